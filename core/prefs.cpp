@@ -1,0 +1,128 @@
+// Loading, saving and choosing the progress record.
+#include "core/prefs.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/xxtea.h"
+
+std::unique_ptr<prefsCryptedType> prefsCrypted;
+
+const std::string& prefsKeyPhrase() {
+  static const std::string phrase = [] {
+    const char* env = std::getenv("FLUMO_PREFS_KEY");
+    return std::string(env && *env ? env : kDefaultPrefsKey);
+  }();
+  return phrase;
+}
+
+std::string prefsFilePath() { return engine::writablePath() + kPrefsFileName; }
+
+prefsCryptedType defaultPrefsRecord() {
+  prefsCryptedType r;
+  std::memset(&r, 0, sizeof r);
+  r.recordVersion = 1;
+  r.packOpen[0] = 1;
+  r.magic = kPrefsMagic;
+  return r;
+}
+
+const char* prefsLoadStatusText(PrefsLoadStatus status) {
+  switch (status) {
+    case PrefsLoadStatus::Loaded: return "loaded";
+    case PrefsLoadStatus::NoFile: return "no file";
+    case PrefsLoadStatus::EmptyFile: return "empty file";
+    case PrefsLoadStatus::Undecipherable: return "does not decipher with this key (length word check failed)";
+    case PrefsLoadStatus::WrongMagic: return "deciphered record has the wrong magic";
+  }
+  return "unknown";
+}
+
+namespace {
+
+void applyOneTimeSteps(prefsCryptedType& r) {
+  if (r.undoLimitSet == 0) {
+    r.undoLimit = kDefaultUndoLimit;
+    r.undoLimitSet = 1;
+  }
+}
+
+PrefsLoadResult finish(std::unique_ptr<prefsCryptedType> record, PrefsLoadStatus status, std::size_t plain) {
+  if (status != PrefsLoadStatus::Loaded) *record = defaultPrefsRecord();
+  applyOneTimeSteps(*record);
+  return {std::move(record), status, plain};
+}
+
+}  // namespace
+
+PrefsLoadResult decipherPrefs(const std::uint8_t* data, std::size_t size) {
+  auto record = std::make_unique<prefsCryptedType>();
+  std::memset(record.get(), 0, sizeof *record);
+  if (!data || size == 0) return finish(std::move(record), PrefsLoadStatus::EmptyFile, 0);
+  auto plain = engine::xxteaDecrypt(data, size, engine::xxteaKeyFromPhrase(prefsKeyPhrase()));
+  if (!plain || plain->empty()) return finish(std::move(record), PrefsLoadStatus::Undecipherable, 0);
+  std::size_t n = plain->size() < kPrefsRecordSize ? plain->size() : kPrefsRecordSize;
+  std::memcpy(record.get(), plain->data(), n);
+  PrefsLoadStatus status = record->magic == kPrefsMagic ? PrefsLoadStatus::Loaded : PrefsLoadStatus::WrongMagic;
+  return finish(std::move(record), status, n);
+}
+
+PrefsLoadResult loadPrefsFile(const std::string& path) {
+  auto bytes = engine::readWholeFile(path);
+  if (!bytes) {
+    auto record = std::make_unique<prefsCryptedType>();
+    return finish(std::move(record), PrefsLoadStatus::NoFile, 0);
+  }
+  return decipherPrefs(bytes->data(), bytes->size());
+}
+
+std::unique_ptr<prefsCryptedType> loadCryptedSettings(const std::uint8_t* buffer, std::size_t length) {
+  if (!buffer || length == 0) return loadPrefsFile(prefsFilePath()).record;
+  return decipherPrefs(buffer, length).record;
+}
+
+engine::Bytes encipherPrefs(const prefsCryptedType& record, const std::string& keyPhrase) {
+  return engine::xxteaEncrypt(&record, sizeof record, engine::xxteaKeyFromPhrase(keyPhrase));
+}
+
+bool saveCryptedSettings(const prefsCryptedType& record) {
+  engine::Bytes bytes = encipherPrefs(record, prefsKeyPhrase());
+  if (bytes.empty()) return false;
+  // writeFileAtomically logs its own "FLUMO" line on failure; the old file stays as it was.
+  return engine::writeFileAtomically(prefsFilePath(), bytes);
+}
+
+engine::Bytes saveCryptedSettings(const prefsCryptedType& record, std::size_t& length) {
+  engine::Bytes bytes = encipherPrefs(record, prefsKeyPhrase());
+  length = bytes.size();
+  return bytes;
+}
+
+bool cloudCopyWins(const prefsCryptedType& local, const prefsCryptedType& cloud) {
+  unsigned cloudCount = 0;
+  unsigned localSum = 0;
+  for (int i = 0; i < 512; ++i) {
+    std::uint8_t c = cloud.packOpen[i];
+    std::uint8_t l = local.packOpen[i];
+    if (c == 0 && l == 0) break;
+    if (c != 0) {
+      ++cloudCount;
+      localSum += l;
+    } else {
+      ++localSum;
+    }
+  }
+  if (cloudCount > localSum) return true;
+  if (cloudCount < localSum) return false;
+  return cloud.currentSystem * 7 + cloud.currentLevel > local.currentSystem * 7 + local.currentLevel;
+}
+
+bool adoptCloudCopy(std::unique_ptr<prefsCryptedType> cloud) {
+  if (!cloud) return false;
+  if (prefsCrypted && !cloudCopyWins(*prefsCrypted, *cloud)) return false;
+  prefsCrypted = std::move(cloud);
+  saveCryptedSettings(*prefsCrypted);
+  FLUMO_LOGI("FLUMO: cloud copy of the progress record adopted");
+  return true;
+}
