@@ -1,0 +1,109 @@
+// The SDL2_mixer audio backend: every sound is a decoded chunk on its own channel, so music
+// and several loops mix together. With no usable device it retries on SDL's dummy driver,
+// which plays (silently) in real time, so channels still finish when their sound ends.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/audio_backend.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kMaxChannels = 128;
+
+bool openDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+class SdlAudioBackend final : public AudioBackend {
+ public:
+  SdlAudioBackend() {
+    Mix_Init(MIX_INIT_OGG);
+    channels_ = Mix_AllocateChannels(kFirstChannels);
+  }
+  ~SdlAudioBackend() override { shutdown(); }
+
+  const char* name() const override { return "sdl"; }
+
+  bool preload(const std::string& path) override { return chunk(path) != nullptr; }
+
+  int start(const std::string& path, bool loop, float volume) override {
+    Mix_Chunk* c = chunk(path);
+    if (!c) return -1;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    while (ch < 0 && channels_ < kMaxChannels) {
+      channels_ = Mix_AllocateChannels(std::min(channels_ + 16, kMaxChannels));
+      ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    }
+    if (ch < 0) {
+      FLUMO_LOGW("FLUMO: no free audio channel for %s", path.c_str());
+      return -1;
+    }
+    Mix_Volume(ch, toMix(volume));
+    return ch;
+  }
+
+  void stop(int voice) override { Mix_HaltChannel(voice); }
+  void pause(int voice) override { Mix_Pause(voice); }
+  void resume(int voice) override { Mix_Resume(voice); }
+  void setVolume(int voice, float volume) override { Mix_Volume(voice, toMix(volume)); }
+  bool active(int voice) override { return voice >= 0 && voice < channels_ && Mix_Playing(voice) != 0; }
+
+  void shutdown() override {
+    if (closed_) return;
+    closed_ = true;
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : chunks_)
+      if (c) Mix_FreeChunk(c);
+    chunks_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+ private:
+  static int toMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+  Mix_Chunk* chunk(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) FLUMO_LOGE("FLUMO: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+    // Failures are kept too, so a broken file logs once rather than on every play.
+    chunks_.emplace(path, c);
+    return c;
+  }
+
+  int channels_ = 0;
+  bool closed_ = false;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> createSdlAudioBackend() {
+  if (!openDevice()) {
+    FLUMO_LOGW("FLUMO: no audio device (%s); using the dummy audio driver", SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    bool opened = openDevice();
+    // The open device keeps its driver; later openings choose again from the environment.
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!opened) {
+      FLUMO_LOGW("FLUMO: dummy audio driver failed too (%s)", SDL_GetError());
+      return nullptr;
+    }
+  }
+  return std::make_unique<SdlAudioBackend>();
+}
+
+}  // namespace engine

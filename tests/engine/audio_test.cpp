@@ -1,0 +1,192 @@
+// The audio engine on the silent backend, on SDL's dummy driver (real mixer channels that
+// play in real time) and on the disk driver (the mixed samples land in a file).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/vibration.h"
+
+namespace engine {
+namespace {
+
+// A folder with sound.ogg/blip.ogg (0.15 s) and sound.ogg/loop.ogg (1 s), made with sox.
+std::string soundFolder() {
+  static std::string dir;
+  if (!dir.empty()) return dir;
+  char tmpl[] = "/tmp/flumo-audio-XXXXXX";
+  std::string d = std::string(::mkdtemp(tmpl)) + "/";
+  std::filesystem::create_directories(d + "sound.ogg");
+  std::string blip = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/blip.ogg synth 0.15 sine 880 vol 0.9";
+  std::string loop = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/loop.ogg synth 1.0 sine 220 vol 0.5";
+  if (std::system(blip.c_str()) != 0 || std::system(loop.c_str()) != 0) return {};
+  dir = d;
+  return dir;
+}
+
+void useDriver(const char* driver, bool silent) {
+  Audio::end();
+  ::setenv("SDL_AUDIODRIVER", driver, 1);
+  Audio::forceNullBackend(silent);
+  Audio::clearRequests();
+}
+
+bool waitFor(const std::function<bool()>& done, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = soundFolder();
+    if (dir_.empty()) GTEST_SKIP() << "sox cannot make test sounds here";
+    setSearchPaths({dir_});
+  }
+  void TearDown() override {
+    Audio::end();
+    Audio::forceNullBackend(false);
+    setSearchPaths({});
+  }
+  std::string dir_;
+};
+
+TEST_F(AudioTest, RecordsRequestsAndMissingFilesLogWithoutAnId) {
+  useDriver("dummy", true);
+  setLogCapture(true);
+  setLogQuiet(true);
+  int missing = Audio::play("sound.ogg/none.ogg", false, 1.0f);
+  EXPECT_EQ(missing, Audio::kInvalidId);
+  EXPECT_NE(capturedLog().find("FLUMO"), std::string::npos);
+  EXPECT_NE(capturedLog().find("sound.ogg/none.ogg"), std::string::npos);
+  setLogQuiet(false);
+  setLogCapture(false);
+  Audio::stop(missing);  // harmless
+
+  int music = Audio::play("sound.ogg/loop.ogg", true, 0.5f);
+  EXPECT_NE(music, Audio::kInvalidId);
+  EXPECT_STREQ(Audio::backendName(), "null");
+  Audio::setVolume(music, 2.0f);  // clamped
+  EXPECT_FLOAT_EQ(Audio::getVolume(music), 1.0f);
+  Audio::stop(music);
+  EXPECT_EQ(Audio::getState(music), AudioState::Finished);
+
+  const auto& r = Audio::requests();
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].op, AudioOp::Play);
+  EXPECT_EQ(r[0].id, Audio::kInvalidId);
+  EXPECT_EQ(r[2].op, AudioOp::Play);
+  EXPECT_EQ(r[2].file, "sound.ogg/loop.ogg");
+  EXPECT_TRUE(r[2].loop);
+  EXPECT_FLOAT_EQ(r[2].volume, 0.5f);
+  EXPECT_EQ(r[2].id, music);
+  EXPECT_EQ(r[3].op, AudioOp::Volume);
+  EXPECT_EQ(r[4].op, AudioOp::Stop);
+  EXPECT_EQ(r[4].id, music);
+}
+
+TEST_F(AudioTest, LoopsPlayTogetherAndOneShotsFinish) {
+  useDriver("dummy", false);
+  int music = Audio::play("sound.ogg/loop.ogg", true, 0.5f);
+  int water = Audio::play("sound.ogg/loop.ogg", true, 1.0f);
+  int flame = Audio::play("sound.ogg/loop.ogg", true, 0.8f);
+  ASSERT_STREQ(Audio::backendName(), "sdl");
+  ASSERT_NE(music, Audio::kInvalidId);
+  EXPECT_NE(music, water);
+  EXPECT_NE(water, flame);
+  EXPECT_EQ(Audio::activeCount(), 3);
+
+  int blip = Audio::play("sound.ogg/blip.ogg");
+  EXPECT_EQ(Audio::getState(blip), AudioState::Playing);
+  EXPECT_TRUE(waitFor([&] { return Audio::getState(blip) == AudioState::Finished; }, 3.0));
+  // Its channel is free again; a new sound may take it, and the old id must not reach it.
+  int blip2 = Audio::play("sound.ogg/loop.ogg", true);
+  Audio::stop(blip);
+  EXPECT_EQ(Audio::getState(blip2), AudioState::Playing);
+  Audio::stop(blip2);
+
+  // Going to the background and back leaves a sound the game paused itself paused.
+  Audio::pause(flame);
+  Audio::pauseAll();
+  EXPECT_EQ(Audio::getState(music), AudioState::Paused);
+  EXPECT_EQ(Audio::getState(water), AudioState::Paused);
+  Audio::resumeAll();
+  EXPECT_EQ(Audio::getState(music), AudioState::Playing);
+  EXPECT_EQ(Audio::getState(water), AudioState::Playing);
+  EXPECT_EQ(Audio::getState(flame), AudioState::Paused);
+  Audio::resume(flame);
+  EXPECT_EQ(Audio::getState(flame), AudioState::Playing);
+
+  // Loops outlive their length.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(Audio::activeCount(), 3);
+  Audio::stop(water);
+  EXPECT_EQ(Audio::getState(water), AudioState::Finished);
+  EXPECT_EQ(Audio::getState(music), AudioState::Playing);
+  Audio::stopAll();
+  EXPECT_EQ(Audio::activeCount(), 0);
+}
+
+TEST_F(AudioTest, FallsBackToTheDummyDriverWithoutADevice) {
+  useDriver("alsa", false);  // there is no sound card here
+  setLogCapture(true);
+  setLogQuiet(true);
+  int id = Audio::play("sound.ogg/blip.ogg");
+  setLogQuiet(false);
+  setLogCapture(false);
+  EXPECT_NE(capturedLog().find("dummy audio driver"), std::string::npos);
+  EXPECT_NE(id, Audio::kInvalidId);
+  EXPECT_STREQ(Audio::backendName(), "sdl");
+}
+
+TEST_F(AudioTest, TheMixedOutputCarriesTheSound) {
+  std::string raw = dir_ + "out.raw";
+  std::filesystem::remove(raw);
+  ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  useDriver("disk", false);
+  int quiet = Audio::play("sound.ogg/blip.ogg", false, 0.0f);
+  ASSERT_NE(quiet, Audio::kInvalidId);
+  ASSERT_TRUE(waitFor([&] { return Audio::getState(quiet) == AudioState::Finished; }, 3.0));
+  Audio::end();
+  auto silent = readWholeFile(raw);
+  ASSERT_TRUE(silent);
+
+  useDriver("disk", false);
+  int id = Audio::play("sound.ogg/blip.ogg", false, 1.0f);
+  ASSERT_TRUE(waitFor([&] { return Audio::getState(id) == AudioState::Finished; }, 3.0));
+  Audio::end();
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  auto loud = readWholeFile(raw);
+  ASSERT_TRUE(loud);
+  auto peak = [](const Bytes& b) {
+    int best = 0;
+    for (std::size_t i = 0; i + 1 < b.size(); i += 2)
+      best = std::max(best, std::abs(static_cast<int>(static_cast<std::int16_t>(b[i] | (b[i + 1] << 8)))));
+    return best;
+  };
+  EXPECT_LT(peak(*silent), 100);
+  EXPECT_GT(peak(*loud), 10000);
+}
+
+TEST(Vibration, IsCountedAndLogged) {
+  resetVibrationRecord();
+  vibrate(0.01f);
+  vibrate(0.02f);
+  EXPECT_EQ(vibrationCount(), 2);
+  EXPECT_FLOAT_EQ(lastVibrationSeconds(), 0.02f);
+}
+
+}  // namespace
+}  // namespace engine
