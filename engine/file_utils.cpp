@@ -1,8 +1,8 @@
-// Search-path resolution over the POSIX file system, with a cache of resolved names
-// (a cached hit is checked again with one stat, so a deleted file is never reported).
+// Search-path resolution over the POSIX file system, with a cache of resolved names.
 #include "engine/file_utils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <unordered_map>
 
@@ -10,6 +10,8 @@ namespace engine {
 namespace {
 
 struct Resolver {
+  bool rootSet = false;
+  std::string root;
   std::vector<std::string> paths;
   std::unordered_map<std::string, std::string> cache;
 };
@@ -24,23 +26,52 @@ std::string withSlash(std::string dir) {
   return dir;
 }
 
-bool isRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+std::string inRoot(const std::string& dir) {
+  if (!dir.empty() && dir.front() == '/') return withSlash(dir);
+  return withSlash(getAssetsRoot() + dir);
 }
 
 }  // namespace
 
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string executableDirectory() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, static_cast<std::size_t>(n));
+  return path.substr(0, path.find_last_of('/') + 1);
+}
+
+void setAssetsRoot(const std::string& dir) {
+  Resolver& r = resolver();
+  r.root = withSlash(dir);
+  r.rootSet = true;
+  r.cache.clear();
+}
+
+const std::string& getAssetsRoot() {
+  Resolver& r = resolver();
+  if (!r.rootSet) {
+    r.root = executableDirectory() + "assets/";
+    r.rootSet = true;
+  }
+  return r.root;
+}
+
 void setSearchPaths(const std::vector<std::string>& dirs) {
   Resolver& r = resolver();
   r.paths.clear();
-  for (const auto& d : dirs) r.paths.push_back(withSlash(d));
+  for (const auto& d : dirs) r.paths.push_back(inRoot(d));
   r.cache.clear();
 }
 
 void addSearchPath(const std::string& dir, bool front) {
   Resolver& r = resolver();
-  std::string d = withSlash(dir);
+  std::string d = inRoot(dir);
   for (const auto& p : r.paths)
     if (p == d) return;
   if (front)
@@ -50,29 +81,29 @@ void addSearchPath(const std::string& dir, bool front) {
   r.cache.clear();
 }
 
-const std::vector<std::string>& searchPaths() { return resolver().paths; }
+const std::vector<std::string>& getSearchPaths() { return resolver().paths; }
 
 std::string fullPathForFilename(const std::string& name) {
   if (name.empty()) return {};
   Resolver& r = resolver();
   if (auto it = r.cache.find(name); it != r.cache.end()) {
-    if (isRegularFile(it->second)) return it->second;
+    if (fileExists(it->second)) return it->second;
     r.cache.erase(it);
   }
   std::string found;
   if (name.front() == '/') {
-    if (isRegularFile(name)) found = name;
+    if (fileExists(name)) found = name;
   } else {
     for (const auto& dir : r.paths) {
-      std::string candidate = dir + name;
-      if (isRegularFile(candidate)) {
-        found = std::move(candidate);
+      if (fileExists(dir + name)) {
+        found = dir + name;
         break;
       }
     }
-    if (found.empty() && isRegularFile(name)) found = name;
+    if (found.empty() && fileExists(getAssetsRoot() + name)) found = getAssetsRoot() + name;
+    if (found.empty() && fileExists(name)) found = name;
   }
-  // Misses are not cached: assets can be written while the game runs (tests do that).
+  // Misses are not cached: files can appear while the game runs (tests write them).
   if (!found.empty()) r.cache.emplace(name, found);
   return found;
 }

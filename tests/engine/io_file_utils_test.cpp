@@ -25,7 +25,9 @@ TEST(FileUtils, SearchPathsAreTriedInOrder) {
   writeText(root + "72/a.png", "bucket");
   writeText(root + "a.png", "root!!");
   writeText(root + "sound.ogg/b.ogg", "xyz");
-  setSearchPaths({root + "72", root});
+  setAssetsRoot(root);
+  setSearchPaths({"72", root});
+  EXPECT_EQ(getSearchPaths()[0], root + "72/");
   EXPECT_EQ(fullPathForFilename("a.png"), root + "72/a.png");
   EXPECT_EQ(fullPathForFilename("sound.ogg/b.ogg"), root + "sound.ogg/b.ogg");
   EXPECT_EQ(getFileSize("a.png"), 6);
@@ -37,7 +39,7 @@ TEST(FileUtils, SearchPathsAreTriedInOrder) {
   EXPECT_EQ(fullPathForFilename(root + "a.png"), root + "a.png");
 
   // A file put in front later wins once the paths change; a deleted file stops resolving.
-  addSearchPath(root + "36", true);
+  addSearchPath("36", true);
   writeText(root + "36/a.png", "x");
   EXPECT_EQ(getFileSize("a.png"), 1);
   std::filesystem::remove(root + "36/a.png");
@@ -45,6 +47,9 @@ TEST(FileUtils, SearchPathsAreTriedInOrder) {
   auto bytes = readFileFromSearchPaths("a.png");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "bucket");
+  // Names missing from every search path are looked up in the assets root.
+  setSearchPaths({root + "72"});
+  EXPECT_EQ(fullPathForFilename("sound.ogg/b.ogg"), root + "sound.ogg/b.ogg");
   setSearchPaths({});
 }
 
