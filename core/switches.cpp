@@ -1,7 +1,9 @@
 // The switches start on, as a fresh installation's settings say.
 #include "core/switches.h"
 
+#include "engine/audio.h"
 #include "engine/kv_store.h"
+#include "engine/vibration.h"
 
 bool isSound = true;
 bool isMusic = true;
@@ -10,4 +12,14 @@ void loadSwitches() {
   const auto& store = engine::KeyValueStore::instance();
   isSound = store.getInteger("sound", 1) != 0;
   isMusic = store.getInteger("music", 1) != 0;
+}
+
+void clickFeedback() {
+  if (!isSound) return;
+  engine::Audio::play("sound.ogg/rotate.ogg", false, 1.0f);
+  engine::vibrate(0.01f);
+}
+
+void playEffect(const char* file) {
+  if (isSound) engine::Audio::play(file, false, 1.0f);
 }

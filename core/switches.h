@@ -7,3 +7,10 @@ extern bool isMusic;
 
 // Reads "sound" and "music" from the key/value store (missing keys count as on).
 void loadSwitches();
+
+// A button's click: "sound.ogg/rotate.ogg" once at volume 1 and a 0.01 s vibration, both only
+// when sound is on.
+void clickFeedback();
+
+// A sound effect, once at full volume, only when sound is on.
+void playEffect(const char* file);
