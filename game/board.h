@@ -85,6 +85,11 @@ int tapsToSolve(std::uint8_t current, std::uint8_t solution);
 constexpr bool isStraight(std::uint8_t m) { return m == 5 || m == 10; }
 constexpr bool isTee(std::uint8_t m) { return m == 7 || m == 11 || m == 13 || m == 14; }
 
+// Where a draw places an end on a region of 12 rows or more: single-precision products of the draw with
+// 2^-31 and the board size; the few largest draws that round up to row 12 or column 10 wrap to 0.
+int endRowFromDraw(int draw);
+int endColumnFromDraw(int draw);
+
 // What Generate did, for the scene and the tests.
 struct GenerateResult {
   int endsWanted = 0;       // N
@@ -131,6 +136,10 @@ class Board {
   // 1 when the position is on the board (or it wraps), is not an end and has a wave value; else -1.
   int PathMatrix(int row, int column) const;
 
+  // CheckPath's first step, the wave from the empty cell (row, column) through empty cells, into the
+  // matrix pmatrix reads: larger the closer to that cell.
+  void buildWave(int row, int column);
+
   // Recomputes powered and the flow distances from the current masks.
   void TraceOn();
 
@@ -144,7 +153,6 @@ class Board {
   int getStarsCount() const;
 
  private:
-  void buildWave(int row, int column);
   bool onBoard(int row, int column) const;
 
   std::int8_t matrix_[kBoardRows][kBoardColumns]{};  // wave values while generating, flow distances after

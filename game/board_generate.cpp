@@ -17,6 +17,16 @@ int scaledDraw(int draw, float n) { return static_cast<int>(static_cast<float>(d
 
 }  // namespace
 
+int endRowFromDraw(int draw) {
+  int row = scaledDraw(draw, 12.0f);
+  return row >= kBoardRows ? 0 : row;
+}
+
+int endColumnFromDraw(int draw) {
+  int column = scaledDraw(draw, 10.0f);
+  return column >= kBoardColumns ? 0 : column;
+}
+
 int Board::GetMatrixMax(int& row, int& column, int& best) const {
   if (!wraps() && !onBoard(row, column)) return -1;
   const int rows[4] = {row - 1, row + 1, row, row};
@@ -166,11 +176,8 @@ GenerateResult Board::Generate(const LevelEntry& entry) {
   for (int attempt = 0; attempt < 10 * wanted - 1 && result.endsPlaced < wanted; ++attempt) {
     int row, column;
     if (entry.rows > 11) {
-      row = scaledDraw(std::rand(), 12.0f);
-      column = scaledDraw(std::rand(), 10.0f);
-      // The largest draws round up to the board's size: wrap them, as positions wrap elsewhere.
-      if (row >= kBoardRows) row = 0;
-      if (column >= kBoardColumns) column = 0;
+      row = endRowFromDraw(std::rand());
+      column = endColumnFromDraw(std::rand());
     } else {
       int r1 = std::rand();
       row = kSourceRow - regionRows / 2 + r1 % regionRows;
