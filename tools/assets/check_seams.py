@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Checks that the rendered pipe pieces of one bucket folder join seamlessly.
+
+  check_seams.py BUILD/assets/144
+
+For every family, the pixels along each edge a piece connects to must match the straight
+piece's end (so two cells meet without a step at any rotation), and the middle of every edge
+it does not connect to must be empty. Exit status 1 lists every mismatch.
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+# name: connected edges at 0 degrees (the game rotates the sprite for the other masks).
+SHAPES = {"single0": "u", "line1": "ud", "angle0": "ur", "triple0": "lur"}
+FAMILIES = {
+    "": SHAPES, "cord": SHAPES, "net": SHAPES,
+    "m": {"line1m": "ud", "angle0m": "ur"},
+    "cordm": {"cordline1m": "ud", "cordangle0m": "ur"},
+    "p": {"linep": "ud", "anglep": "u"},
+}
+REFERENCE = {"": "line1", "cord": "cordline1", "net": "netline1", "m": "line1m",
+             "cordm": "cordline1m", "p": "linep"}
+TOLERANCE = 3  # per channel, for antialiasing noise
+
+
+def read_png(path):
+    """RGBA rows of an 8-bit, non-interlaced PNG (what rsvg-convert writes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunk)
+            if depth != 8 or colour != 6 or interlace:
+                raise ValueError(f"{path}: expected 8-bit RGBA without interlacing")
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        ftype = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 255
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 255
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(line)
+        prev = line
+    return width, height, rows
+
+
+def pixel(rows, x, y):
+    return tuple(rows[y][4 * x:4 * x + 4])
+
+
+def edge(img, side):
+    """Pixels along one edge, listed clockwise around the picture."""
+    w, h, rows = img
+    if side == "u":
+        return [pixel(rows, x, 0) for x in range(w)]
+    if side == "r":
+        return [pixel(rows, w - 1, y) for y in range(h)]
+    if side == "d":
+        return [pixel(rows, x, h - 1) for x in reversed(range(w))]
+    return [pixel(rows, 0, y) for y in reversed(range(h))]
+
+
+def same(a, b):
+    return all(abs(p - q) <= TOLERANCE for pa, pb in zip(a, b) for p, q in zip(pa, pb))
+
+
+def check(folder):
+    problems = []
+    for family, shapes in FAMILIES.items():
+        ref_path = os.path.join(folder, REFERENCE[family] + ".png")
+        if not os.path.exists(ref_path):
+            problems.append(f"missing {ref_path}")
+            continue
+        reference = edge(read_png(ref_path), "u")
+        for name, joins in shapes.items():
+            path = os.path.join(folder, (family if family in ("cord", "net") else "") + name + ".png")
+            if not os.path.exists(path):
+                problems.append(f"missing {path}")
+                continue
+            img = read_png(path)
+            if img[0] != img[1] or img[0] != len(reference):
+                problems.append(f"{path}: a piece must be one square cell like its straight")
+                continue
+            for side in "urdl":
+                pixels = edge(img, side)
+                if side in joins:
+                    if not same(pixels, reference):
+                        problems.append(f"{path}: the {side} edge does not match the straight's end")
+                elif pixels[len(pixels) // 2][3] != 0:
+                    problems.append(f"{path}: the {side} edge is not empty in the middle")
+    return problems
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    problems = check(sys.argv[1])
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,4 @@
+# placeholder module being written
+
+def pictures():
+    return []
