@@ -1,0 +1,50 @@
+// The app shell the game's main() calls: parses the command line, makes the view (window or
+// headless), calls the app delegate at launch and on background/foreground, and runs the frame
+// loop and the optional script until the app ends.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the game asks of the drawing surface before it is made.
+struct SurfaceAttributes {
+  int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, samples = 0;
+};
+
+class AppDelegate {
+ public:
+  virtual ~AppDelegate() = default;
+  // Before the view exists.
+  virtual void initSurfaceAttributes(SurfaceAttributes& attrs) { (void)attrs; }
+  // Once; the game sets the resolution, runs its first scene. Returning false ends the app.
+  virtual bool applicationDidFinishLaunching() = 0;
+  virtual void applicationDidEnterBackground() = 0;
+  virtual void applicationWillEnterForeground() = 0;
+};
+
+struct AppOptions {
+  bool headless = false;
+  int frameWidth = 720, frameHeight = 1280;
+  std::string dataDir;         // empty: FLUMO_DATA_DIR, else the XDG default
+  std::optional<std::int64_t> clockEpoch;
+  std::string scriptFile;
+  std::string screenshotDir;   // default: the working folder
+  std::optional<std::uint64_t> frames;  // stop after N frames
+  std::string assetsDir;       // default: "<exe dir>/assets"
+};
+
+// Parses --headless --frame WxH --data-dir DIR --clock EPOCH --script FILE --screenshots DIR
+// --frames N --assets DIR. On a bad option: nullopt and the reason in *error.
+std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error);
+
+// The whole life of the app; returns the process exit code.
+int runApp(AppDelegate& app, int argc, char** argv);
+int runApp(AppDelegate& app, const AppOptions& options);
+
+// The shell's choice of view for Director::createView (set by runApp; tests may set it).
+void setViewChoice(bool headless, int frameWidth, int frameHeight);
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+// SDL2 implementation of the render device, and image files through SDL_image.
+#include "engine/backend/sdl_render_device.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/log.h"
+
+namespace engine {
+
+static_assert(sizeof(SDL_Vertex) == sizeof(Vertex), "our vertex must match SDL's");
+static_assert(offsetof(SDL_Vertex, color) == offsetof(Vertex, color));
+static_assert(offsetof(SDL_Vertex, tex_coord) == offsetof(Vertex, u));
+
+void ensureSdlCore() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (SDL_WasInit(0) == 0) SDL_Init(0);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height)
+    : renderer_(renderer), surface_(surface), width_(width), height_(height) {}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void* SdlRenderDevice::createTexture(const Image& image) {
+  if (image.empty()) return nullptr;
+  // ABGR8888 is R, G, B, A in memory on a little-endian host: our Image's byte order.
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                     image.height);
+  if (!t) {
+    FLUMO_LOGE("texture of %dx%d failed: %s", image.width, image.height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void* SdlRenderDevice::createRenderTarget(int width, int height) {
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void SdlRenderDevice::destroyTexture(void* native) {
+  if (native) SDL_DestroyTexture(static_cast<SDL_Texture*>(native));
+}
+
+void SdlRenderDevice::setRenderTarget(void* target) { SDL_SetRenderTarget(renderer_, static_cast<SDL_Texture*>(target)); }
+
+void SdlRenderDevice::clear(Color4B c) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                                    const int* indices, int indexCount) {
+  SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  auto* tex = static_cast<SDL_Texture*>(texture);
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, mode);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  }
+  SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount, indices, indexCount);
+}
+
+bool SdlRenderDevice::readPixels(Image& out) {
+  out.width = width_;
+  out.height = height_;
+  out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  SDL_Rect all{0, 0, width_, height_};
+  if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), width_ * 4) != 0) {
+    FLUMO_LOGE("reading the frame failed: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlRenderDevice::present() {
+  if (!surface_) SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderDevice::setViewport(const SDL_Rect* viewport, float scale) {
+  SDL_RenderSetScale(renderer_, scale, scale);
+  SDL_RenderSetViewport(renderer_, viewport);
+}
+
+// --- Image files ----------------------------------------------------------------------------------
+
+bool loadImageFile(const std::string& path, Image& out) {
+  ensureSdlCore();
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return false;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(&out.rgba[static_cast<std::size_t>(y) * rgba->w * 4],
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+bool saveImagePng(const Image& image, const std::string& path) {
+  ensureSdlCore();
+  if (image.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) return false;
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return rc == 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// The seam between the engine and a drawing backend: textures, render targets, batched triangle
+// submission and reading back the frame. The SDL2 window and the headless backend implement it.
+#pragma once
+#include <cstdint>
+
+#include "engine/image.h"
+#include "engine/render_types.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  // Size of what the device draws into, in pixels.
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  // A texture from RGBA pixels (linear filtering); null on failure.
+  virtual void* createTexture(const Image& image) = 0;
+  // A texture the device can draw into (for transitions); null on failure.
+  virtual void* createRenderTarget(int width, int height) = 0;
+  virtual void destroyTexture(void* native) = 0;
+  // Null draws into the frame again.
+  virtual void setRenderTarget(void* target) = 0;
+  virtual void clear(Color4B color) = 0;
+  // One batch: indexed triangles of one texture (null: flat colour) and blend mode.
+  virtual void drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) = 0;
+  // The frame drawn so far (call before present()).
+  virtual bool readPixels(Image& out) = 0;
+  // Shows the frame (a window) or does nothing (offscreen).
+  virtual void present() = 0;
+
+  // Wraps a native texture of this device in a Texture (used by the backends).
+  Ref<Texture> wrapTexture(void* native, int width, int height, float scale);
+};
+
+}  // namespace engine

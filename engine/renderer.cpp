@@ -1,0 +1,163 @@
+// Draw commands and batched submission. Commands from consecutive draws with the same texture,
+// blend mode and global z merge as they are recorded; submission then orders them by global z
+// (only when some node set one) and sends each run of equal texture and blend as one call.
+#include "engine/renderer.h"
+
+#include <algorithm>
+
+#include "engine/node.h"
+#include "engine/render_device.h"
+
+namespace engine {
+
+namespace {
+inline Color4B modulateColor(Color4B c, Color4B m) {
+  if (m == Color4B::WHITE) return c;
+  return Color4B(static_cast<std::uint8_t>(c.r * m.r / 255), static_cast<std::uint8_t>(c.g * m.g / 255),
+                 static_cast<std::uint8_t>(c.b * m.b / 255), static_cast<std::uint8_t>(c.a * m.a / 255));
+}
+}  // namespace
+
+void RenderContext::begin(const AffineTransform& worldToPixels, unsigned short cameraFlag) {
+  worldToPixels_ = worldToPixels;
+  cameraFlag_ = cameraFlag;
+  globalZ_ = 0;
+  vertices.clear();
+  indices.clear();
+  commands.clear();
+  needsSort = false;
+}
+
+// Appends the indices just written to the last command when it can take them.
+static inline void recordCommand(RenderContext& ctx, Texture* texture, BlendMode blend, float z,
+                                 std::uint32_t first, std::uint32_t count) {
+  if (!ctx.commands.empty()) {
+    RenderContext::Command& last = ctx.commands.back();
+    if (last.texture == texture && last.blend == blend && last.globalZ == z &&
+        last.firstIndex + last.indexCount == first) {
+      last.indexCount += count;
+      return;
+    }
+  }
+  ctx.commands.push_back({z, static_cast<std::uint32_t>(ctx.commands.size()), texture, blend, first, count});
+}
+
+void RenderContext::addQuad(Texture* texture, BlendMode blend, const AffineTransform& toWorld, const Rect& rect,
+                            float u0, float v0, float u1, float v1, Color4B color, bool rotatedUV) {
+  const AffineTransform m = worldToPixels_ * toWorld;
+  const float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
+  const int base = static_cast<int>(vertices.size());
+  // Corners: top-left, bottom-left, top-right, bottom-right (content y up).
+  Vec2 tl = m.apply({x0, y1}), bl = m.apply({x0, y0}), tr = m.apply({x1, y1}), br = m.apply({x1, y0});
+  if (!rotatedUV) {
+    vertices.push_back({tl.x, tl.y, color, u0, v0});
+    vertices.push_back({bl.x, bl.y, color, u0, v1});
+    vertices.push_back({tr.x, tr.y, color, u1, v0});
+    vertices.push_back({br.x, br.y, color, u1, v1});
+  } else {
+    // Stored a quarter turn clockwise: the picture's top edge is the region's right edge.
+    vertices.push_back({tl.x, tl.y, color, u1, v0});
+    vertices.push_back({bl.x, bl.y, color, u0, v0});
+    vertices.push_back({tr.x, tr.y, color, u1, v1});
+    vertices.push_back({br.x, br.y, color, u0, v1});
+  }
+  const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
+  indices.push_back(base);
+  indices.push_back(base + 1);
+  indices.push_back(base + 2);
+  indices.push_back(base + 2);
+  indices.push_back(base + 1);
+  indices.push_back(base + 3);
+  recordCommand(*this, texture, blend, globalZ_, first, 6);
+}
+
+void RenderContext::addTriangles(Texture* texture, BlendMode blend, const AffineTransform& toWorld, const Vec2* pos,
+                                 const Color4B* colors, const Vec2* uv, int vertexCount, const int* idx,
+                                 int indexCount, Color4B modulate) {
+  if (vertexCount <= 0 || indexCount <= 0) return;
+  const AffineTransform m = worldToPixels_ * toWorld;
+  const int base = static_cast<int>(vertices.size());
+  for (int i = 0; i < vertexCount; ++i) {
+    Vec2 p = m.apply(pos[i]);
+    Color4B c = modulateColor(colors ? colors[i] : Color4B::WHITE, modulate);
+    float u = uv ? uv[i].x : 0, v = uv ? uv[i].y : 0;
+    vertices.push_back({p.x, p.y, c, u, v});
+  }
+  const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
+  for (int i = 0; i < indexCount; ++i) indices.push_back(base + idx[i]);
+  recordCommand(*this, texture, blend, globalZ_, first, static_cast<std::uint32_t>(indexCount));
+}
+
+void RenderContext::addPixelTriangles(Texture* texture, BlendMode blend, const Vertex* verts, int vertexCount,
+                                      const int* idx, int indexCount) {
+  if (vertexCount <= 0 || indexCount <= 0) return;
+  const int base = static_cast<int>(vertices.size());
+  vertices.insert(vertices.end(), verts, verts + vertexCount);
+  const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
+  for (int i = 0; i < indexCount; ++i) indices.push_back(base + idx[i]);
+  recordCommand(*this, texture, blend, globalZ_, first, static_cast<std::uint32_t>(indexCount));
+}
+
+void Renderer::collect(Node* root, const AffineTransform& worldToPixels, unsigned short cameraFlag) {
+  ctx_.begin(worldToPixels, cameraFlag);
+  if (root) root->visit(ctx_, AffineTransform::identity(), false);
+}
+
+void Renderer::submit(RenderDevice& device) {
+  const auto& cmds = ctx_.commands;
+  stats_.commands += static_cast<int>(cmds.size());
+  stats_.triangles += static_cast<int>(ctx_.indices.size() / 3);
+  if (cmds.empty()) return;
+  const Vertex* verts = ctx_.vertices.data();
+  const int vertexCount = static_cast<int>(ctx_.vertices.size());
+
+  if (!ctx_.needsSort) {
+    // Already in draw order: runs of equal texture and blend are contiguous in the index buffer.
+    std::size_t i = 0;
+    while (i < cmds.size()) {
+      std::size_t j = i + 1;
+      std::uint32_t count = cmds[i].indexCount;
+      while (j < cmds.size() && cmds[j].texture == cmds[i].texture && cmds[j].blend == cmds[i].blend) {
+        count += cmds[j].indexCount;
+        ++j;
+      }
+      device.drawTriangles(cmds[i].texture ? cmds[i].texture->getNative() : nullptr, cmds[i].blend, verts,
+                           vertexCount, ctx_.indices.data() + cmds[i].firstIndex, static_cast<int>(count));
+      ++stats_.submissions;
+      i = j;
+    }
+    return;
+  }
+
+  order_.resize(cmds.size());
+  for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (cmds[a].globalZ != cmds[b].globalZ) return cmds[a].globalZ < cmds[b].globalZ;
+    return cmds[a].seq < cmds[b].seq;
+  });
+  sortedIndices_.clear();
+  std::size_t i = 0;
+  while (i < order_.size()) {
+    const auto& head = cmds[order_[i]];
+    std::size_t start = sortedIndices_.size();
+    std::size_t j = i;
+    while (j < order_.size() && cmds[order_[j]].texture == head.texture && cmds[order_[j]].blend == head.blend) {
+      const auto& c = cmds[order_[j]];
+      sortedIndices_.insert(sortedIndices_.end(), ctx_.indices.begin() + c.firstIndex,
+                            ctx_.indices.begin() + c.firstIndex + c.indexCount);
+      ++j;
+    }
+    device.drawTriangles(head.texture ? head.texture->getNative() : nullptr, head.blend, verts, vertexCount,
+                         sortedIndices_.data() + start, static_cast<int>(sortedIndices_.size() - start));
+    ++stats_.submissions;
+    i = j;
+  }
+}
+
+void Renderer::renderTree(Node* root, RenderDevice& device, const AffineTransform& worldToPixels,
+                          unsigned short cameraFlag) {
+  collect(root, worldToPixels, cameraFlag);
+  submit(device);
+}
+
+}  // namespace engine
