@@ -33,6 +33,7 @@ const char* prefsLoadStatusText(PrefsLoadStatus status) {
     case PrefsLoadStatus::Loaded: return "loaded";
     case PrefsLoadStatus::NoFile: return "no file";
     case PrefsLoadStatus::EmptyFile: return "empty file";
+    case PrefsLoadStatus::BadSize: return "size is not a whole number of 32-bit words of at least 8 bytes";
     case PrefsLoadStatus::Undecipherable: return "does not decipher with this key (length word check failed)";
     case PrefsLoadStatus::WrongMagic: return "deciphered record has the wrong magic";
   }
@@ -60,6 +61,7 @@ PrefsLoadResult decipherPrefs(const std::uint8_t* data, std::size_t size) {
   auto record = std::make_unique<prefsCryptedType>();
   std::memset(record.get(), 0, sizeof *record);
   if (!data || size == 0) return finish(std::move(record), PrefsLoadStatus::EmptyFile, 0);
+  if (size < 8 || size % 4 != 0) return finish(std::move(record), PrefsLoadStatus::BadSize, 0);
   auto plain = engine::xxteaDecrypt(data, size, engine::xxteaKeyFromPhrase(prefsKeyPhrase()));
   if (!plain || plain->empty()) return finish(std::move(record), PrefsLoadStatus::Undecipherable, 0);
   std::size_t n = plain->size() < kPrefsRecordSize ? plain->size() : kPrefsRecordSize;

@@ -91,7 +91,7 @@ std::string prefsFilePath();
 prefsCryptedType defaultPrefsRecord();
 
 // Why a loaded record came out as it did; the game only needs the record, flumo-tool shows the rest.
-enum class PrefsLoadStatus { Loaded, NoFile, EmptyFile, Undecipherable, WrongMagic };
+enum class PrefsLoadStatus { Loaded, NoFile, EmptyFile, BadSize, Undecipherable, WrongMagic };
 struct PrefsLoadResult {
   std::unique_ptr<prefsCryptedType> record;  // never null
   PrefsLoadStatus status;

@@ -207,9 +207,10 @@ TEST(Generate, ResetsTheLevelStateAndKeepsTheRest) {
 }
 
 TEST(Generate, FirstLevelEndLiesNextToTheSourceOnAShortestRoute) {
-  for (std::uint32_t seed = 1; seed < 200; ++seed) {
+  for (unsigned seed = 1; seed < 200; ++seed) {
+    auto pack = generatePackWithSeed(0, seed);
     Board b;
-    GenerateResult r = b.Generate(entry(seed * 2654435761u, 3, 3, 1, false));
+    GenerateResult r = b.Generate(levelEntry(*pack, 0, 0));
     ASSERT_EQ(r.endsPlaced, 1) << seed;
     int endRow = -1, endColumn = -1, pipes = 0;
     for (int row = 0; row < kBoardRows; ++row)

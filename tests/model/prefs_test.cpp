@@ -90,7 +90,8 @@ TEST_F(Prefs, UnreadableFilesGiveADefaultRecord) {
   const Case cases[] = {
       {"empty", {}, PrefsLoadStatus::EmptyFile},
       {"another key", otherKey, PrefsLoadStatus::Undecipherable},
-      {"truncated", truncated, PrefsLoadStatus::Undecipherable},
+      {"truncated", truncated, PrefsLoadStatus::BadSize},
+      {"cut to whole words", engine::Bytes(truncated.begin(), truncated.end() - 3), PrefsLoadStatus::Undecipherable},
       {"garbage", garbage, PrefsLoadStatus::Undecipherable},
       {"wrong magic", encipherPrefs(noMagic, prefsKeyPhrase()), PrefsLoadStatus::WrongMagic},
   };
