@@ -151,6 +151,28 @@ TEST(PictureManifest, EveryPictureIsInEveryBucketAtItsScale) {
     }
 }
 
+TEST(PictureManifest, ListsEveryPictureTheGameIsDesignedAround) {
+    const char* kNames =
+        "angle0 angle0m anglep back_ico binary bl_main boiler btnLevelMenu btnRefBig btnRefBig1 "
+        "btnexit btnhint_ico btnhl_ico btnleft btnlevel btnmenu btnundo_ico btnunlock bucket center "
+        "coin_ico cordangle0 cordangle0m cordline1 cordline1m cordsingle0 cordtriple0 cran_bottom "
+        "cran_top disablePlayServices drop ended0 ended1 fan fanadd fancenter fanended0 fanspin "
+        "fire_tube floor_shadow gasended0 gasended1 gasended1a gauge_arrow gauge_blik grass heart "
+        "ico_brush ico_reload ico_skip key0 key1 key2 line1 line1m linep lock_base lock_top menu_ico "
+        "menulogo music_on netangle0 netended0 netended1 netended1a netended1b netended1c netline1 "
+        "netserver netserverl1 netserverl2 netserverl3 netserverl4 netsingle0 nettriple0 next next1 "
+        "plan_shade plan_sides plan_tile play_arrow play_base play_glass play_shadow play_text "
+        "progress_energy progressb progressdb progressdt progressm progresst radiator rail rails "
+        "reload reload1 roof_base roof_side sfx_empty sfx_off sfx_on sfx_rod_01 sfx_rod_blue "
+        "sfx_rod_red single0 single0s smoke snowflake spark split star_off star_on stars tank_hole "
+        "tap trans trans_flash triple0 tube_01 tube_01_shadow tube_03 tube_03_shadow tube_04 "
+        "tube_04_shadow tube_colour_shadow unlock_bg wal_back water cloud1 cloud2 cloud3";
+    auto names = manifestNames();
+    std::stringstream list(kNames);
+    std::string name;
+    while (list >> name) EXPECT_TRUE(names.count(name + ".png")) << name << ".png is not drawn";
+}
+
 TEST(PictureManifest, LiteralScannerFindsNamesAndSkipsFramesAndSuffixes) {
     const std::string code = R"(
         auto a = Sprite::create("star_on.png");
