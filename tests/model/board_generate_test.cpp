@@ -111,6 +111,22 @@ TEST(CheckPath, WaveMatchesThePassByPassRule) {
   open.buildWave(0, 0);
   EXPECT_EQ(0, std::memcmp(expected, &open.pmatrix(0, 0), sizeof expected));
   EXPECT_GT(compared, 100);
+
+  // A winding corridor longer than the 30 passes: the far end stays unreached.
+  for (bool wraps : {false, true}) {
+    Board snake;
+    snake.data.nightmare = wraps ? 1 : 0;
+    for (int r = 1; r < kBoardRows; r += 2)
+      for (int c = 0; c < kBoardColumns; ++c)
+        if (c != (r % 4 == 1 ? 9 : 0)) snake.cell(r, c).role = kRoleEnd;
+    referenceWave(snake, 0, 0, expected);
+    snake.buildWave(0, 0);
+    EXPECT_EQ(0, std::memcmp(expected, &snake.pmatrix(0, 0), sizeof expected)) << wraps;
+    if (!wraps) {
+      EXPECT_EQ(snake.pmatrix(0, 0), 31);
+      EXPECT_EQ(snake.pmatrix(10, 9), 0);
+    }
+  }
 }
 
 TEST(CheckPath, AWalkAcrossAWrappedEdgeNeverRecognisesItsEnd) {
