@@ -4,7 +4,8 @@
 //
 //   effect
 //   length 0.2          total seconds
-//   loop 0.3            (optional) seamless loop; the number is the crossfade in seconds
+//   loop 0.3            (optional) seamless loop; the number is the crossfade in seconds (0 for
+//                       layers that are periodic over the length already)
 //   peak -1             target peak dBFS;  rms -20  sets the level by RMS instead
 //   echo 0.11 0.35      delay seconds, feedback
 //   reverb 0.3 0.6 0.4  wet mix, room size, damping
@@ -221,7 +222,7 @@ Audio renderEffect(const Recipe& recipe) {
     if (layers.empty()) fail(recipe, recipe.lines[0], "effect has no layers");
 
     const size_t frames = static_cast<size_t>(length * kRate);
-    const size_t fade = loopFade > 0 ? static_cast<size_t>(loopFade * kRate) : 0;
+    const size_t fade = loopFade >= 0 ? static_cast<size_t>(loopFade * kRate) : 0;
     std::vector<float> mono(frames + fade, 0.0f);
     for (const Layer& layer : layers) {
         if (layer.kind == Layer::Kind::Notes) renderNotes(layer, mono);
@@ -241,13 +242,16 @@ Audio renderEffect(const Recipe& recipe) {
     }
     Audio audio;
     audio.channels = 1;
-    if (loopFade > 0) {
+    if (loopFade >= 0) {
         crossfadeLoop(mono, frames, fade);
         audio.samples = std::move(mono);
     } else {
         mono.resize(frames);
         audio.samples = std::move(mono);
-        fadeEnds(audio, 0.0015, std::min(0.03, length * 0.2));
+        fadeEnds(audio, 0.003, std::min(0.03, length * 0.2));
+        // A few milliseconds of silence in front: the codec smears a sharp first attack into the
+        // very first samples, which would be heard as a click.
+        audio.samples.insert(audio.samples.begin(), kRate / 250, 0.0f);
     }
     normalise(audio, peakDb, rmsDb);
     return audio;
