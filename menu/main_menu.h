@@ -1,0 +1,112 @@
+// The main menu: a pipe-field background, the column of FEEDBACK, SCORE and ACHIEVS buttons joined by
+// pipes to the Play gauge, a radiator with steam that swells with the gauge needle, the sound and
+// music switches, Exit, and the game-services button while the services are off. The feedback
+// dialog lives in menu_feedback.cpp.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/bg_shapes.h"
+#include "engine/draw_node.h"
+#include "engine/event.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+class GameButton;
+
+namespace engine {
+class CheckBox;
+class EditBox;
+class ParticleSystemQuad;
+struct HttpResponse;
+}  // namespace engine
+
+class MainMenu : public engine::Scene {
+ public:
+  static constexpr int kSceneTag = 1;
+
+  static engine::Ref<MainMenu> createScene();
+
+  MainMenu();
+  ~MainMenu() override;
+  void onEnter() override;
+  void onEnterTransitionDidFinish() override;
+  bool init() override;
+
+  engine::Ref<engine::DrawNode> generateCellBG(int width, int height, int hue, int hueStep, float saturation,
+                                               float value, bool flag);
+  void showSteam(int x, int y, int a = 0, int b = 0);
+  void toggleMusic();
+  void checkBtnPlayServices();
+  void settingsLoad();
+  void settingsSave();
+
+  void menuFeedback();
+  void menuScores();
+  void menuAchievements();
+  void menuStart();
+  void menuExit();
+  void touchBtnPlayServices();
+  void menuSound(bool selected);
+  void menuMusic(bool selected);
+  void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+  // Feedback dialog.
+  void showFeedback();
+  void starTapped(int index);
+  void feedbackRate();
+  bool fbClose(engine::Touch* touch, engine::Event* event);
+  void removeFeedback();
+  void onHttpRequestCompleted(const engine::HttpResponse& response);
+
+  // The form the send button posts, from the current rating, screen and level.
+  std::string feedbackForm(const std::string* comment) const;
+
+  // For tests.
+  bool feedbackOpen() const { return feedbackLayer != nullptr; }
+  std::uint8_t currentRating() const { return rating; }
+  const std::string& sendLabelText() const;
+  GameButton* playServicesButton() const { return btnPlayServices; }
+  engine::CheckBox* soundSwitch() const { return sfxSwitch; }
+  engine::CheckBox* musicSwitchBox() const { return musicSwitch; }
+  engine::Sprite* bonusStar() const { return bonusStar_; }
+  engine::Node* playItem() const;
+  int musicIdNow() const { return musicId; }
+
+  // Members, in the order the game keeps them.
+  std::vector<engine::Ref<GameButton>> menuItems;
+  engine::Label* exitLabel = nullptr;
+  engine::Label* scoreLabel = nullptr;
+  engine::Label* achievsLabel = nullptr;
+  engine::Label* feedbackLabel = nullptr;
+  engine::Label* sendLabel = nullptr;
+  engine::CheckBox* musicSwitch = nullptr;
+  engine::CheckBox* sfxSwitch = nullptr;
+  engine::DrawNode* background = nullptr;
+  engine::DrawNode* lowerBand = nullptr;
+  engine::DrawNode* upperBand = nullptr;
+  engine::Node* menu = nullptr;  // the button column
+  engine::Layer* feedbackLayer = nullptr;
+  float visibleW = 0, visibleH = 0;
+  GameButton* sendButton = nullptr;
+  GameButton* btnPlayServices = nullptr;
+  engine::EditBox* textBox = nullptr;
+  std::uint8_t rating = 0;
+  std::array<engine::Ref<engine::DrawNode>, 10> glowDots{};
+  std::vector<BgPoint> pipeEnds;
+  engine::Ref<engine::ParticleSystemQuad> steam;
+  std::array<engine::Ref<engine::Sprite>, 5> ratingStars{};
+  int musicId;
+
+ private:
+  void clickFeedback() const;
+  void rememberLiveMenu();
+  void forgetFeedbackAnswers();
+  void leaveForPlay();
+  void endApp();
+  engine::Sprite* bonusStar_ = nullptr;
+  bool leaving_ = false;
+};
