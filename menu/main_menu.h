@@ -77,7 +77,7 @@ class MainMenu : public engine::Scene {
   int musicIdNow() const { return musicId; }
 
   // Members, in the order the game keeps them.
-  std::vector<engine::Ref<GameButton>> menuItems;
+  std::vector<engine::Ref<engine::Node>> menuItems;
   engine::Label* exitLabel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Label* achievsLabel = nullptr;
@@ -97,7 +97,7 @@ class MainMenu : public engine::Scene {
   std::uint8_t rating = 0;
   std::array<engine::Ref<engine::DrawNode>, 10> glowDots{};
   std::vector<BgPoint> pipeEnds;
-  engine::Ref<engine::ParticleSystemQuad> steam;
+  engine::Ref<engine::Node> steam;
   std::array<engine::Ref<engine::Sprite>, 5> ratingStars{};
   int musicId;
 

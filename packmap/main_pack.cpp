@@ -1,6 +1,7 @@
 // The house map (first cut: the back key returns to the main menu).
 #include "packmap/main_pack.h"
 
+#include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"

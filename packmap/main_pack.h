@@ -73,9 +73,9 @@ class MainPack : public engine::Scene {
   std::unique_ptr<PackRecord> packRecord;
   int musicId;
   float cellScale = 1;
-  engine::Ref<engine::ParticleSystemQuad> leakEffect;
+  engine::Ref<engine::Node> leakEffect;
   std::array<engine::Sprite*, 7> clouds{};
-  std::array<engine::Ref<engine::CallFunc>, 7> cloudRestarts{};
+  std::array<engine::Ref<engine::Action>, 7> cloudRestarts{};
 
   engine::Layer* lockLayer = nullptr;
   GameButton* unlockButton = nullptr;
@@ -111,5 +111,5 @@ class MainPack : public engine::Scene {
   bool leaving_ = false;
   bool opening_ = false;
   // The start of the last leak effect while the pack is locked; the opening runs it.
-  engine::Ref<engine::CallFunc> leakStart_;
+  engine::Ref<engine::Action> leakStart_;
 };
