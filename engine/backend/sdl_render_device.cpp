@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/log.h"
@@ -26,6 +27,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, i
     : renderer_(renderer), surface_(surface), width_(width), height_(height) {}
 
 SdlRenderDevice::~SdlRenderDevice() {
+  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -54,7 +56,17 @@ void SdlRenderDevice::destroyTexture(void* native) {
   if (native) SDL_DestroyTexture(static_cast<SDL_Texture*>(native));
 }
 
-void SdlRenderDevice::setRenderTarget(void* target) { SDL_SetRenderTarget(renderer_, static_cast<SDL_Texture*>(target)); }
+bool SdlRenderDevice::useFrameTexture() {
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!frame_) return false;
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(renderer_, frame_);
+  return true;
+}
+
+void SdlRenderDevice::setRenderTarget(void* target) {
+  SDL_SetRenderTarget(renderer_, target ? static_cast<SDL_Texture*>(target) : frame_);
+}
 
 void SdlRenderDevice::clear(Color4B c) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -87,12 +99,28 @@ bool SdlRenderDevice::readPixels(Image& out) {
 }
 
 void SdlRenderDevice::present() {
-  if (!surface_) SDL_RenderPresent(renderer_);
-}
-
-void SdlRenderDevice::setViewport(const SDL_Rect* viewport, float scale) {
-  SDL_RenderSetScale(renderer_, scale, scale);
-  SDL_RenderSetViewport(renderer_, viewport);
+  if (surface_) return;
+  if (!frame_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  float scale = std::min(static_cast<float>(ow) / width_, static_cast<float>(oh) / height_);
+  float w = width_ * scale, h = height_ * scale;
+  float x = (ow - w) / 2, y = (oh - h) / 2;
+  shown_ = SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Vertex q[4] = {{{x, y}, white, {0, 0}}, {{x, y + h}, white, {0, 1}}, {{x + w, y}, white, {1, 0}},
+                     {{x + w, y + h}, white, {1, 1}}};
+  const int idx[6] = {0, 1, 2, 2, 1, 3};
+  SDL_RenderGeometry(renderer_, frame_, q, 4, idx, 6);
+  SDL_RenderPresent(renderer_);
+  SDL_SetRenderTarget(renderer_, frame_);
 }
 
 // --- Image files ----------------------------------------------------------------------------------

@@ -26,13 +26,19 @@ class SdlRenderDevice : public RenderDevice {
   void present() override;
 
   SDL_Renderer* renderer() const { return renderer_; }
-  // The window backend letterboxes the frame inside a resized window.
-  void setViewport(const SDL_Rect* viewport, float scale);
+  // A window draws the frame into a texture of the frame's size, then shows that texture scaled
+  // into the window with its ratio kept; screenshots read the texture, so they are exactly the
+  // frame whatever the window's size. False when the texture cannot be made.
+  bool useFrameTexture();
+  // Where the frame is shown in the window's pixels (after present()).
+  SDL_Rect shownRect() const { return shown_; }
 
  private:
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   int width_, height_;
+  SDL_Texture* frame_ = nullptr;
+  SDL_Rect shown_{0, 0, 0, 0};
 };
 
 // Makes sure SDL (without video) and SDL_image are initialised once, with linear filtering.
