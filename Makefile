@@ -1,22 +1,15 @@
-# The two commands of the README: `make play` and `make test`. Both install what the build needs first.
+# Shortcuts for developers; the README's commands are the scripts themselves (a fresh machine has no make).
 BUILD ?= build
-JOBS ?= $(shell nproc)
 
-.PHONY: deps build test play bench clean
+.PHONY: build test play bench clean
 
-deps:
-	@bash scripts/install-deps.sh
+build:
+	@bash scripts/build.sh $(BUILD)
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test:
+	@bash scripts/test.sh $(BUILD)
 
-build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
-
-play: build
+play:
 	@bash scripts/play.sh $(BUILD)
 
 bench: build

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb python3
 )
-if [ "${1:-}" = "--play" ]; then
+if [ "${1:-}" = "play" ]; then
   packages+=(xauth)
 fi
 
