@@ -108,11 +108,11 @@ def lock_body():
 
 
 def lock_shackle():
-    pic = Picture("lock_top", 40, 40, "steel padlock shackle, legs reaching the bottom edge")
-    d = "M 8 40 L 8 20 A 12 12 0 0 1 32 20 L 32 40"
-    pic.add(path(d, fill="none", stroke="#4d5864", stroke_width=8.5),
-            path(d, fill="none", stroke="#b3bdc7", stroke_width=6),
-            path(d, fill="none", stroke="#f1f4f7", stroke_width=2, opacity=0.9))
+    pic = Picture("lock_top", 40, 48, "steel padlock shackle, legs reaching the bottom edge")
+    d = "M 9 48 L 9 18 A 11 11 0 0 1 31 18 L 31 48"
+    pic.add(path(d, fill="none", stroke="#4d5864", stroke_width=9.5),
+            path(d, fill="none", stroke="#b3bdc7", stroke_width=7),
+            path(d, fill="none", stroke="#f1f4f7", stroke_width=2.2, opacity=0.9))
     return pic
 
 

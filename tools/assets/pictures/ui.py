@@ -174,14 +174,19 @@ def brush_icon():
 
 
 def reload_glyph(cx, cy, r, width, colour="#ffffff"):
-    a0, a1 = math.radians(-60), math.radians(230)
-    d = (f"M {cx + r * math.cos(a0)} {cy + r * math.sin(a0)} "
-         f"A {r} {r} 0 1 1 {cx + r * math.cos(a1)} {cy + r * math.sin(a1)}")
-    tip = (cx + r * math.cos(a0), cy + r * math.sin(a0))
-    head = [(tip[0] + width * 1.5, tip[1] - width * 0.3), (tip[0] - width * 0.9, tip[1] - width * 1.5),
-            (tip[0] - width * 0.4, tip[1] + width * 1.3)]
+    """Clockwise circular arrow: an arc of 290 degrees with its head at the upper right."""
+    a0, a1 = math.radians(20), math.radians(310)
+    start = (cx + r * math.cos(a0), cy + r * math.sin(a0))
+    end = (cx + r * math.cos(a1), cy + r * math.sin(a1))
+    d = f"M {start[0]} {start[1]} A {r} {r} 0 1 1 {end[0]} {end[1]}"
+    tx, ty = -math.sin(a1), math.cos(a1)   # direction of travel at the end
+    nx, ny = math.cos(a1), math.sin(a1)    # outward normal there
+    size = width * 1.45
+    head = [(end[0] + tx * size * 1.2, end[1] + ty * size * 1.2),
+            (end[0] + nx * size, end[1] + ny * size),
+            (end[0] - nx * size, end[1] - ny * size)]
     return [path(d, fill="none", stroke=colour, stroke_width=width, stroke_linecap="round"),
-            polygon(head, fill=colour, stroke=colour, stroke_width=width * 0.35,
+            polygon(head, fill=colour, stroke=colour, stroke_width=width * 0.3,
                     stroke_linejoin="round")]
 
 
