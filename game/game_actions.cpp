@@ -7,8 +7,8 @@
 #include "core/switches.h"
 #include "engine/action_ease.h"
 #include "engine/actions.h"
-#include "engine/particles.h"
 #include "engine/vibration.h"
+#include "game/game_effects.h"
 #include "game/level_rules.h"
 #include "game/main_game.h"
 #include "services/analytics.h"
@@ -205,25 +205,7 @@ void MainGame::GameAutoHint() {
   if (!autoHint_) return;
   const float cell = static_cast<float>(layout_.cell);
   if (!spark_) {
-    engine::ParticleDef d;
-    d.totalParticles = 50;
-    d.texture = "spark.png";
-    d.duration = engine::kDurationInfinity;
-    d.life = 0.8f;
-    d.lifeVar = 0.4f;
-    d.angle = 0;
-    d.angleVar = 360;
-    d.startSize = cell;
-    d.startSizeVar = cell / 4;
-    d.endSize = cell / 4;
-    d.startSpinVar = 45;
-    d.speed = 20;
-    d.speedVar = 5;
-    d.startColor = engine::Color4F(200 / 255.f, 200 / 255.f, 200 / 255.f, 1);
-    d.endColor = engine::Color4F(0, 0, 0, 1);
-    d.emissionRate = 50 / 0.8f;
-    spark_ = engine::ParticleSystemQuad::create(d);
-    spark_->stopSystem();
+    spark_ = makeSparkEmitter(layout_.cell);
     addChild(spark_, 1);
   }
   const auto wrong = wrongCells(board_);
@@ -243,10 +225,10 @@ void MainGame::GameAutoHint() {
     }
     spark_->stopAllActions();
     spark_->setPosition(from);
-    spark_->resetSystem();
-    engine::ParticleSystemQuad* spark = spark_.get();
+    startEmitter(spark_.get());
+    engine::Node* spark = spark_.get();
     spark_->runAction(act::Sequence::create(act::MoveTo::create(1.5f, to),
-                                            act::CallFunc::create([spark] { spark->stopSystem(); })));
+                                            act::CallFunc::create([spark] { stopEmitter(spark); })));
     autoHintSide_ = !autoHintSide_;
   }
   resetAutoHint();

@@ -10,7 +10,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/director.h"
-#include "engine/particles.h"
+#include "game/game_effects.h"
 #include "game/level_rules.h"
 #include "game/main_game.h"
 #include "game/scene_links.h"
@@ -77,34 +77,13 @@ void MainGame::endPulse(int row, int column) {
 }
 
 void MainGame::showRing(int z, Vec2 position, float delay) {
-  engine::ParticleDef d;
-  d.totalParticles = 300;
-  d.texture = "stars.png";
-  d.duration = 0.2f;
-  d.life = 0;
-  d.lifeVar = 1.5f;
-  d.angle = 360;
-  d.angleVar = 360;
-  d.gravity = {27, 25};
-  d.speed = 250;
-  d.speedVar = 60;
-  d.posVar = {static_cast<float>(layout_.cell / 8), 0};
-  d.startSize = 40;
-  d.startSizeVar = 30;
-  d.endSize = 25;
-  d.startColor = engine::Color4F(206 / 255.f, 139 / 255.f, 104 / 255.f, 0.8f);
-  d.startColorVar = engine::Color4F(56 / 255.f, 59 / 255.f, 61 / 255.f, 0.2f);
-  d.endColor = engine::Color4F(0, 0, 0, 1);
-  d.endColorVar = engine::Color4F(0.3f, 0.3f, 0.3f, 0.2f);
-  d.additive = true;
-  d.emissionRate = d.totalParticles / d.life;  // a life of 0: the whole count at once
-  auto ring = engine::ParticleSystemQuad::create(d);
+  auto ring = makeRingBurst(layout_.cell);
   ring->setPosition(position);
   ring->setVisible(false);
   addChild(ring, z);
   ring->runAction(act::Sequence::create(act::DelayTime::create(delay), act::CallFuncN::create([](engine::Node* n) {
                                           n->setVisible(true);
-                                          static_cast<engine::ParticleSystemQuad*>(n)->resetSystem();
+                                          startEmitter(n);
                                         })));
 }
 

@@ -19,10 +19,6 @@
 #include "core/screen_widgets.h"
 #include "packs/pack_record.h"
 
-namespace engine {
-class ParticleSystemQuad;
-}
-
 class MainGame : public engine::Scene {
  public:
   static engine::Ref<MainGame> createScene();
@@ -184,7 +180,7 @@ class MainGame : public engine::Scene {
   engine::DrawNode* background_ = nullptr;
   CellBGOwner cellOwner_;
   engine::Node* results_ = nullptr;
-  engine::Ref<engine::ParticleSystemQuad> spark_;
+  engine::Ref<engine::Node> spark_;
 
   engine::Layer* noticeLayer_ = nullptr;
   engine::Layer* optionsLayer_ = nullptr;
