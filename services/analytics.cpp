@@ -31,6 +31,12 @@ ScreenViewName screenViewName(int code) {
   }
 }
 
+void fbInit(int frameWidth, int frameHeight) {
+  auto& client = platform::analyticsClient();
+  client.init();
+  client.setUserProperty("screen_resolution", std::to_string(frameWidth) + "x" + std::to_string(frameHeight));
+}
+
 void fbScreenView(int code) {
   ScreenViewName s = screenViewName(code);
   platform::analyticsClient().setScreenName(s.screenName, s.screenClass);

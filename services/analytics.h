@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+// Starts the analytics client and sets the user property "screen_resolution" to "<w>x<h>",
+// the device frame in pixels (launch).
+void fbInit(int frameWidth, int frameHeight);
 // Screen view by scene code: 0 menu, 1 pack map, 2 puzzle, 4 water main, 5 boiler, 6 tree;
 // any other code reports "unknown".
 void fbScreenView(int code);

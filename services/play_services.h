@@ -68,7 +68,7 @@ class PlayServices : public platform::GameServicesListener {
 
  private:
   void signinSilently();
-  void signinNow();
+  void onSignedIn();
 
   platform::GameServicesClient& client_;
 };

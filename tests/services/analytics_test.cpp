@@ -119,6 +119,15 @@ TEST_F(AnalyticsTest, ScreenViewsFollowTheTableAndUnknownCodesSayUnknown) {
   EXPECT_EQ(rate.value, "Rate");
 }
 
+TEST_F(AnalyticsTest, StartSetsTheScreenResolution) {
+  fbInit(1080, 2340);
+  ASSERT_EQ(client.calls.size(), 2u);
+  EXPECT_EQ(client.calls[0].kind, AnalyticsCall::Kind::Init);
+  EXPECT_EQ(client.calls[1].kind, AnalyticsCall::Kind::UserProperty);
+  EXPECT_EQ(client.calls[1].name, "screen_resolution");
+  EXPECT_EQ(client.calls[1].value, "1080x2340");
+}
+
 TEST_F(AnalyticsTest, ParameterlessEventsAndAchievements) {
   fbAppOpen();
   fbTutorialComplete();
