@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/director.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -47,14 +48,8 @@ struct MainSide {
   std::unordered_map<std::uint64_t, Waiting> waiting;
 };
 
-// The one place that knows how work reaches the main thread. Until the director's queue is
-// available the closures wait here for a poster to be set.
-std::mutex gEarlyMutex;
-std::vector<std::function<void()>> gEarly;
-void postToMainThread(std::function<void()> fn) {
-  std::lock_guard<std::mutex> lock(gEarlyMutex);
-  gEarly.push_back(std::move(fn));
-}
+// The one place that knows how work reaches the main thread.
+void postToMainThread(std::function<void()> fn) { Director::getInstance()->runOnMainThread(std::move(fn)); }
 
 }  // namespace
 
@@ -124,6 +119,7 @@ struct HttpClient::Impl {
       if (stop) return;
       post = poster;
     }
+    if (!post) post = postToMainThread;
     std::weak_ptr<MainSide> side = main;
     post([side, id, response = std::move(response)] {
       auto s = side.lock();
@@ -178,7 +174,6 @@ HttpClient& HttpClient::getInstance() {
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  impl_->poster = [](std::function<void()> fn) { postToMainThread(std::move(fn)); };
   impl_->multi = curl_multi_init();
   impl_->worker = std::thread([this] { impl_->run(); });
 }

@@ -44,7 +44,7 @@ class HttpClient {
   // Requests whose callback has not run yet.
   int pendingCount() const;
 
-  // Replaces how completions reach the main thread (the default is the director's queue).
+  // Replaces how completions reach the main thread; an empty poster is the director's queue.
   using Poster = std::function<void(std::function<void()>)>;
   void setMainThreadPoster(Poster poster);
 

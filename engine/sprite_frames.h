@@ -3,7 +3,12 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/ref.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
 
 namespace engine {
 
@@ -25,5 +30,30 @@ struct SpriteSheet {
 
 // Nothing when the text is not a format-2 frames property list.
 std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml);
+
+// Named frames from every sheet loaded so far. Frames hold their atlas texture.
+class SpriteFrameCache {
+ public:
+  static SpriteFrameCache* getInstance();
+
+  // Loads a sheet (a name resolved through the search paths; its atlas is looked for beside it,
+  // then through the search paths). False, with one "FLUMO" line, when the sheet or its atlas is
+  // missing or broken. Loading the same sheet again does nothing.
+  bool addSpriteFramesWithFile(const std::string& plist);
+  bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+  // Null when no loaded sheet has the name.
+  SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+  void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+  void removeSpriteFrames();
+  std::size_t size() const { return frames_.size(); }
+
+ private:
+  std::unordered_map<std::string, Ref<SpriteFrame>> frames_;
+  std::vector<std::string> loaded_;
+};
+
+// A sprite showing a frame of the cache; an empty sprite (and one "FLUMO" line) when the
+// name is unknown.
+Ref<Sprite> createSpriteWithFrameName(const std::string& name);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/http.h"
+#include "engine/test_harness.h"
 
 namespace engine {
 namespace {
@@ -125,9 +126,33 @@ class HttpTest : public ::testing::Test {
     }
     return done();
   }
+  void TearDown() override { HttpClient::getInstance().setMainThreadPoster({}); }
   std::mutex m_;
   std::deque<std::function<void()>> queue_;
 };
+
+TEST(Http, AnswersArriveThroughTheDirectorsQueueOnALaterFrame) {
+  TestHarness h;
+  HttpClient::getInstance().setMainThreadPoster({});
+  LocalServer server(200, "ok");
+  HttpRequest req;
+  req.url = server.url("/ping");
+  std::optional<HttpResponse> got;
+  std::thread::id ranOn;
+  HttpClient::getInstance().send(req, [&](const HttpResponse& r) {
+    got = r;
+    ranOn = std::this_thread::get_id();
+  });
+  // Frames pass while the answer travels; it is delivered by one of them.
+  for (int i = 0; i < 300 && !got; ++i) {
+    h.advance(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->succeeded);
+  EXPECT_EQ(got->body, "ok");
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
 
 TEST_F(HttpTest, PostArrivesAsSentAndTheAnswerComesBackOnTheMainThread) {
   LocalServer server(200, "thanks");

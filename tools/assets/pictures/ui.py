@@ -135,8 +135,8 @@ def hint_icon():
              fill="#ffffff"),
         rect(14.5, 29, 11, 2.6, rx=1.2, fill="#ffffff"),
         rect(15.8, 32.6, 8.4, 2.6, rx=1.2, fill="#ffffff"),
-        path("M 17 22 L 18.5 16 L 20 20 L 21.5 16 L 23 22", fill="none", stroke="#ff9416",
-             stroke_width=1.3, stroke_linejoin="round")],
+        path("M 17.2 23 L 17.2 19 C 17.2 16.2 22.8 16.2 22.8 19 L 22.8 23", fill="none",
+             stroke="#ff9416", stroke_width=1.4, stroke_linecap="round")],
         filter=icon_shadow(pic)))
     return pic
 

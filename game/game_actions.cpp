@@ -1,0 +1,235 @@
+// The player's actions: taps on the board, undo, hint and highlight, the helper buttons'
+// visibility, the coin counter, and the idle auto-hint sweep.
+#include <cstdlib>
+#include <string>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/action_ease.h"
+#include "engine/actions.h"
+#include "engine/vibration.h"
+#include "game/game_effects.h"
+#include "game/level_rules.h"
+#include "game/main_game.h"
+#include "services/analytics.h"
+
+using engine::Ref;
+using engine::Vec2;
+namespace act = engine;
+
+namespace {
+constexpr int kTurnTag = 2;
+}  // namespace
+
+void MainGame::buildActionButtons() {
+  static const char* const kIcons[4] = {nullptr, "btnundo_ico.png", "btnhint_ico.png", "btnhl_ico.png"};
+  const float xs[4] = {0, layout_.originX + 72, layout_.originX + 180, layout_.originX + layout_.width - 72};
+  for (int b = 1; b <= 3; ++b) {
+    auto button = GameButton::create("btnRefBig.png", "btnRefBig1.png");
+    const engine::Size s = button->getContentSize();
+    button->setPosition(xs[b], layout_.helperButtonsY(s.height));
+    auto icon = engine::Sprite::create(kIcons[b]);
+    icon->setPosition(s.width / 2, s.height / 2);
+    button->addChild(icon);
+    if (b == 2) {
+      icon->runAction(act::RepeatForever::create(act::Sequence::create(
+          act::DelayTime::create(15), act::RotateTo::create(0.2f, -15), act::RotateTo::create(0.4f, 12),
+          act::RotateTo::create(0.4f, -9), act::RotateTo::create(0.4f, 6), act::RotateTo::create(0.4f, -3),
+          act::RotateTo::create(0.2f, 0))));
+    }
+    button->setOpacity(0);
+    button->setVisible(false);
+    button->setTouchEnabled(false);
+    button->setHandler([this, b](GameButton*, ButtonPhase p) {
+      if (b == 1) GameUndo(p);
+      if (b == 2) GameHint(p);
+      if (b == 3) GameHL(p);
+    });
+    buttons_[b] = addChild(button, 1010);
+  }
+}
+
+void MainGame::setUndoOpacity() {
+  buttons_[1]->setOpacity(static_cast<std::uint8_t>(
+      flow::undoOpacity(prefsCrypted->undoLimit, history_.counter, history_.empty())));
+}
+
+void MainGame::switchButton(int button, bool on) {
+  GameButton* b = buttons_[button];
+  if (on && !shown_[button]) {
+    b->setOpacity(0);
+    b->setScale(0.5f);
+    b->runAction(act::Spawn::create(act::FadeIn::create(0.5f), act::ScaleTo::create(0.5f, 1)));
+    b->setVisible(true);
+  } else if (!on && shown_[button]) {
+    b->runAction(act::Spawn::create(act::FadeOut::create(0.5f), act::ScaleTo::create(0.5f, 0.5f)));
+  }
+  shown_[button] = on;
+  // A hidden button takes no touches: they go on to whatever lies below it.
+  b->setTouchEnabled(on);
+  if (button == 1) setUndoOpacity();
+}
+
+void MainGame::turnSprite(int row, int column, float duration, bool easeOut) {
+  const float angle = board_.cell(row, column).angle;
+  for (engine::Sprite* s : {pieces_[row][column], pieceShadows_[row][column]}) {
+    if (!s) continue;
+    // A new turn replaces one still running, so the piece always ends where its cell points.
+    s->stopAllActionsByTag(kTurnTag);
+    Ref<act::Action> turn = easeOut ? Ref<act::Action>(act::EaseExponentialOut::create(act::RotateTo::create(duration, angle)))
+                                    : Ref<act::Action>(act::RotateTo::create(duration, angle));
+    turn->setTag(kTurnTag);
+    s->runAction(turn);
+  }
+}
+
+bool MainGame::touchScene(engine::Touch* touch) {
+  const Vec2 p = touch->getLocation();
+  if (p.x < layout_.originX || p.y < layout_.originY || p.x > layout_.originX + layout_.width ||
+      p.y > layout_.originY + layout_.height) {
+    return false;
+  }
+  int row = 0, column = 0;
+  if (!layout_.cellAt(p.x, p.y, row, column)) return false;
+  if (!board_.data.solved && pieces_[row][column]) {
+    playEffect("sound.ogg/rotate.ogg");
+    switchButton(1, true);
+    const bool counted = tapCell(board_, history_, row, column);
+    setUndoOpacity();
+    if (counted) {
+      turnSprite(row, column, 1.0f, true);
+      resetAutoHint();
+    }
+    board_.TraceOn();
+  }
+  checkWin();
+  return true;
+}
+
+void MainGame::GameUndo(ButtonPhase phase) {
+  if (phase == ButtonPhase::Ended && !history_.empty()) {
+    auto& prefs = *prefsCrypted;
+    const UndoResult u = undoLast(board_, history_, prefs.undoLimit);
+    if (u.outcome == UndoOutcome::Done) {
+      prefs.lastUndoPack = prefs.currentPack;
+      prefs.lastUndoLevel = prefs.currentLevel;
+      turnSprite(u.row, u.column, 0.5f, false);
+      if (isSound) {
+        playEffect("sound.ogg/undo.ogg");
+        engine::vibrate(0.01f);
+      }
+      board_.TraceOn();
+      Display(1);
+      if (history_.empty()) switchButton(1, false);
+      checkWin();
+      resetAutoHint();
+    }
+  }
+  if (shown_[1]) setUndoOpacity();
+}
+
+void MainGame::GameHint(ButtonPhase phase) {
+  if (phase != ButtonPhase::Ended) return;
+  auto& prefs = *prefsCrypted;
+  if (board_.data.solved || !flow::hintAffordable(prefs.coins)) return;
+  prefs.lastHintPack = prefs.currentPack;
+  prefs.lastHintLevel = prefs.currentLevel;
+  const auto wrong = wrongCells(board_);
+  if (wrong.empty()) return;
+  const CellPos pick = wrong[std::rand() % wrong.size()];
+  if (!pieces_[pick.row][pick.column]) return;
+  solveCell(board_, pick.row, pick.column);
+  turnSprite(pick.row, pick.column, 0.5f, false);
+  if (isSound) {
+    playEffect("sound.ogg/hint.ogg");
+    engine::vibrate(0.01f);
+  }
+  prefs.coins -= flow::kHintCost;
+  board_.TraceOn();
+  Display(1);
+  bonusUpdate(-flow::kHintCost, 0);
+  checkWin();
+  resetAutoHint();
+  fbSpendCurrency(0, flow::kHintCost);
+}
+
+void MainGame::GameHL(ButtonPhase phase) {
+  if (phase != ButtonPhase::Ended) return;
+  auto& prefs = *prefsCrypted;
+  if (board_.data.solved || board_.data.highlighted || !flow::highlightAffordable(prefs.coins)) return;
+  prefs.coins -= flow::kHighlightCost;
+  bonusUpdate(-flow::kHighlightCost, 0);
+  board_.data.highlighted = 1;
+  for (auto& cell : board_.data.cells) {
+    if (cell.powered) cell.shownPowered = 2;
+  }
+  switchButton(3, false);
+  Display(1);
+  if (isSound) {
+    playEffect("sound.ogg/hl.ogg");
+    engine::vibrate(0.01f);
+  }
+  fbSpendCurrency(1, flow::kHighlightCost);
+}
+
+void MainGame::bonusUpdate(int delta, float delay) {
+  const auto& prefs = *prefsCrypted;
+  const bool solved = board_.data.solved != 0;
+  coinLabel_->setString(std::to_string(prefs.coins));
+  switchButton(2, prefs.coins > 0 && !solved);
+  switchButton(3, flow::highlightAffordable(prefs.coins) && !solved && !board_.data.highlighted);
+  if (delta == 0) return;
+  engine::Color3B colour(255, 0, 0);
+  float scale = 0.8f;
+  if (delta > 0) {
+    playEffect("sound.ogg/coin.ogg");
+    colour = engine::Color3B(0, 255, 0);
+    scale = 1.2f;
+  }
+  auto once = act::Sequence::create(
+      act::Spawn::create(act::TintTo::create(0.2f, colour), act::ScaleTo::create(0.2f, scale)),
+      act::Spawn::create(act::TintTo::create(0.2f, 255, 255, 255), act::ScaleTo::create(0.2f, 1)));
+  coinLabel_->runAction(act::Sequence::create(act::DelayTime::create(delay), act::Repeat::create(once, 2)));
+}
+
+void MainGame::resetAutoHint() {
+  if (!background_) return;
+  background_->stopAllActions();
+  const int pack = checkedPack(*prefsCrypted);
+  const float wait = static_cast<float>(flow::autoHintDelay(pack, board_.data.nightmare != 0));
+  background_->runAction(
+      act::Sequence::create(act::DelayTime::create(wait), act::CallFunc::create([this] { GameAutoHint(); })));
+}
+
+void MainGame::GameAutoHint() {
+  if (!autoHint_) return;
+  const float cell = static_cast<float>(layout_.cell);
+  if (!spark_) {
+    spark_ = makeSparkEmitter(layout_.cell);
+    addChild(spark_, 1);
+  }
+  const auto wrong = wrongCells(board_);
+  if (!wrong.empty()) {
+    const CellPos pick = wrong[std::rand() % wrong.size()];
+    const float left = static_cast<float>(layout_.x0), bottom = static_cast<float>(layout_.y0);
+    const float right = left + 10 * cell, top = bottom + 12 * cell;
+    Vec2 from, to;
+    if (autoHintSide_) {
+      const float x = static_cast<float>(layout_.x0 + layout_.cell / 2 + pick.column * layout_.cell);
+      from = pick.row < 5 ? Vec2(x, top) : Vec2(x, bottom);
+      to = pick.row < 5 ? Vec2(x, bottom) : Vec2(x, top);
+    } else {
+      const float y = static_cast<float>(layout_.y0 + layout_.cell / 2 + pick.row * layout_.cell);
+      from = pick.column < 5 ? Vec2(right, y) : Vec2(left, y);
+      to = pick.column < 5 ? Vec2(left, y) : Vec2(right, y);
+    }
+    spark_->stopAllActions();
+    spark_->setPosition(from);
+    startEmitter(spark_.get());
+    engine::Node* spark = spark_.get();
+    spark_->runAction(act::Sequence::create(act::MoveTo::create(1.5f, to),
+                                            act::CallFunc::create([spark] { stopEmitter(spark); })));
+    autoHintSide_ = !autoHintSide_;
+  }
+  resetAutoHint();
+}

@@ -1,0 +1,42 @@
+// The board's background by system, the honeycomb and edge bubbles as draw nodes, and the
+// nightmare pipe field with the scene's own pipe ends and glow dots.
+#include <cstdlib>
+
+#include "core/prefs.h"
+#include "game/main_game.h"
+
+using engine::Ref;
+
+Ref<engine::DrawNode> generateHexBG(int W, int H, int hue, int step, float saturation, float value, bool /*flag*/) {
+  return drawShapes(buildHexBG(W, H, hue, step, saturation, value), W, H);
+}
+
+Ref<engine::DrawNode> generateRandomHexBG(int W, int H, int hue, int /*step*/, float /*saturation*/,
+                                          float /*value*/, bool /*flag*/) {
+  return drawShapes(buildRandomHexBG(W, H, hue), W, H);
+}
+
+Ref<engine::DrawNode> MainGame::refreshBG() {
+  const int W = static_cast<int>(layout_.width), H = static_cast<int>(layout_.height);
+  const int r = std::rand();
+  switch (prefsCrypted->currentSystem) {
+    case 1: case 4: case 6: return generateRandomHexBG(W, H, r % 329, 0, 0, 0, false);
+    case 2: return generateBG(W, H, r % 353, 3, 0.7f, 1.0f, 1, 0.5);
+    case 3: return generateHexBG(W, H, r % 353, 6, 0.8f, 0.8f, false);
+    default: return generateBG(W, H, r % 353, 6, 0.8f, 1.0f, 3, 0.5);
+  }
+}
+
+Ref<engine::DrawNode> MainGame::generateCellBG(int W, int H, int hue, int hueStep, float saturation, float value,
+                                               bool flag) {
+  return ::generateCellBG(cellOwner_, W, H, hue, hueStep, saturation, value, kNightmareCellPalette, flag);
+}
+
+void MainGame::replaceBackground() {
+  if (background_) {
+    background_->stopAllActions();
+    background_->clear();
+    background_->removeFromParent();
+  }
+  background_ = addChild(refreshBG(), -1);
+}

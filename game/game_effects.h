@@ -1,0 +1,11 @@
+// The puzzle's two particle effects: the star ring that bursts from the source when a level
+// is solved, and the spark the idle auto-hint sweeps across the board.
+#pragma once
+#include "engine/node.h"
+
+// Hidden until start; one burst of 300 stars.
+engine::Ref<engine::Node> makeRingBurst(int cell);
+// Runs without end once started; stopped, its particles die out.
+engine::Ref<engine::Node> makeSparkEmitter(int cell);
+void startEmitter(engine::Node* emitter);
+void stopEmitter(engine::Node* emitter);

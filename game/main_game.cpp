@@ -1,0 +1,259 @@
+// The puzzle scene's opening sequence, its saved state, music, the top bar and the ways out
+// to the main menu. Rendering, actions, the win flow, options and notices live beside it.
+#include "game/main_game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/level_number.h"
+#include "core/prefs.h"
+#include "core/screen_furniture.h"
+#include "core/switches.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/kv_store.h"
+#include "engine/transition.h"
+#include "game/level_rules.h"
+#include "game/scene_links.h"
+#include "services/analytics.h"
+
+using engine::Ref;
+using engine::Vec2;
+namespace act = engine;
+
+namespace {
+constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
+}  // namespace
+
+Ref<MainGame> MainGame::createScene() {
+  Ref<MainGame> scene(new MainGame());
+  if (!scene->init()) return nullptr;
+  return scene;
+}
+
+MainGame::MainGame() = default;
+MainGame::~MainGame() = default;
+
+Vec2 MainGame::cellCentre(int row, int column) const {
+  return {layout_.cellCentreX(column), layout_.cellCentreY(row)};
+}
+
+bool MainGame::init() {
+  if (!engine::Scene::init()) return false;
+  if (!prefsCrypted) prefsCrypted = loadCryptedSettings();
+  auto& prefs = *prefsCrypted;
+
+  // 1. The scene, its state and the saved board.
+  setTag(3);
+  fbScreenView(2);
+  settingsLoad();
+  system_ = checkedSystem(prefs);
+
+  // 2. Geometry.
+  auto* director = engine::Director::getInstance();
+  const engine::Size size = director->getVisibleSize();
+  const Vec2 origin = director->getVisibleOrigin();
+  layout_ = GameLayout::make(size.width, size.height, origin.x, origin.y);
+  const int W = static_cast<int>(size.width), H = static_cast<int>(size.height);
+
+  // 3. Background.
+  const LevelEntry& entry = levelEntry(*pack_, system_, checkedEntryLevel(prefs));
+  board_.data.nightmare = entry.nightmare;
+  Ref<engine::DrawNode> bg =
+      entry.nightmare ? generateCellBG(W, H, std::rand() % 360, 3, 1.0f, 0.3f, false) : refreshBG();
+  background_ = addChild(bg, -1);
+
+  // 4. The dark strip under the top bar.
+  auto strip = engine::DrawNode::create();
+  strip->drawSolidRect({origin.x, origin.y + size.height - 36}, {origin.x + size.width, origin.y + size.height},
+                       engine::Color4F(0, 0, 0, 0.5f));
+  addChild(strip);
+
+  // 5. Top bar.
+  createTopMenu(this, size, origin, menuButton_, menuLabel_, [this](GameButton*, ButtonPhase p) {
+    if (p == ButtonPhase::Ended) GameMenu();
+  });
+  createTopBonus(this, size, origin, coinButton_, coinLabel_, [this](GameButton*, ButtonPhase p) {
+    if (p == ButtonPhase::Ended) onCoinBar();
+  });
+
+  // 6.-8. Level button, helper buttons, board touches.
+  buildLevelButton();
+  buildActionButtons();
+  auto touches = engine::EventListenerTouchOneByOne::create();
+  touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return touchScene(t); };
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+
+  // 9. A fresh board for a level not started yet, a finished one, or one never saved.
+  const int level = checkedEntryLevel(prefs);
+  if (prefs.levelStarted[level] == 0) {
+    prefs.levelStarted[level] = 1;
+    Generate();
+  } else if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
+    Generate();
+  }
+  if (!board_.data.highlighted) switchButton(3, true);
+
+  // 10.
+  toggleMusic();
+  runDust();
+  Display(0);
+  bonusUpdate(0, 0);
+  resetAutoHint();
+
+  // 11. Indicator rounds on the network and gas systems.
+  if (system_ == 6 || system_ == 4) {
+    const float wait = system_ == 6 ? 1.0f : 2.0f;
+    runAction(act::RepeatForever::create(act::Sequence::create(
+        act::DelayTime::create(wait), act::CallFunc::create([this] { animateEnded(); }),
+        act::DelayTime::create(wait))));
+  }
+
+  // 12.
+  if (isMusic) engine::Audio::preload("sound.ogg/musicwin.ogg");
+  if (isSound) engine::Audio::preload("sound.ogg/rotate.ogg");
+
+  // 13. Notices.
+  const int pack = checkedPack(prefs);
+  if (entry.nightmare && pack <= 14) {
+    showNightmareNotice();
+  } else if (!entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
+    showStarterNotice();
+  }
+  if (pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) showColorNotice();
+
+  // 14. Copies of the position for the feedback form.
+  auto& store = engine::KeyValueStore::instance();
+  store.setInteger("currentPack", prefs.currentPack);
+  store.setInteger("currentSystem", prefs.currentSystem);
+  store.setInteger("currentLevel", prefs.currentLevel);
+  store.flush();
+
+  // 15. Added after the notices, so it stays active while one is open.
+  addKeyListener();
+  return true;
+}
+
+void MainGame::buildLevelButton() {
+  const float cx = layout_.originX + layout_.width / 2;
+  const float top = layout_.originY + layout_.height;
+  auto button = GameButton::create("btnlevel.png", "btnlevel.png");
+  button->setHandler([this](GameButton*, ButtonPhase p) {
+    if (p == ButtonPhase::Ended) GameLevel();
+  });
+  button->setPosition(cx, top + 18);
+  levelButton_ = addChild(button, 1010);
+  engine::TTFConfig config;
+  config.fontFilePath = kFont;
+  config.fontSize = 16;
+  config.italics = true;
+  auto label = engine::Label::createWithTTF(config, "");
+  label->setPosition(cx, top + 18);
+  levelLabel_ = addChild(label, 1011);
+  setLevelLabel();
+  for (engine::Node* n : {static_cast<engine::Node*>(levelButton_), static_cast<engine::Node*>(levelLabel_)}) {
+    n->runAction(act::Sequence::create(act::DelayTime::create(0.5f), act::MoveTo::create(0.5f, {cx, top - 18})));
+  }
+}
+
+void MainGame::addKeyListener() {
+  auto keys = engine::EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::Back) onBackKey();
+  };
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void MainGame::onBackKey() {
+  if (anyNoticeOpen()) {
+    noticeClose();
+    return;
+  }
+  leaveToMenu(false);
+}
+
+void MainGame::GameMenu() { leaveToMenu(true); }
+
+void MainGame::leaveToMenu(bool vibrate) {
+  if (leaving_) return;
+  leaving_ = true;
+  settingsSave();
+  if (vibrate) {
+    clickFeedback();
+  } else {
+    playEffect("sound.ogg/rotate.ogg");
+  }
+  if (isMusic && musicId_ != engine::Audio::kInvalidId) {
+    engine::Audio::stop(musicId_);
+    musicId_ = engine::Audio::kInvalidId;
+  }
+  engine::Director::getInstance()->replaceScene(
+      engine::TransitionMoveInL::create(0.5f, menuSceneAfterPuzzle()));
+}
+
+void MainGame::GameLevel() {
+  clickFeedback();
+  if (board_.data.solved) return;
+  if (optionsLayer_) {
+    levelOptionsClose();
+  } else {
+    showLevelOptions();
+  }
+}
+
+void MainGame::onCoinBar() {
+  clickFeedback();
+  // The balance answers a tap with a small bounce.
+  if (coinLabel_->getNumberOfRunningActions() == 0) {
+    coinLabel_->runAction(act::Sequence::create(act::ScaleTo::create(0.1f, 1.2f), act::ScaleTo::create(0.1f, 1.0f)));
+  }
+}
+
+void MainGame::setLevelLabel() {
+  const auto& p = *prefsCrypted;
+  levelLabel_->setString(flow::levelLabelText(p.currentPack, p.currentSystem, p.currentLevel));
+}
+
+void MainGame::toggleMusic() {
+  if (musicId_ != engine::Audio::kInvalidId) {
+    engine::Audio::stop(musicId_);
+    musicId_ = engine::Audio::kInvalidId;
+  }
+  if (!isMusic) return;
+  musicId_ = engine::Audio::play(
+      flow::levelMusic(board_.data.solved != 0, board_.data.nightmare != 0, prefsCrypted->currentLevel), true, 0.5f);
+}
+
+void MainGame::settingsSave() {
+  auto& store = engine::KeyValueStore::instance();
+  store.setData("prefs", &board_.data, sizeof(SavedBoard));
+  store.flush();
+  saveCryptedSettings(*prefsCrypted);
+}
+
+void MainGame::settingsLoad() {
+  const SavedBoard fallback = defaultSavedBoard();
+  const engine::Bytes fallbackBytes(reinterpret_cast<const std::uint8_t*>(&fallback),
+                                    reinterpret_cast<const std::uint8_t*>(&fallback) + sizeof(fallback));
+  const engine::Bytes saved = engine::KeyValueStore::instance().getData("prefs", fallbackBytes);
+  board_.loadSaved(saved.data(), std::min(saved.size(), sizeof(SavedBoard)));
+  pack_ = loadPack(checkedPack(*prefsCrypted));
+}
+
+void MainGame::Generate() {
+  const auto& p = *prefsCrypted;
+  if (p.currentPack == 0 && p.currentSystem == 0 && p.currentLevel == 0) fbTutorialBegin();
+  fbLevelStart();
+  board_.Generate(levelEntry(*pack_, system_, checkedEntryLevel(p)));
+  history_.clear();
+  setLevelLabel();
+  switchButton(1, false);
+  settingsSave();
+}
+
+void MainGame::pauseSceneInput() { getEventDispatcher()->pauseEventListenersForTarget(this, true); }
+
+void MainGame::resumeSceneInput() { getEventDispatcher()->resumeEventListenersForTarget(this, true); }

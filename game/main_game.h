@@ -1,0 +1,204 @@
+// The puzzle scene: one level played from opening to results. The board and its rules are the
+// model (Board, level_play, level_rules); this scene turns taps into moves and what the moves
+// changed into sprites, sounds and the level flow.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/background_nodes.h"
+#include "engine/draw_node.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "game/board.h"
+#include "game/game_pictures.h"
+#include "game/layout.h"
+#include "game/level_play.h"
+#include "core/screen_widgets.h"
+#include "packs/pack_record.h"
+
+class MainGame : public engine::Scene {
+ public:
+  static engine::Ref<MainGame> createScene();
+  static engine::Ref<MainGame> create() { return createScene(); }
+  MainGame();
+  ~MainGame() override;
+
+  // The opening sequence.
+  bool init() override;
+
+  // --- Level flow ----------------------------------------------------------------------------
+  void GameNextLevel();
+  void levelRebuild();
+  void levelOptionsSkipLevel();
+  void toggleMusic();
+  void setLevelLabel();
+  void ShowResults();
+  // After every tap on the board and every undo: completion, the win sequence once, and on the
+  // call after the results the next level.
+  void checkWin();
+  void settingsSave();
+  void settingsLoad();
+
+  // --- Rendering -----------------------------------------------------------------------------
+  // 0: every cell; 1: only cells whose shownPowered differs from powered.
+  void Display(int mode);
+  void LoadSprite(int slot, const char* picture, int row, int column);
+  void runDust();
+  void showRing(int z, engine::Vec2 position, float delay);
+  void animateEnded();
+
+  // --- Player actions ------------------------------------------------------------------------
+  bool touchScene(engine::Touch* touch);
+  void GameUndo(ButtonPhase phase);
+  void GameHint(ButtonPhase phase);
+  void GameHL(ButtonPhase phase);
+  void switchButton(int button, bool on);
+  void bonusUpdate(int delta, float delay);
+  void resetAutoHint();
+  void GameAutoHint();
+
+  // --- Options and notices -------------------------------------------------------------------
+  void showLevelOptions();
+  void levelOptionsClose();
+  void showStarterNotice();
+  void showNightmareNotice();
+  void showColorNotice();
+  void noticeClose();
+
+  // --- Backgrounds ---------------------------------------------------------------------------
+  engine::Ref<engine::DrawNode> refreshBG();
+  engine::Ref<engine::DrawNode> generateCellBG(int W, int H, int hue, int hueStep, float saturation,
+                                               float value, bool flag);
+  // Replaces the background node by refreshBG()'s (the Color button).
+  void replaceBackground();
+
+  // --- State the tests and tools read ----------------------------------------------------------
+  const Board& board() const { return board_; }
+  Board& board() { return board_; }
+  const UndoHistory& undoHistory() const { return history_; }
+  const GameLayout& layout() const { return layout_; }
+  const PackRecord& packRecord() const { return *pack_; }
+  bool buttonShown(int button) const { return shown_[button]; }
+  GameButton* actionButton(int button) const { return buttons_[button]; }
+  GameButton* menuButton() const { return menuButton_; }
+  GameButton* levelButton() const { return levelButton_; }
+  engine::Label* coinLabel() const { return coinLabel_; }
+  engine::Label* levelLabel() const { return levelLabel_; }
+  engine::Sprite* pieceSprite(int row, int column) const { return pieces_[row][column]; }
+  engine::Sprite* fixtureSprite(int row, int column) const { return fixtures_[row][column]; }
+  engine::DrawNode* backgroundNode() const { return background_; }
+  engine::Node* resultsPanel() const { return results_; }
+  engine::Layer* noticeLayer() const { return noticeLayer_; }
+  engine::Layer* optionsLayer() const { return optionsLayer_; }
+  GameButton* optionsButton(int i) const { return i == 0 ? colorButton_ : i == 1 ? restartButton_ : skipButton_; }
+  bool autoHintOn() const { return autoHint_; }
+  int coinsEarned() const { return coinsEarned_; }
+  const std::vector<BgPoint>& pipeEnds() const { return cellOwner_.pipeEnds; }
+  // Cells redrawn by the last Display call (the tap benchmark and tests read it).
+  int lastRedrawCount() const { return lastRedraw_; }
+  // Screen position of a cell's centre.
+  engine::Vec2 cellCentre(int row, int column) const;
+
+ private:
+  void Generate();
+  void buildActionButtons();
+  void buildLevelButton();
+  void addKeyListener();
+  void onBackKey();
+  void leaveToMenu(bool vibrate);
+  void GameMenu();
+  void GameLevel();
+  void GameNext();
+  void GameReload();
+  void onCoinBar();
+  bool anyNoticeOpen() const { return noticeLayer_ != nullptr; }
+  void pauseSceneInput();
+  void resumeSceneInput();
+  void removeBoardSprites();
+  void turnSprite(int row, int column, float duration, bool easeOut);
+  void decorateEnd(int row, int column, bool lit);
+  void decorateSource(int row, int column);
+  void makeIndicators();
+  void removeIndicators();
+  void setUndoOpacity();
+  void endPulse(int row, int column);
+  engine::Ref<engine::Sprite> polygonSprite(int slot, const char* picture);
+
+  // Options panel
+  void optionsChangeBGB(GameButton* sender);
+  void optionsRestartB(GameButton* sender);
+  void optionsSkipLevelB(GameButton* sender);
+  void pressPulse(GameButton* button);
+  // Notices
+  bool openNotice(const char* title, float okY);
+  void makeNoticeBG();
+  void noticeFrame(bool arrows);
+  void addNoticeCloser(float okY);
+  engine::Sprite* lessonPiece(const char* picture, int col, int row, float angle);
+  void lessonSource(int col, int row);
+  void lessonConsumer(int col, int row, float waitLamp, float lampOn, float lampTail,
+                      float needleWait, float needleHold, float needleTail);
+  void lessonTint(engine::Sprite* piece, float wait, float lit, float tail);
+
+  Board board_;
+  UndoHistory history_;
+  std::unique_ptr<PackRecord> pack_;
+  GameLayout layout_;
+  int system_ = 0;
+
+  engine::Sprite* pieces_[kBoardRows][kBoardColumns] = {};
+  engine::Sprite* pieceShadows_[kBoardRows][kBoardColumns] = {};
+  engine::Sprite* fixtures_[kBoardRows][kBoardColumns] = {};
+  engine::Sprite* fixtureShadows_[kBoardRows][kBoardColumns] = {};
+  // What each end's decorations show now (lit or not), and whether they were made.
+  std::uint8_t drawnLit_[kBoardRows][kBoardColumns] = {};
+  bool decorated_[kBoardRows][kBoardColumns] = {};
+  engine::Sprite* arrows_[kBoardRows][kBoardColumns] = {};
+  engine::Sprite* fans_[kBoardRows][kBoardColumns] = {};
+  engine::Sprite* fanSpins_[kBoardRows][kBoardColumns] = {};
+
+  PictureMesh polygonCache_[10];
+  bool polygonCached_[10] = {};
+
+  engine::Sprite* indicators_[10] = {};
+  std::uint8_t indicatorRow_[10] = {};
+  std::uint8_t indicatorColumn_[10] = {};
+  bool indicatorsMade_ = false;
+
+  GameButton* buttons_[4] = {};  // 1 undo, 2 hint, 3 highlight
+  bool shown_[4] = {};
+  GameButton* menuButton_ = nullptr;
+  engine::Label* menuLabel_ = nullptr;
+  GameButton* coinButton_ = nullptr;
+  engine::Label* coinLabel_ = nullptr;
+  GameButton* levelButton_ = nullptr;
+  engine::Label* levelLabel_ = nullptr;
+
+  engine::DrawNode* background_ = nullptr;
+  CellBGOwner cellOwner_;
+  engine::Node* results_ = nullptr;
+  engine::Ref<engine::Node> spark_;
+
+  engine::Layer* noticeLayer_ = nullptr;
+  engine::Layer* optionsLayer_ = nullptr;
+  GameButton* colorButton_ = nullptr;
+  GameButton* restartButton_ = nullptr;
+  GameButton* skipButton_ = nullptr;
+
+  int musicId_ = -1;
+  int coinsEarned_ = 0;
+  bool skip_ = false;
+  bool autoHint_ = true;
+  bool autoHintSide_ = false;
+  bool leaving_ = false;
+  int lastRedraw_ = 0;
+};
+
+// The honeycomb and the edge bubbles of the board backgrounds (the flags and the edge
+// bubbles' step, saturation and value are not used).
+engine::Ref<engine::DrawNode> generateHexBG(int W, int H, int hue, int step, float saturation, float value, bool flag);
+engine::Ref<engine::DrawNode> generateRandomHexBG(int W, int H, int hue, int step, float saturation, float value,
+                                                  bool flag);
