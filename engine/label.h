@@ -77,10 +77,8 @@ class Label : public Node {
   BlendMode getBlendFunc() const { return blend_; }
   // Line count of the current text.
   int getStringNumLines() const;
-  // Lays the text out now (normally done lazily before drawing or when the size is read).
+  // Lays the text out again (every setter does it at once, so the content size is current).
   void updateContent();
-  // The content size reflects the current text.
-  Size getContentSizeNow() { updateContent(); return getContentSize(); }
 
   void visit(RenderContext& ctx, const AffineTransform& parentToWorld, bool parentDirty) override;
   void draw(RenderContext& ctx, const AffineTransform& toWorld) override;
@@ -104,11 +102,12 @@ class Label : public Node {
   float maxLineWidth_ = 0;
   float lineSpacing_ = 0;
   BlendMode blend_ = BlendMode::Normal;
-  bool dirty_ = true;
   Ref<Texture> textTexture_;  // TTF: the whole text as one picture
   std::shared_ptr<const BitmapFont> bmfont_;
-  struct Glyph { Rect uv; Rect quad; };
+  struct Glyph { Rect uv; Rect quad; int page = 0; };
   std::vector<Glyph> glyphs_;  // bitmap font: one quad per character
+  int lines_ = 0;
+  bool warnedMissing_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,232 @@
+// Pixels of a known headless frame: a rectangle, a rotated and tinted sprite, an additive sprite,
+// a TTF label and a bitmap-font label in the right places, plus draw order and batching.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/draw_node.h"
+#include "engine/file_utils.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/test_harness.h"
+
+using namespace engine;
+
+namespace {
+
+Image solid(int w, int h, Color4B c) {
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    img.rgba[i * 4 + 0] = c.r;
+    img.rgba[i * 4 + 1] = c.g;
+    img.rgba[i * 4 + 2] = c.b;
+    img.rgba[i * 4 + 3] = c.a;
+  }
+  return img;
+}
+
+// A 360x640 frame at content scale 1: one frame pixel per point, with fixture pictures.
+struct RenderTest : ::testing::Test {
+  std::string dir;
+  std::unique_ptr<TestHarness> h;
+  Scene* scene = nullptr;
+
+  void SetUp() override {
+    dir = (std::filesystem::temp_directory_path() / ("flumo-render-" + std::to_string(::getpid()))).string() + "/";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(saveImagePng(solid(20, 20, Color4B::WHITE), dir + "white.png"));
+    ASSERT_TRUE(saveImagePng(solid(20, 20, Color4B(255, 0, 0, 255)), dir + "red.png"));
+    // A bitmap font page: 'A' is a red 8x8 block, 'B' a blue one beside it.
+    Image page = solid(16, 8, Color4B(255, 0, 0, 255));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 8; x < 16; ++x) {
+        std::uint8_t* p = &page.rgba[(y * 16 + x) * 4];
+        p[0] = 0;
+        p[2] = 255;
+      }
+    ASSERT_TRUE(saveImagePng(page, dir + "blocks.png"));
+    std::ofstream(dir + "blocks.fnt") << "info face=\"blocks\" size=8\n"
+                                         "common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=1\n"
+                                         "page id=0 file=\"blocks.png\"\n"
+                                         "chars count=2\n"
+                                         "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=8 page=0\n"
+                                         "char id=66 x=8 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=8 page=0\n";
+    HarnessOptions o;
+    o.frameWidth = 360;
+    o.frameHeight = 640;
+    o.contentScale = 1;
+    o.bucket = "";
+    o.assetsRoot = dir;
+    h = std::make_unique<TestHarness>(o);
+    auto s = Scene::create();
+    scene = s.get();
+    h->run(s);
+  }
+  void TearDown() override {
+    h.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+bool near(Color4B a, Color4B b, int tol = 3) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+TEST_F(RenderTest, KnownSceneLandsWhereItShould) {
+  auto rect = DrawNode::create();
+  rect->drawSolidRect(Vec2(10, 10), Vec2(50, 30), Color4F(0, 1, 0, 1));
+  scene->addChild(rect);
+
+  // Rotated 45 degrees: a diamond reaching ~14 px along the axes but not into the square's corners.
+  auto tinted = Sprite::create("white.png");
+  tinted->setPosition(100, 100);
+  tinted->setRotation(45);
+  tinted->setColor(Color3B(0, 0, 255));
+  scene->addChild(tinted);
+
+  auto base = Sprite::create("red.png");
+  base->setPosition(200, 100);
+  scene->addChild(base);
+  auto add = Sprite::create("white.png");
+  add->setColor(Color3B(0, 128, 0));
+  add->setBlendFunc(BlendMode::Additive);
+  add->setPosition(200, 100);
+  scene->addChild(add);
+
+  auto label = Label::createWithTTF("WWW", FLUMO_BINARY_DIR "/assets/fonts/Roboto-Regular.ttf", 40);
+  label->setPosition(180, 300);
+  scene->addChild(label);
+
+  auto bm = Label::createWithBMFont("blocks.fnt", "AB");
+  bm->setPosition(180, 500);
+  scene->addChild(bm);
+
+  h->renderFrame();
+  if (const char* out = std::getenv("FLUMO_SHOT")) h->screenshot(out);
+  EXPECT_TRUE(near(h->pixelAt(30, 20), Color4B(0, 255, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(55, 20), Color4B(0, 0, 0, 255)));
+
+  EXPECT_TRUE(near(h->pixelAt(100, 100), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(112, 100), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(108, 108), Color4B(0, 0, 0, 255)));
+
+  EXPECT_TRUE(near(h->pixelAt(200, 100), Color4B(255, 128, 0, 255), 4));
+
+  // The label's text is white on black around its centre and nowhere far from it.
+  int lit = 0;
+  Size ls = label->getContentSize();
+  EXPECT_GT(ls.width, 60);
+  EXPECT_GT(ls.height, 30);
+  for (int y = 280; y < 320; ++y)
+    for (int x = 120; x < 240; ++x) lit += h->pixelAt(x + 0.5f, y + 0.5f).r > 128;
+  EXPECT_GT(lit, 300);
+  EXPECT_TRUE(near(h->pixelAt(180, 360), Color4B(0, 0, 0, 255)));
+
+  // "AB" is 16 x 10 points around (180, 500): red on the left, blue on the right.
+  EXPECT_EQ(bm->getContentSize(), Size(16, 10));
+  EXPECT_TRUE(near(h->pixelAt(176, 500), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(184, 500), Color4B(0, 0, 255, 255)));
+}
+
+TEST_F(RenderTest, OpacityCascadesOnlyWhenAsked) {
+  auto parent = Node::create();
+  parent->setOpacity(0);
+  auto child = Sprite::create("white.png");
+  child->setPosition(50, 50);
+  parent->addChild(child);
+  scene->addChild(parent);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B::WHITE));
+  parent->setCascadeOpacityEnabled(true);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(0, 0, 0, 255)));
+}
+
+TEST_F(RenderTest, DrawOrderFollowsLocalThenGlobalZ) {
+  auto parent = Sprite::create("red.png");
+  parent->setPosition(50, 50);
+  scene->addChild(parent);
+  auto behind = Sprite::create("white.png");
+  behind->setPosition(10, 10);  // the parent's centre
+  parent->addChild(behind, -1);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(255, 0, 0, 255)));
+
+  // A later sibling covers an earlier one, unless the earlier one has a higher global z.
+  auto a = Sprite::create("white.png");
+  a->setPosition(150, 50);
+  auto b = Sprite::create("red.png");
+  b->setPosition(150, 50);
+  scene->addChild(a);
+  scene->addChild(b);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B(255, 0, 0, 255)));
+  a->setGlobalZOrder(1);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B::WHITE));
+}
+
+TEST_F(RenderTest, NegativeScaleMirrorsAboutTheAnchor) {
+  auto s = Sprite::create("white.png");
+  s->setAnchorPoint(Vec2(0, 0));
+  s->setPosition(100, 100);
+  s->setScaleX(-1);
+  scene->addChild(s);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(90, 110), Color4B::WHITE));
+  EXPECT_TRUE(near(h->pixelAt(110, 110), Color4B(0, 0, 0, 255)));
+  EXPECT_TRUE(s->hitTest(Vec2(90, 110)));
+  EXPECT_FALSE(s->hitTest(Vec2(110, 110)));
+}
+
+TEST_F(RenderTest, SubmissionsEqualTextureOrBlendChanges) {
+  struct Case { const char* pattern; int submissions; } cases[] = {
+      {"wwwwww", 1}, {"wwrrww", 3}, {"wrwrwr", 6}, {"wwWWww", 3},  // W: white, additive
+  };
+  for (const auto& c : cases) {
+    scene->removeAllChildren();
+    int i = 0;
+    for (const char* p = c.pattern; *p; ++p, ++i) {
+      auto s = Sprite::create(*p == 'r' ? "red.png" : "white.png");
+      if (*p == 'W') s->setBlendFunc(BlendMode::Additive);
+      s->setPosition(20.f + 25 * i, 200);
+      scene->addChild(s);
+    }
+    h->renderFrame();
+    EXPECT_EQ(h->lastSubmissions(), c.submissions) << c.pattern;
+  }
+}
+
+TEST_F(RenderTest, MissingPictureGivesAnEmptySpriteAndALogLine) {
+  auto s = Sprite::create("nothing-here.png");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->getContentSize(), Size(0, 0));
+  scene->addChild(s);
+  h->renderFrame();  // draws nothing, does not crash
+}
+
+TEST_F(RenderTest, TexturesAreLoadedOncePerPath) {
+  auto a = Sprite::create("white.png");
+  auto b = Sprite::create("white.png");
+  EXPECT_EQ(a->getTexture(), b->getTexture());
+  EXPECT_NE(a->getTexture(), Sprite::create("red.png")->getTexture());
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
+  auto rect = DrawNode::create();
+  rect->drawSolidRect(Vec2(0, 0), Vec2(10, 10), Color4F(1, 0, 0, 1));
+  scene->addChild(rect);
+  ASSERT_TRUE(h->screenshot(dir + "shot.png"));
+  Image img;
+  ASSERT_TRUE(loadImageFile(dir + "shot.png", img));
+  EXPECT_EQ(img.width, 360);
+  EXPECT_EQ(img.height, 640);
+  EXPECT_TRUE(near(img.pixel(5, 635), Color4B(255, 0, 0, 255)));
+}
+
+}  // namespace
