@@ -2,6 +2,7 @@
 // actions, update handlers), drawing through the view's device, and the resolution policy.
 #include "engine/director.h"
 
+#include "engine/bitmap_font.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
 #include "engine/event_dispatcher.h"
@@ -37,6 +38,7 @@ Director::~Director() = default;
 void Director::setView(std::unique_ptr<View> view) {
   // Textures belong to the old device.
   textures_->removeAllTextures();
+  clearBitmapFonts();
   view_ = std::move(view);
 }
 
@@ -281,6 +283,7 @@ void Director::reset() {
   scheduler_->clear();
   dispatcher_ = std::make_unique<EventDispatcher>();
   textures_->removeAllTextures();
+  clearBitmapFonts();
   design_ = Size(360, 640);
   policy_ = ResolutionPolicy::FixedWidth;
   contentScale_ = 1;

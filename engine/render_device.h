@@ -11,7 +11,11 @@ namespace engine {
 
 class RenderDevice {
  public:
-  virtual ~RenderDevice() = default;
+  RenderDevice();
+  virtual ~RenderDevice();
+  // Textures may outlive their device (caches released at exit): they check it is still there.
+  std::uint64_t deviceId() const { return id_; }
+  static bool isLive(std::uint64_t id);
   // Size of what the device draws into, in pixels.
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
@@ -33,6 +37,9 @@ class RenderDevice {
 
   // Wraps a native texture of this device in a Texture (used by the backends).
   Ref<Texture> wrapTexture(void* native, int width, int height, float scale);
+
+ private:
+  std::uint64_t id_;
 };
 
 }  // namespace engine

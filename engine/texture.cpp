@@ -1,6 +1,9 @@
 // Textures on the render device, and the cache that loads each resolved picture once.
 #include "engine/texture.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
@@ -8,10 +11,39 @@
 
 namespace engine {
 
+namespace {
+std::mutex& liveMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<std::uint64_t>& liveDevices() {
+  static auto* live = new std::unordered_set<std::uint64_t>();
+  return *live;
+}
+std::uint64_t nextDeviceId = 1;
+}  // namespace
+
+RenderDevice::RenderDevice() {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  id_ = nextDeviceId++;
+  liveDevices().insert(id_);
+}
+
+RenderDevice::~RenderDevice() {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  liveDevices().erase(id_);
+}
+
+bool RenderDevice::isLive(std::uint64_t id) {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  return liveDevices().count(id) > 0;
+}
+
 Ref<Texture> RenderDevice::wrapTexture(void* native, int width, int height, float scale) {
   Ref<Texture> t(new Texture());
   t->native_ = native;
   t->device_ = this;
+  t->deviceId_ = id_;
   t->width_ = width;
   t->height_ = height;
   t->scale_ = scale;
@@ -27,7 +59,7 @@ Ref<Texture> Texture::createFromImage(const Image& image) {
 }
 
 Texture::~Texture() {
-  if (native_ && device_) device_->destroyTexture(native_);
+  if (native_ && device_ && RenderDevice::isLive(deviceId_)) device_->destroyTexture(native_);
 }
 
 namespace {

@@ -38,6 +38,7 @@ class Texture : public RefCounted {
   Texture() = default;
   void* native_ = nullptr;
   RenderDevice* device_ = nullptr;
+  std::uint64_t deviceId_ = 0;
   int width_ = 0, height_ = 0;
   float scale_ = 1;
   std::string path_;
