@@ -212,9 +212,9 @@ TEST(PictureSources, AreUpToDateWithTheirTemplates) {
     EXPECT_EQ(runTool(cmd), 0) << "run tools/assets/gen_pictures.py and commit the sources";
 }
 
-TEST(PictureSources, PipePiecesJoinSeamlesslyAtEveryScale) {
+TEST(PictureSources, PiecesJoinSeamlesslyTintsShowTrueAndShadowsAreBlack) {
     for (int bucket : kBuckets) {
-        std::string cmd = "python3 \"" + (kSource / "tools/assets/check_seams.py").string() +
+        std::string cmd = "python3 \"" + (kSource / "tools/assets/check_pictures.py").string() +
                           "\" \"" + (kAssets / std::to_string(bucket)).string() + "\"";
         EXPECT_EQ(runTool(cmd), 0) << "bucket " << bucket;
     }

@@ -60,7 +60,7 @@ def binary():
 
 
 def drop():
-    pic = Picture("drop", 16, 24, "white water drop with a highlight")
+    pic = Picture("drop", 16, 24, "white water drop with a highlight", grey=True)
     body = linear(pic, [(0, "#ffffff"), (1, "#d6e2ea")])
     pic.add(path("M 8 1.5 C 10.5 7 14.5 11 14.5 16 A 6.5 6.5 0 0 1 1.5 16 C 1.5 11 5.5 7 8 1.5 Z",
                  fill=body, fill_opacity=0.92),
@@ -76,7 +76,7 @@ def snowflake():
            "M 24 16 L 29.5 11.5")
     arms = [path(arm, fill="none", stroke="#ffffff", stroke_width=2.6, stroke_linecap="round",
                  transform=rotate(a, 24, 24)) for a in range(0, 360, 60)]
-    halo = [path(arm, fill="none", stroke="#bfe8ff", stroke_width=5, stroke_linecap="round",
+    halo = [path(arm, fill="none", stroke="#ffffff", stroke_width=5, stroke_linecap="round",
                  transform=rotate(a, 24, 24)) for a in range(0, 360, 60)]
     pic.add(group(halo, filter=glow, opacity=0.8), *arms, circle(24, 24, 3, fill="#ffffff"))
     return pic

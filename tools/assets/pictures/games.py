@@ -94,7 +94,7 @@ def bucket():
 
 def bar_fill():
     pic = Picture("progress_energy", 36, 216, "white glass column for a level bar, filled bottom "
-                  "up and tinted by the game")
+                  "up and tinted by the game", grey=True)
     fill = linear(pic, [(0, "#c9d2da"), (0.35, "#ffffff"), (0.6, "#f1f4f7"), (1, "#a9b4bf")],
                   x1=0, y1=0, x2=1, y2=0)
     pic.add(rect(7, 2, 22, 212, rx=8, fill=fill),

@@ -75,7 +75,7 @@ def grass():
 
 
 def cloud(n, w, h, puffs):
-    pic = Picture(f"cloud{n}", w, h, f"white cloud, shape {n} of 3")
+    pic = Picture(f"cloud{n}", w, h, f"white cloud, shape {n} of 3", grey=True)
     body = linear(pic, [(0, "#ffffff"), (0.6, "#f5f9fc"), (1, "#cfdde8")])
     soft = blur(pic, 0.5)
     pic.add(group([circle(x, y, r, fill=body) for x, y, r in puffs] +

@@ -38,7 +38,7 @@ def shadow_of(name, width, height, shapes, shows):
 
 def menu_button():
     pic = Picture("btnmenu", BTN_W, BTN_H, "menu button: light pipe coupling with flanged, bolted "
-                  "ends (tinted per button; untinted under the Play gauge)")
+                  "ends (tinted per button; untinted under the Play gauge)", grey=True)
     body = linear(pic, [(0, "#ffffff"), (0.5, "#eef1f4"), (1, "#aab4be")])
     gloss = linear(pic, [(0, ("#ffffff", 0.8)), (1, ("#ffffff", 0))])
     end = linear(pic, [(0, "#ffffff"), (1, "#9aa5b0")])

@@ -30,7 +30,7 @@ NET = mirror_profile([(0, "#3c4650"), (0.1, "#3c4650"), (0.12, "#aab4be"), (0.3,
                       (0.42, "#c3cbd3"), (0.45, "#6f7b87"), (0.5, "#6f7b87")])
 MAP_WATER = mirror_profile([(0, "#4a5561"), (0.14, "#4a5561"), (0.17, "#b2bcc5"),
                             (0.5, "#ffffff")])
-MAP_CORD = mirror_profile([(0, "#39424b"), (0.2, "#39424b"), (0.24, "#c2c9d0"),
+MAP_CORD = mirror_profile([(0, "#39424b"), (0.15, "#39424b"), (0.19, "#d0d6dc"),
                            (0.5, "#ffffff")])
 COPPER = mirror_profile([(0, "#5a2f12"), (0.07, "#5a2f12"), (0.09, "#a65722"),
                          (0.3, "#e8995a"), (0.5, "#ffd2a6")])
@@ -114,9 +114,9 @@ def hub(pic, r, outline, light="#ffffff", mid="#dfe4e9", dark="#8f9aa5", bolt=Tr
     return parts
 
 
-def piece(name, shows, pipe, shape, centre=None):
+def piece(name, shows, pipe, shape, centre=None, grey=True):
     """shape: 'single', 'line', 'angle' or 'triple' in the 0-degree orientation."""
-    pic = Picture(name, CELL, CELL, shows)
+    pic = Picture(name, CELL, CELL, shows, grey=grey)
     if shape == "line":
         pic.add(pipe.through(pic, True))
         ends = ["up", "down"]
@@ -148,7 +148,7 @@ WATER_PIPE = Pipe(15, WATER, collar_width=19, collar_len=3.2, collar_profile=WAT
 CORD_PIPE = Pipe(9, CORD, collar_width=12, collar_len=2.4, outline="#39424b")
 NET_PIPE = Pipe(11, NET, collar_width=13, collar_len=3.0, outline="#3c4650")
 MAP_WATER_PIPE = Pipe(7, MAP_WATER)
-MAP_CORD_PIPE = Pipe(5, MAP_CORD, outline="#39424b")
+MAP_CORD_PIPE = Pipe(6, MAP_CORD, outline="#39424b")
 COPPER_PIPE = Pipe(22, COPPER, collar_width=26, collar_len=3.5, collar_profile=COPPER_COLLAR,
                    outline="#5a2f12")
 
@@ -249,7 +249,7 @@ def pictures():
     out.append(piece("cordangle0m", "thin house-map cable corner joining top and right, "
                      "light for tinting", MAP_CORD_PIPE, "angle"))
     out.append(piece("linep", "thick copper platform pipe, vertical, sleeves at both ends",
-                     COPPER_PIPE, "line"))
+                     COPPER_PIPE, "line", grey=False))
     out.append(platform_cap("anglep", "copper platform end cap joining the top edge"))
     out.append(platform_cap_shadow())
     return out

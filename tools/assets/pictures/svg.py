@@ -39,6 +39,7 @@ class Picture:
     width: float       # designed size in points
     height: float
     shows: str         # one line for the manifest
+    grey: bool = False  # drawn in neutral greys only, for pictures the game tints
     body: list = field(default_factory=list)
     defs: list = field(default_factory=list)
     _ids: int = 0
@@ -59,9 +60,17 @@ class Picture:
         head = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
                 f'viewBox="0 0 {w} {h}">')
         parts = [head, f"<title>{self.name}: {self.shows}</title>"]
-        if self.defs:
-            parts.append("<defs>" + "".join(self.defs) + "</defs>")
-        parts.extend(self.body)
+        defs = list(self.defs)
+        body = list(self.body)
+        if self.grey:
+            # A tint multiplies the picture's colours: neutral greys keep the tint's hue exact.
+            defs.append(el("filter", el("feColorMatrix", type="saturate", values=0),
+                           id="grey", filterUnits="userSpaceOnUse", x=0, y=0,
+                           width=self.width, height=self.height))
+            body = [el("g", body, filter="url(#grey)")]
+        if defs:
+            parts.append("<defs>" + "".join(defs) + "</defs>")
+        parts.extend(body)
         parts.append("</svg>")
         return "\n".join(parts) + "\n"
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Checks that the rendered pipe pieces of one bucket folder join seamlessly.
+"""Checks the rendered pictures of one bucket folder for what the game relies on.
 
-  check_seams.py BUILD/assets/144
+  check_pictures.py BUILD/assets/144
 
-For every family, the pixels along each edge a piece connects to must match the straight
-piece's end (so two cells meet without a step at any rotation), and the middle of every edge
-it does not connect to must be empty. Exit status 1 lists every mismatch.
+- Seams: for every pipe family, the pixels along each edge a piece connects to match the
+  straight piece's end (so two cells meet without a step at any rotation), and the middle of
+  every edge it does not connect to is empty.
+- Tints: pictures the game tints are light and grey (a white picture times a colour shows that
+  colour), and shadows are black shapes that the game only fades.
+Exit status 1 lists every problem.
 """
 
 import os
@@ -116,11 +119,45 @@ def check(folder):
     return problems
 
 
+# Tinted at run time: every piece, the menu button, level bars, clouds and particle textures.
+TINTED = ["single0", "line1", "angle0", "triple0", "cordsingle0", "cordline1", "cordangle0",
+          "cordtriple0", "netsingle0", "netline1", "netangle0", "nettriple0", "line1m", "angle0m",
+          "cordline1m", "cordangle0m", "btnmenu", "progress_energy", "cloud1", "cloud2", "cloud3",
+          "water", "smoke", "spark", "stars", "binary", "drop", "snowflake"]
+SHADOWS = ["single0s", "tube_01_shadow", "tube_03_shadow", "tube_04_shadow",
+           "tube_colour_shadow", "play_shadow", "plan_shade"]
+
+
+def opaque_pixels(img, min_alpha=128):
+    w, h, rows = img
+    return [pixel(rows, x, y) for y in range(h) for x in range(w) if rows[y][4 * x + 3] >= min_alpha]
+
+
+def check_tints(folder):
+    problems = []
+    for name in TINTED:
+        px = opaque_pixels(read_png(os.path.join(folder, name + ".png")))
+        if not px:
+            problems.append(f"{name}.png: nothing opaque to tint")
+            continue
+        light = sorted(max(p[:3]) for p in px)
+        colourful = sum(max(p[:3]) - min(p[:3]) for p in px) / len(px)
+        if light[int(len(light) * 0.9)] < 235 or sum(light) / len(light) < 140:
+            problems.append(f"{name}.png: too dark to take a tint")
+        if colourful > 3:
+            problems.append(f"{name}.png: coloured, so a tint would not show true")
+    for name in SHADOWS:
+        px = opaque_pixels(read_png(os.path.join(folder, name + ".png")), min_alpha=1)
+        if not px or any(max(p[:3]) > 8 for p in px):
+            problems.append(f"{name}.png: a shadow must be a black shape")
+    return problems
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    problems = check(sys.argv[1])
+    problems = check(sys.argv[1]) + check_tints(sys.argv[1])
     for p in problems:
         print(p)
     return 1 if problems else 0
