@@ -1,0 +1,218 @@
+// Text box editing: while editing, three listeners of fixed priority take the typed text, the
+// editing keys and taps outside the box; they go when editing ends.
+#include "engine/ui_edit_box.h"
+
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+
+namespace engine::ui {
+
+int utf8Length(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string utf8Prefix(const std::string& s, int characters) {
+  int n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (n == characters) return s.substr(0, i);
+      ++n;
+    }
+  }
+  return s;
+}
+
+Ref<EditBox> EditBox::create(Size size, const std::string& backgroundFile) {
+  return create(size, Scale9Sprite::create(backgroundFile));
+}
+
+Ref<EditBox> EditBox::create(Size size, const Ref<Scale9Sprite>& background) {
+  return engine::create<EditBox>(size, background);
+}
+
+bool EditBox::init() {
+  if (!Widget::init()) return false;
+  if (background_) addChild(background_, -1);
+  textLabel_ = addChild(Label::createWithTTF("", font_, fontSize_));
+  textLabel_->setTextColor(Color4B(40, 40, 40, 255));
+  placeholderLabel_ = addChild(Label::createWithTTF("", font_, placeholderSize_));
+  placeholderLabel_->setTextColor(Color4B(128, 128, 128, 255));
+  setContentSize(size_);
+  refresh();
+  return true;
+}
+
+EditBox::~EditBox() {
+  if (editing_) Director::getInstance()->setTextInputActive(false);
+}
+
+void EditBox::setContentSize(Size s) {
+  Widget::setContentSize(s);
+  size_ = s;
+  layout();
+}
+
+void EditBox::layout() {
+  const Size s = getContentSize();
+  if (background_) {
+    background_->setContentSize(s);
+    background_->setPosition(s.width / 2, s.height / 2);
+  }
+  const float pad = 6;
+  for (Label* l : {textLabel_, placeholderLabel_}) {
+    if (!l) continue;
+    l->setAnchorPoint({0, 0.5f});
+    l->setPosition(pad, s.height / 2);
+  }
+}
+
+void EditBox::refresh() {
+  if (!textLabel_) return;
+  const bool empty = text_.empty();
+  placeholderLabel_->setString(placeholder_);
+  placeholderLabel_->setVisible(empty && !editing_);
+  // Single line: when the text is wider than the box, show its end.
+  std::string shown = text_ + (editing_ ? "|" : "");
+  textLabel_->setString(shown);
+  const float room = getContentSize().width - 12;
+  while (!shown.empty() && (textLabel_->updateContent(), textLabel_->getContentSize().width) > room) {
+    shown = shown.substr(utf8Prefix(shown, 1).size());
+    textLabel_->setString(shown);
+  }
+  textLabel_->setVisible(!empty || editing_);
+}
+
+void EditBox::setText(const std::string& text) {
+  text_ = maxLength_ > 0 ? utf8Prefix(text, maxLength_) : text;
+  refresh();
+}
+
+void EditBox::setFontName(const std::string& font) {
+  font_ = font;
+  for (Label* l : {textLabel_, placeholderLabel_}) {
+    TTFConfig c = l->getTTFConfig();
+    c.fontFilePath = font;
+    l->setTTFConfig(c);
+  }
+  refresh();
+}
+
+void EditBox::setFontSize(float size) {
+  fontSize_ = size;
+  TTFConfig c = textLabel_->getTTFConfig();
+  c.fontSize = size;
+  textLabel_->setTTFConfig(c);
+  refresh();
+}
+
+void EditBox::setFontColor(const Color3B& color) { textLabel_->setTextColor(Color4B(color, 255)); }
+
+void EditBox::setPlaceHolder(const std::string& text) {
+  placeholder_ = text;
+  refresh();
+}
+
+void EditBox::setPlaceholderFontSize(float size) {
+  placeholderSize_ = size;
+  TTFConfig c = placeholderLabel_->getTTFConfig();
+  c.fontSize = size;
+  placeholderLabel_->setTTFConfig(c);
+}
+
+void EditBox::setPlaceholderFontColor(const Color3B& color) { placeholderLabel_->setTextColor(Color4B(color, 255)); }
+
+void EditBox::setMaxLength(int length) {
+  maxLength_ = length;
+  if (maxLength_ > 0 && utf8Length(text_) > maxLength_) setText(text_);
+}
+
+void EditBox::insertText(const std::string& utf8) {
+  std::string add;
+  for (char c : utf8)
+    if (c != '\n' && c != '\r') add += c;  // one line only
+  if (add.empty()) return;
+  std::string next = text_ + add;
+  if (maxLength_ > 0) next = utf8Prefix(next, maxLength_);
+  if (next == text_) return;
+  text_ = next;
+  refresh();
+  if (onTextChanged) onTextChanged(this, text_);
+}
+
+void EditBox::deleteBackward() {
+  if (text_.empty()) return;
+  std::size_t i = text_.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
+  text_.erase(i);
+  refresh();
+  if (onTextChanged) onTextChanged(this, text_);
+}
+
+void EditBox::releaseUpEvent() { openKeyboard(); }
+
+void EditBox::openKeyboard() {
+  if (editing_) return;
+  editing_ = true;
+  Director* d = Director::getInstance();
+  d->setTextInputActive(true);
+  EventDispatcher* events = getEventDispatcher();
+
+  auto text = EventListenerCustom::create(kTextInputEvent, [this](EventCustom* e) {
+    if (auto* typed = static_cast<const std::string*>(e->getUserData())) insertText(*typed);
+  });
+  auto keys = EventListenerKeyboard::create();
+  keys->onKeyPressed = [this](KeyCode key, Event* e) {
+    if (key == KeyCode::Backspace) {
+      deleteBackward();
+      e->stopPropagation();
+    }
+  };
+  keys->onKeyReleased = [this](KeyCode key, Event* e) {
+    if (key == KeyCode::Enter) {
+      e->stopPropagation();
+      Ref<Node> keep(this);
+      std::string sent = text_;
+      closeKeyboard();
+      if (onReturn) onReturn(this, sent);
+    } else if (key == KeyCode::Backspace) {
+      e->stopPropagation();
+    }
+  };
+  auto outside = EventListenerTouchOneByOne::create();
+  outside->onTouchBegan = [this](Touch* t, Event*) {
+    if (!hitTestWorld(t->getLocation())) closeKeyboard();
+    return false;
+  };
+  // Before every scene-graph listener, so the editing keys never reach the scene.
+  events->addEventListenerWithFixedPriority(text, -100);
+  events->addEventListenerWithFixedPriority(keys, -100);
+  events->addEventListenerWithFixedPriority(outside, -100);
+  textListener_ = text;
+  keyListener_ = keys;
+  outsideListener_ = outside;
+  refresh();
+  if (onEditingDidBegin) onEditingDidBegin(this);
+}
+
+void EditBox::closeKeyboard() {
+  if (!editing_) return;
+  editing_ = false;
+  Director::getInstance()->setTextInputActive(false);
+  EventDispatcher* events = getEventDispatcher();
+  for (Ref<EventListener>* l : {&textListener_, &keyListener_, &outsideListener_}) {
+    if (*l) events->removeEventListener(l->get());
+    l->reset();
+  }
+  refresh();
+  if (onEditingDidEnd) onEditingDidEnd(this);
+}
+
+void EditBox::onExit() {
+  closeKeyboard();
+  Widget::onExit();
+}
+
+}  // namespace engine::ui
