@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lays the rendered pictures out the way the scenes place them, to judge sizes and looks.
 
-  mockup.py BUILD/assets/72 OUT_DIR     writes puzzle.png, menu.png, map.png and lock.png
+  mockup.py BUILD/assets/72 OUT_DIR     writes puzzle, results, menu, map, lock,
+                                        watermain and boiler PNGs
 
 Positions follow the scenes' layout numbers on a 360 x 640 point screen (y up, as in the game);
 the backgrounds are plain stand-ins for the procedural ones. Review aid only.
@@ -279,6 +280,93 @@ def lock(folder, out):
     s.write(out)
 
 
+def wall_rows(s, tint=None):
+    tw, th = s.size("wal_back.png")
+    k = W / 72
+    y, flip = 0.0, -1
+    while y < H:
+        s.put("wal_back.png", W / 2, y + k * th / 2, sx=k, sy=k * flip, tint=tint)
+        y = int(y + k * th)
+        flip = -flip
+    s.put("bl_main.png", 0, 0, anchor=(0, 0), sx=W / 90, sy=H / 160)
+
+
+def watermain(folder, out):
+    s = Screen(folder, "#000000")
+    wall_rows(s)
+    g, n = 36, 6
+    sh = dict(black=True, opacity=64 / 255)
+    def shadowed(name, x, y, rot=0):
+        s.put(name, x + 3, y - 3, rot=rot, **sh)
+        s.put(name, x, y, rot=rot)
+    shadowed("line1.png", W / 2 - g * n / 2 - g / 2, H - g / 2)
+    shadowed("angle0.png", W / 2 - g * n / 2 - g / 2, H - g / 2 - g)
+    for i in range(n):
+        shadowed("triple0.png", W / 2 - g * (n - 1) / 2 + g * i, H - g / 2 - g, rot=180)
+    shadowed("line1.png", W / 2 + g * n / 2 + g / 2, H - g / 2)
+    shadowed("angle0.png", W / 2 + g * n / 2 + g / 2, H - g / 2 - g, rot=270)
+    for i in range(n):
+        x = W / 2 - g * (n - 1) / 2 + g * i
+        shadowed("line1.png", x, H - 2.5 * g)
+        s.put("center.png", x, H - 2.5 * g, rot=-90 if i == 2 else 0)
+        s.put("cran_top.png", x, H - 2.5 * g)
+    for j in range(12):
+        shadowed("cordline1.png", 36 * j, H / 5 - 24, rot=90)
+        shadowed("cordline1.png", 36 * j, H / 5 + 8, rot=90)
+    shadowed("trans.png", W / 2, H / 5)
+    for i in range(6):
+        shadowed("rail.png", W / 2 - 2.5 * g + g * i, H / 2)
+    s.put("rails.png", W / 2, H / 2)
+    s.put("bucket.png", W / 2 + 30, H / 2)
+    bx = W - 27
+    s.put("progress_energy.png", bx, H / 2, tint=(63, 125, 191))
+    bottom = H / 2 - 108
+    s.put("progresst.png", bx, bottom + 5.75 * g)
+    for k in range(1, 6):
+        s.put("progressm.png", bx, bottom + k * g)
+    s.put("progressb.png", bx, bottom + 0.25 * g)
+    s.put("star_on.png", bx, H / 2 - (108 - 18), sx=0.75, sy=0.75)
+    s.label(W / 2, H - 18, "time:17", size=20)
+    s.write(out)
+
+
+def boilerroom(folder, out):
+    s = Screen(folder, "#000000")
+    wall_rows(s)
+    T = 0.75 * H + 54
+    sh = dict(black=True, opacity=64 / 255)
+    s.put("boiler.png", W / 2 + 3, H / 2 + 18 - 3, **sh)
+    s.put("boiler.png", W / 2, H / 2 + 18)
+    for x, a in ((0, (0, 0.5)), (108, (0, 0.5)), (W - 108, (1, 0.5)), (W, (1, 0.5))):
+        s.put("tube_01_shadow.png", x, T - 8, anchor=a, sx=4, sy=4, black=True, opacity=0.5)
+        s.put("tube_01.png", x, T, anchor=a)
+    s.put("play_base.png", W / 2, T)
+    s.put("play_arrow.png", W / 2, T, anchor=(0.5, 0.15), rot=95 * 89 / 50 - 89)
+    s.label(W / 2, T - 27, "ok", size=20)
+    s.put("play_glass.png", W / 2, T)
+    blue, orange = (63, 125, 191), (191, 125, 63)
+    for name, rot, tint, x in (("angle0.png", 90, blue, 90), ("line1.png", 90, blue, 126),
+                               ("line1.png", 90, orange, 234), ("angle0.png", 180, orange, 270)):
+        s.put(name, x + 3, H / 2 - 54 - 3, rot=rot, **sh)
+        s.put(name, x, H / 2 - 54, rot=rot, tint=tint)
+    for x in (126, 162, 198, 234):
+        s.put("water.png", x, H / 2 - 96, sx=1.2, sy=1.8, tint=(120, 160, 255))
+        s.put("fire_tube.png", x, H / 2 - 90)
+    for col, row in ((1, 3), (2, 4), (3, 5), (6, 5), (7, 4)):
+        x, y = 36 * col + 18, H / 2 - 36 * row - 18
+        s.put("cran_bottom.png", x, y)
+        s.put("center.png", x, y, rot=-90)
+        s.put("cran_top.png", x, y)
+    s.put("progress_energy.png", 36, H / 2 + 18, tint=blue)
+    bottom = H / 2 + 18 - 108
+    s.put("progressdt.png", 36, bottom + 207)
+    for y in (180, 144, 108, 72, 36):
+        s.put("progressm.png", 36, bottom + y)
+    s.put("progressdb.png", 36, bottom + 9)
+    s.put("tank_hole.png", W / 2, H / 2, rot=-45)
+    s.write(out)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -286,7 +374,7 @@ def main():
     folder, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     for name, fn in (("puzzle", puzzle), ("results", results), ("menu", menu), ("map", house),
-                     ("lock", lock)):
+                     ("lock", lock), ("watermain", watermain), ("boiler", boilerroom)):
         fn(folder, os.path.join(out, name + ".png"))
         print(os.path.join(out, name + ".png"))
     return 0

@@ -12,19 +12,21 @@ STEEL = [(0, "#f3f5f7"), (0.5, "#b9c2ca"), (1, "#6e7a86")]
 
 
 def handwheel():
-    pic = Picture("center", 36, 36, "red valve handwheel with four spokes (the water source, "
-                  "valve handles, tree lamps)")
+    pic = Picture("center", 36, 36, "red valve handwheel with three spokes and a grip knob at the "
+                  "top, so a quarter turn shows (water source, valve handles, tree lamps)")
     red = linear(pic, [(0, "#ff8a78"), (0.5, "#e8392b"), (1, "#a81c12")])
+    knob = radial(pic, [(0, "#ffffff"), (0.6, "#f1e6c8"), (1, "#a8926a")], cx=0.35, cy=0.35)
     spokes = []
-    for a in (45, 135):
-        spokes.append(rect(C - 1.7, C - 12.5, 3.4, 25, rx=1.2, fill=red, stroke="#7a130c",
+    for a in (0, 120, 240):
+        spokes.append(rect(C - 1.7, C - 12.5, 3.4, 12.5, rx=1.2, fill=red, stroke="#7a130c",
                            stroke_width=0.8, transform=rotate(a, C, C)))
     pic.add(circle(C, C, 12.6, fill="none", stroke="#7a130c", stroke_width=5.8),
             *spokes,
             circle(C, C, 12.6, fill="none", stroke=red, stroke_width=4.0),
-            path("M 8.2 12.6 A 12.6 12.6 0 0 1 16 5.6", fill="none", stroke="#ffd0c8",
+            path("M 8.2 12.6 A 12.6 12.6 0 0 1 13 7", fill="none", stroke="#ffd0c8",
                  stroke_width=1.1, stroke_linecap="round", opacity=0.85),
-            circle(C, C, 4.6, fill=red, stroke="#7a130c", stroke_width=0.9))
+            circle(C, C, 4.6, fill=red, stroke="#7a130c", stroke_width=0.9),
+            circle(C, 5.4, 3.6, fill=knob, stroke="#5e4a2a", stroke_width=0.9))
     return pic
 
 
