@@ -2,7 +2,7 @@
 """Lays the rendered pictures out the way the scenes place them, to judge sizes and looks.
 
   mockup.py BUILD/assets/72 OUT_DIR     writes puzzle, results, menu, map, lock,
-                                        watermain and boiler PNGs
+                                        watermain, boiler and notice PNGs
 
 Positions follow the scenes' layout numbers on a 360 x 640 point screen (y up, as in the game);
 the backgrounds are plain stand-ins for the procedural ones. Review aid only.
@@ -367,6 +367,45 @@ def boilerroom(folder, out):
     s.write(out)
 
 
+def notice(folder, out):
+    s = Screen(folder, "#e8843c")
+    cx, cy = W / 2, H / 2
+    s.put("plan_shade.png", cx, cy - 5, sx=3.5, sy=3, opacity=50 / 255)
+    for dx in (-108, -72, -36, 0, 36, 72, 108):
+        s.put("plan_tile.png", cx + dx, cy)
+    for i in range(8):
+        e = (3.4 - i) * 36 * 0.8
+        s.put("plan_sides.png", cx - 126, cy + e)
+        s.put("plan_sides.png", cx + 126, cy + e)
+    ox, oy = W / 2 - 90, H / 2 - 72
+    def at(col, row):
+        return ox + 18 + 36 * col, oy + 18 + 36 * row
+    flow = (255, 235, 159)
+    x, y = at(1, 1)
+    s.put("single0.png", x, y, rot=90, tint=flow)
+    s.put("cran_bottom.png", x, y)
+    s.put("center.png", x, y, rot=15)
+    s.put("cran_top.png", x, y)
+    x, y = at(2, 1)
+    s.put("line1.png", x, y, rot=90, tint=flow)
+    x, y = at(3, 1)
+    s.put("single0.png", x, y, rot=-90, tint=flow)
+    s.put("ended0.png", x, y)
+    s.put("ended1.png", x, y, opacity=0.8)
+    s.put("gauge_arrow.png", x, y, rot=85)
+    s.put("gauge_blik.png", x, y)
+    s.put("tap.png", ox + 90, oy + 36 - 8, sx=1.2, sy=1.2)
+    s.parts.append(f'<g stroke="#ffffff" stroke-width="3" fill="none">'
+                   f'<path d="M {ox - 3} {H - oy + 3} V {H - oy - 111} H {ox + 84} M {ox + 96} '
+                   f'{H - oy - 111} H {ox + 183} V {H - oy + 3} H {ox + 96} M {ox + 84} {H - oy + 3} '
+                   f'H {ox - 3}"/></g>')
+    s.label(cx, cy + 72 + 12, "--= How To =--", size=22)
+    s.label(cx, cy + 72 - 14, "First Level", size=22)
+    s.put("btnunlock.png", cx, cy - 106)
+    s.label(cx, cy - 106 + 48 / 1.7 - 24, "OK", size=22)
+    s.write(out)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -374,7 +413,8 @@ def main():
     folder, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     for name, fn in (("puzzle", puzzle), ("results", results), ("menu", menu), ("map", house),
-                     ("lock", lock), ("watermain", watermain), ("boiler", boilerroom)):
+                     ("lock", lock), ("watermain", watermain), ("boiler", boilerroom),
+                     ("notice", notice)):
         fn(folder, os.path.join(out, name + ".png"))
         print(os.path.join(out, name + ".png"))
     return 0

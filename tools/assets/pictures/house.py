@@ -155,28 +155,30 @@ def blueprint_shade():
 
 
 def blueprint_strip():
-    pic = Picture("plan_tile", 36, 240, "vertical strip of blueprint paper with a grid "
+    pic = Picture("plan_tile", 36, 236, "vertical strip of blueprint paper with a grid "
                   "(strips side by side make the lesson panel)")
     fill = linear(pic, [(0, "#2a78c8"), (1, "#1a559a")])
-    parts = [rect(0, 0, 36, 240, fill=fill)]
-    for y in range(0, 241, 12):
-        major = y % 36 == 0
+    parts = [rect(0, 0, 36, 236, fill=fill)]
+    for y in range(10, 236, 12):
+        major = (y - 10) % 36 == 0
         parts.append(line(0, y + 0.5, 36, y + 0.5, stroke="#ffffff", stroke_width=1 if major else 0.5,
                           opacity=0.35 if major else 0.18))
     for x in (0.5, 12.5, 24.5):
-        parts.append(line(x, 0, x, 240, stroke="#ffffff", stroke_width=1 if x < 1 else 0.5,
+        parts.append(line(x, 0, x, 236, stroke="#ffffff", stroke_width=1 if x < 1 else 0.5,
                           opacity=0.35 if x < 1 else 0.18))
+    parts += [rect(0, 0, 36, 1.5, fill="#9fd0ff", opacity=0.8),
+              rect(0, 234.5, 36, 1.5, fill="#0f3d73", opacity=0.8)]
     pic.add(*parts)
     return pic
 
 
 def blueprint_edge():
-    pic = Picture("plan_sides", 16, 32, "rolled edge of the blueprint paper (a stack of them "
+    pic = Picture("plan_sides", 16, 36, "rolled edge of the blueprint paper (a stack of them "
                   "makes each side)")
     fill = linear(pic, [(0, "#8fc4ff"), (0.45, "#e6f2ff"), (1, "#3d7fc9")], x1=0, y1=0, x2=1, y2=0)
-    pic.add(rect(1, 0, 14, 32, fill=fill),
-            line(1.5, 0, 1.5, 32, stroke="#1a4f8c", stroke_width=1),
-            line(14.5, 0, 14.5, 32, stroke="#1a4f8c", stroke_width=1))
+    pic.add(rect(1, 0, 14, 36, fill=fill),
+            line(1.5, 0, 1.5, 36, stroke="#1a4f8c", stroke_width=1),
+            line(14.5, 0, 14.5, 36, stroke="#1a4f8c", stroke_width=1))
     return pic
 
 
