@@ -1,0 +1,116 @@
+// Tracing pictures for polygon sprites, the per-picture cache, and drawing the mesh.
+#include "engine/polygon_sprite.h"
+
+#include <cstdio>
+#include <map>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/poly_trace.h"
+#include "engine/renderer.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, Ref<PolygonInfo>>& cache() {
+  static std::map<std::string, Ref<PolygonInfo>> c;
+  return c;
+}
+
+}  // namespace
+
+Ref<PolygonInfo> PolygonInfo::forPicture(const std::string& file, float alphaThreshold, float tolerance) {
+  Texture* texture = Director::getInstance()->getTextureCache()->addImage(file);
+  if (!texture) return nullptr;
+  char params[64];
+  std::snprintf(params, sizeof params, "|%g|%g|%g", alphaThreshold, tolerance, texture->getContentScale());
+  const std::string key = texture->getPath() + params;
+  auto& c = cache();
+  if (auto it = c.find(key); it != c.end() && it->second->texture_.get() == texture) return it->second;
+
+  Image img;
+  if (!loadImageFile(texture->getPath(), img) || img.empty()) {
+    FLUMO_LOGW("FLUMO: cannot read %s to trace it", file.c_str());
+    return nullptr;
+  }
+  TracedMesh mesh = tracePolygon(img.rgba.data(), img.width, img.height, img.width * 4, alphaThreshold, tolerance);
+  Ref<PolygonInfo> info(new PolygonInfo());
+  info->texture_ = texture;
+  const float scale = texture->getContentScale();
+  info->size_ = Size(static_cast<float>(img.width) / scale, static_cast<float>(img.height) / scale);
+  const std::size_t n = mesh.positions.size() / 2;
+  info->positions_.resize(n);
+  info->uvs_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float px = mesh.positions[2 * i], py = mesh.positions[2 * i + 1];
+    info->positions_[i] = {px / scale, (static_cast<float>(img.height) - py) / scale};
+    info->uvs_[i] = {px / static_cast<float>(img.width), py / static_cast<float>(img.height)};
+  }
+  info->indices_.assign(mesh.indices.begin(), mesh.indices.end());
+  c[key] = info;
+  return info;
+}
+
+void PolygonInfo::clearCache() { cache().clear(); }
+
+std::size_t PolygonInfo::cacheSize() { return cache().size(); }
+
+float PolygonInfo::coverage() const {
+  if (size_.width <= 0 || size_.height <= 0) return 0;
+  double area = 0;
+  for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
+    const Vec2 a = positions_[static_cast<std::size_t>(indices_[t])], b = positions_[static_cast<std::size_t>(indices_[t + 1])],
+               c = positions_[static_cast<std::size_t>(indices_[t + 2])];
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+  }
+  return static_cast<float>(area / (size_.width * size_.height));
+}
+
+Ref<PolygonSprite> PolygonSprite::create(PolygonInfo* polygon) { return engine::create<PolygonSprite>(polygon); }
+
+Ref<PolygonSprite> PolygonSprite::create(const std::string& file) {
+  Ref<PolygonInfo> info = PolygonInfo::forPicture(file);
+  return create(info.get());
+}
+
+bool PolygonSprite::init() {
+  setPolygon(polygon_.get());
+  return true;
+}
+
+void PolygonSprite::setPolygon(PolygonInfo* polygon) {
+  polygon_ = polygon;
+  flippedFor_ = nullptr;
+  if (polygon_) {
+    initWithTexture(polygon_->getTexture(), Rect(Vec2(), polygon_->getSize()), false);
+  } else {
+    setContentSize(Size());
+  }
+}
+
+void PolygonSprite::draw(RenderContext& ctx, const AffineTransform& toWorld) {
+  if (!polygon_ || polygon_->indices().empty()) return;
+  const std::vector<Vec2>* pos = &polygon_->positions();
+  if (isFlippedX() || isFlippedY()) {
+    // Mirrored copies are made when the flip or the mesh changes, not every frame.
+    if (flippedFor_ != polygon_.get() || flipX_ != isFlippedX() || flipY_ != isFlippedY()) {
+      const Size s = polygon_->getSize();
+      flipped_ = polygon_->positions();
+      for (Vec2& p : flipped_) {
+        if (isFlippedX()) p.x = s.width - p.x;
+        if (isFlippedY()) p.y = s.height - p.y;
+      }
+      flippedFor_ = polygon_.get();
+      flipX_ = isFlippedX();
+      flipY_ = isFlippedY();
+    }
+    pos = &flipped_;
+  }
+  ctx.addTriangles(polygon_->getTexture(), getBlendFunc(), toWorld, pos->data(), nullptr, polygon_->uvs().data(),
+                   static_cast<int>(pos->size()), polygon_->indices().data(), static_cast<int>(polygon_->indices().size()),
+                   Color4B(displayedColor_, displayedOpacity_));
+}
+
+}  // namespace engine
