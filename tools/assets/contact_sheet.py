@@ -112,8 +112,8 @@ def board_svg(folder, prefixes):
     for k, prefix in enumerate(prefixes):
         ox = gap + k * (cols * cell + gap)
         for r, row in enumerate(BOARD):
-            for c, spec in enumerate(row.split()):
-                name, angle = spec.split(":")
+            for c, cell_text in enumerate(row.split()):
+                name, angle = cell_text.split(":")
                 path = os.path.join(folder, prefix + name + ".png")
                 if not os.path.exists(path):
                     continue

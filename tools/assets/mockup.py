@@ -2,7 +2,7 @@
 """Lays the rendered pictures out the way the scenes place them, to judge sizes and looks.
 
   mockup.py BUILD/assets/72 OUT_DIR     writes puzzle, results, menu, map, lock,
-                                        watermain, boiler and notice PNGs
+                                        watermain, boiler, notice and platform PNGs
 
 Positions follow the scenes' layout numbers on a 360 x 640 point screen (y up, as in the game);
 the backgrounds are plain stand-ins for the procedural ones. Review aid only.
@@ -406,6 +406,40 @@ def notice(folder, out):
     s.write(out)
 
 
+def platform(folder, out):
+    s = Screen(folder, "#000000")
+    wall_rows(s, tint=(200, 200, 200))
+    c = 36
+    col = W / 10
+    for R, marks in ((1, (1, 2, 3, 4)), (2, (6, 7, 8)), (3, (2,)), (4, (4, 5, 6, 7))):
+        sy = 1.5 * col * R + 0.5 * col + 60
+        for j in marks:
+            if j - 1 not in marks:
+                x = c * (j - 1) + c / 2
+                _, ch = s.size("single0s.png")
+                s.put("single0s.png", x, sy - ch / 6.3, sx=-1, opacity=75 / 255)
+                s.put("anglep.png", x, sy, rot=90)
+            x = c * j + c / 2
+            s.put("linep.png", x, sy - 18, rot=90, black=True, opacity=75 / 255)
+            s.put("linep.png", x, sy, rot=90)
+            if j == 5:
+                s.put("fanadd.png", x, sy)
+            if j + 1 not in marks:
+                x = c * (j + 1) + c / 2
+                _, ch = s.size("single0s.png")
+                s.put("single0s.png", x, sy - ch / 6.3, opacity=75 / 255)
+                s.put("anglep.png", x, sy, rot=-90)
+    s.put("fan.png", 250, 330, rot=30)
+    s.put("star_on.png", 100, 520)
+    hb = 1.2 * c
+    for k in range(1, 7):
+        s.put("heart.png", k * 24, H - hb / 2)
+    s.label(W - c, H - hb / 2, "45", size=20)
+    for x, rot, sx in ((54, 0, 1), (162, 0, -1), (288, 90, 1)):
+        s.put("back_ico.png", x, H / 8, rot=rot, sx=sx * 108 / 48, sy=108 / 48, opacity=100 / 255)
+    s.write(out)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -414,7 +448,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name, fn in (("puzzle", puzzle), ("results", results), ("menu", menu), ("map", house),
                      ("lock", lock), ("watermain", watermain), ("boiler", boilerroom),
-                     ("notice", notice)):
+                     ("notice", notice), ("platform", platform)):
         fn(folder, os.path.join(out, name + ".png"))
         print(os.path.join(out, name + ".png"))
     return 0
