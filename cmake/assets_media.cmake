@@ -59,28 +59,24 @@ file(GLOB flumo_sheet_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/sh
 foreach(bucket IN LISTS FLUMO_BUCKETS)
   math(EXPR scale "${bucket} / 36")
   set(dir "${FLUMO_ASSETS_DIR}/${bucket}")
-  if(EXISTS "${flumo_ledfont_script}")
-    add_custom_command(OUTPUT "${dir}/ledmono.fnt" "${dir}/ledmono.png"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-      COMMAND Python3::Interpreter "${flumo_ledfont_script}" --scale ${scale}
-              --glyphs "${PROJECT_SOURCE_DIR}/assets/ledfont/glyphs.txt"
-              --out "${dir}" --rsvg "${FLUMO_RSVG_CONVERT}"
-      DEPENDS "${flumo_ledfont_script}" ${flumo_ledfont_sources}
-      COMMENT "LED font for bucket ${bucket}"
-      VERBATIM)
-    list(APPEND flumo_media_outputs "${dir}/ledmono.fnt")
-  endif()
-  if(EXISTS "${flumo_sheets_script}")
-    add_custom_command(OUTPUT "${dir}/persons-1.plist" "${dir}/persons-1.png"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-      COMMAND Python3::Interpreter "${flumo_sheets_script}" --scale ${scale}
-              --templates "${PROJECT_SOURCE_DIR}/assets/sheets"
-              --out "${dir}" --rsvg "${FLUMO_RSVG_CONVERT}"
-      DEPENDS "${flumo_sheets_script}" ${flumo_sheet_sources}
-      COMMENT "Character sprite sheet for bucket ${bucket}"
-      VERBATIM)
-    list(APPEND flumo_media_outputs "${dir}/persons-1.plist")
-  endif()
+  add_custom_command(OUTPUT "${dir}/ledmono.fnt" "${dir}/ledmono.png"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND Python3::Interpreter "${flumo_ledfont_script}" --scale ${scale}
+            --glyphs "${PROJECT_SOURCE_DIR}/assets/ledfont/glyphs.txt"
+            --out "${dir}" --rsvg "${FLUMO_RSVG_CONVERT}"
+    DEPENDS "${flumo_ledfont_script}" ${flumo_ledfont_sources}
+    COMMENT "LED font for bucket ${bucket}"
+    VERBATIM)
+  list(APPEND flumo_media_outputs "${dir}/ledmono.fnt")
+  add_custom_command(OUTPUT "${dir}/persons-1.plist" "${dir}/persons-1.png"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND Python3::Interpreter "${flumo_sheets_script}" --scale ${scale}
+            --templates "${PROJECT_SOURCE_DIR}/assets/sheets"
+            --out "${dir}" --rsvg "${FLUMO_RSVG_CONVERT}"
+    DEPENDS "${flumo_sheets_script}" ${flumo_sheet_sources}
+    COMMENT "Character sprite sheet for bucket ${bucket}"
+    VERBATIM)
+  list(APPEND flumo_media_outputs "${dir}/persons-1.plist")
 endforeach()
 
 add_custom_target(flumo_media_assets ALL DEPENDS ${flumo_media_outputs})
