@@ -1,41 +1,404 @@
-// The main menu (first cut: Play opens the house map, the back key ends the app).
+// The main menu's set-up, switches, music and the ways out of it.
 #include "menu/main_menu.h"
 
+#include <cmath>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/action_ease.h"
+#include "engine/actions.h"
 #include "engine/audio.h"
+#include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/kv_store.h"
+#include "engine/particle_system.h"
 #include "engine/transition.h"
+#include "engine/ui_check_box.h"
+#include "menu/menu_column.h"
+#include "menu/menu_rules.h"
 #include "packmap/main_pack.h"
+#include "services/analytics.h"
+#include "services/play_services.h"
 
 using namespace engine;
+
+namespace {
+
+constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
+constexpr const char* kMenuMusic = "sound.ogg/music1.ogg";
+constexpr const char* kKeySound = "sound";
+constexpr const char* kKeyMusic = "music";
+constexpr const char* kKeyServicesOff = "disablePlayServices";
+
+Ref<Label> buttonText(const std::string& text) {
+  TTFConfig config;
+  config.fontFilePath = kFont;
+  config.fontSize = 24;
+  config.bold = true;
+  return Label::createWithTTF(config, text);
+}
+
+Ref<Label> smallText(const std::string& text) { return Label::createWithTTF(text, kFont, 18); }
+
+Ref<Sprite> spriteAt(const char* file, Vec2 anchor, Vec2 position, float rotation = 0, float scale = 1) {
+  Ref<Sprite> s = Sprite::create(file);
+  s->setAnchorPoint(anchor);
+  s->setPosition(position);
+  s->setRotation(rotation);
+  if (scale != 1) s->setScale(scale);
+  return s;
+}
+
+}  // namespace
 
 Ref<MainMenu> MainMenu::createScene() { return engine::create<MainMenu>(); }
 
 MainMenu::MainMenu() : musicId(Audio::kInvalidId) {}
-MainMenu::~MainMenu() = default;
+
+MainMenu::~MainMenu() { forgetFeedbackAnswers(); }
 
 void MainMenu::onEnter() { Scene::onEnter(); }
-void MainMenu::onEnterTransitionDidFinish() { Scene::onEnterTransitionDidFinish(); }
+
+void MainMenu::onEnterTransitionDidFinish() {
+  Scene::onEnterTransitionDidFinish();
+  if (PlayServicesInstance) PlayServicesInstance->trySignin();
+}
 
 bool MainMenu::init() {
   if (!Scene::init()) return false;
   setTag(kSceneTag);
+  fbScreenView(0);
+  rememberLiveMenu();
+
   Director* director = Director::getInstance();
-  Ref<EventListenerTouchOneByOne> tap = EventListenerTouchOneByOne::create();
-  tap->onTouchBegan = [this](Touch*, Event*) {
-    if (!leaving_) {
-      leaving_ = true;
-      Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
-    }
-    return true;
+  const Size visible = director->getVisibleSize();
+  const float w = visible.width, h = visible.height;
+  const float oy = director->getVisibleOrigin().y;
+  visibleW = w;
+  visibleH = h;
+
+  Ref<DrawNode> bg = generateCellBG(int(w), int(h), 303, -3, 1.0f, 0.3f, false);
+  background = addChild(bg, 0);
+
+  settingsLoad();
+
+  // The three colour buttons, then the gauge.
+  struct ColourButton {
+    const char* caption;
+    Color3B colour;
+    void (MainMenu::*handler)();
+    Label** label;
   };
-  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap, this);
+  const ColourButton colourButtons[] = {
+      {"FEEDBACK", Color3B(255, 66, 0), &MainMenu::menuFeedback, &feedbackLabel},
+      {"SCORE", Color3B(0, 205, 20), &MainMenu::menuScores, &scoreLabel},
+      {"ACHIEVS", Color3B(255, 182, 0), &MainMenu::menuAchievements, &achievsLabel},
+  };
+  for (const ColourButton& b : colourButtons) {
+    auto handler = b.handler;
+    Ref<GameButton> item = GameButton::create("btnmenu.png", "btnmenu.png");
+    item->setColor(b.colour);
+    item->setHandler([this, handler](GameButton*, ButtonPhase phase) {
+      if (phase == ButtonPhase::Ended) (this->*handler)();
+    });
+    const Size s = item->getContentSize();
+    item->addChild(spriteAt("tube_colour_shadow.png", Vec2(0.5f, 0.5f), Vec2(s.width / 2, s.height / 2 - 8), 0, 4), -1);
+    Ref<Label> caption = buttonText(b.caption);
+    caption->setPosition(s.width / 2, s.height / 2);
+    *b.label = item->addChild(caption);
+    menuItems.push_back(item);
+  }
+
+  Ref<GameButton> play = GameButton::create("play_base.png", "play_base.png");
+  play->setHandler([this](GameButton*, ButtonPhase phase) {
+    if (phase == ButtonPhase::Ended) menuStart();
+  });
+  Sprite* gaugeBase = play.get();
+  const Size gp = play->getContentSize();
+  const Vec2 gaugeCentre(gp.width / 2, gp.height / 2);
+  Ref<Sprite> needle = spriteAt("play_arrow.png", Vec2(0.5f, 0.15f), gaugeCentre, 17);
+  Sprite* needleSprite = play->addChild(needle);
+  play->addChild(spriteAt("play_text.png", Vec2(0.5f, 0.5f), gaugeCentre + Vec2(0, -32)));
+  play->addChild(spriteAt("play_glass.png", Vec2(0.5f, 0.5f), gaugeCentre));
+  play->addChild(spriteAt("play_shadow.png", Vec2(0.5f, 0.5f), gaugeCentre + Vec2(0, -8), 0, 4), -1);
+  if (bonusStarShown(prefsCrypted ? prefsCrypted->lastBonusTime : 0, wallClockSeconds())) {
+    const Size bs = gaugeBase->getContentSize();
+    const Vec2 baseCentre(bs.width / 2, bs.height / 2);
+    Ref<Sprite> star = spriteAt("star_on.png", Vec2(0.5f, 0.5f), baseCentre);
+    bonusStar_ = gaugeBase->addChild(star, -1);
+    bonusStar_->runAction(Sequence::create(DelayTime::create(2),
+                                           EaseBackOut::create(MoveTo::create(2, baseCentre + Vec2(72, 36)))));
+  }
+  menuItems.push_back(play);
+
+  const float m = h / 2 - 18;
+  Ref<Node> column = Node::create();
+  column->setPosition(w / 2, m);
+  for (const Ref<GameButton>& item : menuItems) column->addChild(item);
+  alignItemsVerticallyWithPadding(std::vector<Node*>{menuItems[0].get(), menuItems[1].get(), menuItems[2].get(),
+                                                     menuItems[3].get()},
+                                  -1);
+  menu = addChild(column, 100);
+
+  float Y[4];
+  for (int k = 0; k < 4; ++k) Y[k] = m + menuItems[k]->getPositionY();
+  const Size button = menuItems[0]->getContentSize();
+  const float W = button.width, H = button.height;
+
+  struct Pipe {
+    const char* file;
+    float rotation;
+    Vec2 anchor;
+    Vec2 position;
+    bool shadow;
+  };
+  const Vec2 midLeft(0, 0.5f), centre(0.5f, 0.5f), topLeft(0, 1), topRight(1, 1);
+  const Pipe pipes[] = {
+      {"tube_01_shadow.png", 0, midLeft, Vec2(w / 2 + W / 2, Y[0] - 8), true},
+      {"tube_01.png", 0, midLeft, Vec2(w / 2 + W / 2, Y[0]), false},
+      {"tube_03_shadow.png", 180, centre, Vec2(w / 2 - W / 2 - 36, Y[1] + H / 2 - 8), true},
+      {"tube_03.png", 180, centre, Vec2(w / 2 - W / 2 - 36, Y[1] + H / 2), false},
+      {"tube_03_shadow.png", 0, topLeft, Vec2(w / 2 + W / 2, Y[1] + H / 2 - 8), true},
+      {"tube_03.png", 0, topLeft, Vec2(w / 2 + W / 2, Y[1] + H / 2), false},
+      {"tube_04_shadow.png", 0, topRight, Vec2(w / 2 - W / 2, Y[2] + H / 2 - 8), true},
+      {"tube_04.png", 0, topRight, Vec2(w / 2 - W / 2, Y[2] + H / 2), false},
+  };
+  Sprite* lastTube = nullptr;
+  for (const Pipe& p : pipes) {
+    Sprite* s = addChild(spriteAt(p.file, p.anchor, p.position, p.rotation, p.shadow ? 4 : 1), p.shadow ? 98 : 99);
+    if (!p.shadow) lastTube = s;
+  }
+
+  Ref<Sprite> radiator = spriteAt("radiator.png", midLeft, Vec2(-12, lastTube->getContentSize().height / 2));
+  lastTube->addChild(radiator, 100);
+  showSteam(int(lastTube->getPositionX() - 44), int(lastTube->getPositionY() - 86));
+
+  ParticleSystemQuad* steamNode = steam.get();
+  needleSprite->runAction(RepeatForever::create(Sequence::create(
+      EaseBackInOut::create(RotateBy::create(3, 35)), CallFunc::create([steamNode] {
+        steamNode->setSpeed(15);
+        steamNode->setEndColor(Color4F(1, 1, 1, 0.5f));
+      }),
+      EaseBackInOut::create(RotateBy::create(4, 25)),
+      Spawn::create(EaseBackInOut::create(RotateBy::create(8, -60)),
+                    Sequence::create(DelayTime::create(2.5f), CallFunc::create([steamNode] {
+                                       steamNode->setSpeed(0);
+                                       steamNode->setEndColor(Color4F(1, 1, 1, 0.2f));
+                                     }))))));
+
+  addChild(spriteAt("tube_colour_shadow.png", centre, Vec2(w / 2, Y[3] - 8), 0, 4), 98);
+  addChild(spriteAt("btnmenu.png", centre, Vec2(w / 2, Y[3])), 99);
+  addChild(spriteAt("tube_01_shadow.png", midLeft, Vec2(w / 2 + W / 2, Y[3] - 8), 0, 4), 98);
+  addChild(spriteAt("tube_01.png", midLeft, Vec2(w / 2 + W / 2, Y[3])), 99);
+
+  addChild(spriteAt("menulogo.png", centre, Vec2(w / 2, (m + h + (2 * H + gp.height) / 2) / 2), 0, 1.5f));
+
+  Ref<GameButton> exit = GameButton::create("btnexit.png", "btnexit.png");
+  exit->setAnchorPoint(topRight);
+  exit->setPosition(w - 16, h - 16);
+  exit->setHandler([this](GameButton*, ButtonPhase phase) {
+    if (phase == ButtonPhase::Ended) menuExit();
+  });
+  Ref<Label> exitText = smallText("Exit");
+  exitText->setPosition(exit->getContentSize().width / 2, exit->getContentSize().height / 2);
+  exitLabel = exit->addChild(exitText);
+  addChild(exit);
+
+  const float lift = switchRowLift(w, h);
+  const float rowY = switchRowY(oy, w, h);
+  Ref<ui::CheckBox> sfx = ui::CheckBox::create(isSound ? "sfx_empty.png" : "sfx_off.png", "sfx_on.png");
+  sfx->setPosition(w / 2 - 54, rowY);
+  sfx->setSelected(isSound);
+  sfx->addEventListener([this](Node*, ui::CheckBox::EventType e) { menuSound(e == ui::CheckBox::EventType::Selected); });
+  sfxSwitch = addChild(sfx, 100);
+  Ref<ui::CheckBox> music = ui::CheckBox::create(isMusic ? "sfx_empty.png" : "sfx_off.png", "music_on.png");
+  music->setPosition(w / 2 + 54, rowY);
+  music->setSelected(isMusic);
+  music->addEventListener([this](Node*, ui::CheckBox::EventType e) { menuMusic(e == ui::CheckBox::EventType::Selected); });
+  musicSwitch = addChild(music, 100);
+  Ref<Label> sfxText = buttonText("SFX");
+  sfxText->setAnchorPoint(Vec2(1, 0.5f));
+  sfxText->setPosition(w / 2 - 72, rowY);
+  addChild(sfxText);
+  Ref<Label> musicText = buttonText("Music");
+  musicText->setAnchorPoint(midLeft);
+  musicText->setPosition(w / 2 + 72, rowY);
+  addChild(musicText);
+
+  const Vec2 midBottom(0.5f, 0);
+  addChild(spriteAt("sfx_rod_01.png", midBottom, Vec2(w / 2 - 18, lift - 36)), 99);
+  addChild(spriteAt("sfx_rod_01.png", midBottom, Vec2(w / 2 + 18, lift - 36)), 99);
+  addChild(spriteAt("sfx_rod_red.png", midBottom, Vec2(w / 2 - 18, lift)), 99);
+  addChild(spriteAt("sfx_rod_blue.png", midBottom, Vec2(w / 2 + 18, lift)), 99);
+
+  toggleMusic();
+
   Ref<EventListenerKeyboard> keys = EventListenerKeyboard::create();
   keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+  checkBtnPlayServices();
   return true;
 }
 
+Node* MainMenu::playItem() const { return menuItems.size() == 4 ? menuItems[3].get() : nullptr; }
+
+Ref<DrawNode> MainMenu::generateCellBG(int width, int height, int hue, int hueStep, float saturation, float value,
+                                       bool) {
+  return ::generateCellBG(cellBG, width, height, hue, hueStep, saturation, value, kMenuCellPalette, false);
+}
+
+void MainMenu::showSteam(int x, int y, int, int) {
+  ParticleDef d;
+  d.totalParticles = 25;
+  d.texture = "water.png";
+  d.duration = kParticleDurationInfinity;
+  d.positionType = ParticlePositionType::Relative;
+  d.life = 1.5f, d.lifeVar = 0.4f;
+  d.startSize = 18, d.startSizeVar = 4;
+  d.endSize = 54, d.endSizeVar = 18;
+  d.angle = 0, d.angleVar = 360;
+  d.speed = 10, d.speedVar = 3;
+  d.gravity = Vec2(0, 100);
+  d.radialAccel = 5, d.radialAccelVar = 3;
+  d.posVar = Vec2(18, 18);
+  d.startColor = Color4F(1, 1, 1, 0.9f);
+  d.endColor = Color4F(1, 1, 1, 0.2f);
+  d.emissionRate = 25 / 1.5f;
+  d.additive = true;
+  steam = ParticleSystemQuad::create(d);
+  steam->setPosition(float(x), float(y));
+  addChild(steam, 1000);
+}
+
+void MainMenu::settingsLoad() {
+  KeyValueStore& kv = KeyValueStore::instance();
+  isSound = kv.getInteger(kKeySound, 1) != 0;
+  isMusic = kv.getInteger(kKeyMusic, 1) != 0;
+  if (PlayServicesInstance) {
+    PlayServicesInstance->disabled = kv.getInteger(kKeyServicesOff, 1) != 0;
+    if (PlayServicesInstance->disabled) PlayServicesInstance->setFailedStatus();
+  }
+}
+
+void MainMenu::settingsSave() {
+  KeyValueStore& kv = KeyValueStore::instance();
+  kv.setInteger(kKeySound, isSound ? 1 : 0);
+  kv.setInteger(kKeyMusic, isMusic ? 1 : 0);
+  const bool off = PlayServicesInstance ? PlayServicesInstance->disabled : kv.getInteger(kKeyServicesOff, 1) != 0;
+  kv.setInteger(kKeyServicesOff, off ? 1 : 0);
+  kv.flush();
+}
+
+void MainMenu::clickFeedback() const { ::clickFeedback(); }
+
+void MainMenu::toggleMusic() {
+  if (musicId != Audio::kInvalidId) {
+    Audio::stop(musicId);
+    musicId = Audio::kInvalidId;
+  }
+  if (isMusic) musicId = Audio::play(kMenuMusic, true, 0.5f);
+}
+
+void MainMenu::checkBtnPlayServices() {
+  const bool off = PlayServicesInstance ? PlayServicesInstance->disabled : true;
+  if (off && !btnPlayServices) {
+    Ref<GameButton> b = GameButton::create("disablePlayServices.png", "disablePlayServices.png");
+    const Size s = b->getContentSize();
+    b->setAnchorPoint(Vec2(0, 1));
+    b->setPosition(s.width / 2, visibleH - s.height / 2);
+    b->setHandler([this](GameButton*, ButtonPhase phase) {
+      if (phase == ButtonPhase::Ended) touchBtnPlayServices();
+    });
+    btnPlayServices = addChild(b);
+  } else if (!off && btnPlayServices) {
+    btnPlayServices->removeFromParentAndCleanup(true);
+    btnPlayServices = nullptr;
+  }
+}
+
+void MainMenu::touchBtnPlayServices() {
+  if (!PlayServicesInstance) return;
+  PlayServicesInstance->disabled = false;
+  PlayServicesInstance->resetFailedStatus();
+  PlayServicesInstance->trySignin();
+}
+
+void MainMenu::menuSound(bool selected) {
+  if (selected) {
+    isSound = true;
+    sfxSwitch->loadTextureBackGround("sfx_empty.png");
+    clickFeedback();
+  } else {
+    isSound = false;
+    sfxSwitch->loadTextureBackGround("sfx_off.png");
+  }
+  settingsSave();
+}
+
+void MainMenu::menuMusic(bool selected) {
+  clickFeedback();
+  isMusic = selected;
+  musicSwitch->loadTextureBackGround(selected ? "sfx_empty.png" : "sfx_off.png");
+  toggleMusic();
+  settingsSave();
+}
+
+void MainMenu::menuFeedback() {
+  clickFeedback();
+  showFeedback();
+}
+
+void MainMenu::menuScores() {
+  clickFeedback();
+  if (PlayServicesInstance) PlayServicesInstance->showScores();
+}
+
+void MainMenu::menuAchievements() {
+  clickFeedback();
+  if (PlayServicesInstance) PlayServicesInstance->showAchievements();
+}
+
+void MainMenu::menuStart() {
+  if (leaving_) return;
+  leaving_ = true;
+  clickFeedback();
+  if (musicId != Audio::kInvalidId) {
+    Audio::stop(musicId);
+    musicId = Audio::kInvalidId;
+  }
+  settingsSave();
+  leaveForPlay();
+}
+
+void MainMenu::menuExit() {
+  if (leaving_) return;
+  leaving_ = true;
+  clickFeedback();
+  endApp();
+}
+
 void MainMenu::onKeyReleased(KeyCode key, Event*) {
-  if (key == KeyCode::Back) Director::getInstance()->end();
+  if (key != KeyCode::Back || leaving_) return;
+  leaving_ = true;
+  if (isSound) Audio::play("sound.ogg/rotate.ogg", false, 1.0f);
+  endApp();
+}
+
+void MainMenu::endApp() {
+  if (musicId != Audio::kInvalidId) {
+    Audio::stop(musicId);
+    musicId = Audio::kInvalidId;
+  }
+  settingsSave();
+  Director::getInstance()->end();
+}
+
+void MainMenu::leaveForPlay() {
+  Director* director = Director::getInstance();
+  const std::uint8_t pending = prefsCrypted ? prefsCrypted->pendingBonus : 0;
+  // The water-main game is not in this build yet: its turn waits, and Play opens the house map.
+  (void)playTargetFor(pending);
+  director->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
 }

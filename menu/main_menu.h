@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "core/bg_shapes.h"
+#include "core/background_nodes.h"
+#include "core/screen_widgets.h"
 #include "engine/draw_node.h"
 #include "engine/event.h"
 #include "engine/label.h"
+#include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-class GameButton;
+#include "engine/ui_check_box.h"
+#include "engine/ui_edit_box.h"
 
 namespace engine {
-class CheckBox;
-class EditBox;
-class ParticleSystemQuad;
 struct HttpResponse;
 }  // namespace engine
 
@@ -70,21 +70,21 @@ class MainMenu : public engine::Scene {
   std::uint8_t currentRating() const { return rating; }
   const std::string& sendLabelText() const;
   GameButton* playServicesButton() const { return btnPlayServices; }
-  engine::CheckBox* soundSwitch() const { return sfxSwitch; }
-  engine::CheckBox* musicSwitchBox() const { return musicSwitch; }
+  engine::ui::CheckBox* soundSwitch() const { return sfxSwitch; }
+  engine::ui::CheckBox* musicSwitchBox() const { return musicSwitch; }
   engine::Sprite* bonusStar() const { return bonusStar_; }
   engine::Node* playItem() const;
   int musicIdNow() const { return musicId; }
 
   // Members, in the order the game keeps them.
-  std::vector<engine::Ref<engine::Node>> menuItems;
+  std::vector<engine::Ref<GameButton>> menuItems;
   engine::Label* exitLabel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Label* achievsLabel = nullptr;
   engine::Label* feedbackLabel = nullptr;
   engine::Label* sendLabel = nullptr;
-  engine::CheckBox* musicSwitch = nullptr;
-  engine::CheckBox* sfxSwitch = nullptr;
+  engine::ui::CheckBox* musicSwitch = nullptr;
+  engine::ui::CheckBox* sfxSwitch = nullptr;
   engine::DrawNode* background = nullptr;
   engine::DrawNode* lowerBand = nullptr;
   engine::DrawNode* upperBand = nullptr;
@@ -93,11 +93,10 @@ class MainMenu : public engine::Scene {
   float visibleW = 0, visibleH = 0;
   GameButton* sendButton = nullptr;
   GameButton* btnPlayServices = nullptr;
-  engine::EditBox* textBox = nullptr;
+  engine::ui::EditBox* textBox = nullptr;
   std::uint8_t rating = 0;
-  std::array<engine::Ref<engine::DrawNode>, 10> glowDots{};
-  std::vector<BgPoint> pipeEnds;
-  engine::Ref<engine::Node> steam;
+  CellBGOwner cellBG;  // the background's pipe ends and glow dots
+  engine::Ref<engine::ParticleSystemQuad> steam;
   std::array<engine::Ref<engine::Sprite>, 5> ratingStars{};
   int musicId;
 

@@ -6,20 +6,19 @@
 #include <array>
 #include <memory>
 
+#include "core/screen_widgets.h"
+#include "engine/actions.h"
 #include "engine/draw_node.h"
 #include "engine/event.h"
 #include "engine/label.h"
+#include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "packmap/house_plan.h"
 #include "packs/pack_record.h"
 
-class GameButton;
-
 namespace engine {
-class ParticleSystemQuad;
 class ProgressTimer;
-class CallFunc;
 }  // namespace engine
 
 class MainPack : public engine::Scene {
@@ -73,9 +72,9 @@ class MainPack : public engine::Scene {
   std::unique_ptr<PackRecord> packRecord;
   int musicId;
   float cellScale = 1;
-  engine::Ref<engine::Node> leakEffect;
+  engine::Ref<engine::ParticleSystemQuad> leakEffect;
   std::array<engine::Sprite*, 7> clouds{};
-  std::array<engine::Ref<engine::Action>, 7> cloudRestarts{};
+  std::array<engine::Ref<engine::CallFunc>, 7> cloudRestarts{};
 
   engine::Layer* lockLayer = nullptr;
   GameButton* unlockButton = nullptr;
@@ -111,5 +110,5 @@ class MainPack : public engine::Scene {
   bool leaving_ = false;
   bool opening_ = false;
   // The start of the last leak effect while the pack is locked; the opening runs it.
-  engine::Ref<engine::Action> leakStart_;
+  engine::Ref<engine::CallFunc> leakStart_;
 };

@@ -1,14 +1,7 @@
-// The map's sky and ground bands, and the grass blades: small builders the map scene uses.
+// The grass of the house map: blades that share one mesh traced from "grass.png".
 #pragma once
-#include "engine/draw_node.h"
+#include "core/screen_widgets.h"
 #include "engine/sprite.h"
 
-// The sky above horizon (sky != 0) or the ground below it (sky == 0) as one draw node.
-engine::Ref<engine::DrawNode> makePackBackground(int W, int H, int sky, int horizon);
-
-// "grass.png" traced once into a mesh of its opaque pixels; every blade shares it.
-struct GrassMesh {
-  bool traced = false;
-};
-GrassMesh traceGrassMesh();
-engine::Ref<engine::Sprite> makeGrassBlade(const GrassMesh& mesh);
+inline PictureMesh traceGrassMesh() { return tracePictureMesh("grass.png"); }
+inline engine::Ref<engine::Sprite> makeGrassBlade(const PictureMesh& mesh) { return spriteWithMesh(mesh); }

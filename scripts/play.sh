@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The play command: builds (installing what is missing), then opens the game in a window.
-# On a machine with no display, says so and shows the headless run.
+# Opens the game in a window at the main menu; on a machine with no display, says so and shows the
+# headless run instead.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 build="${1:-build}"
-FLUMO_DEPS_MODE=play bash scripts/build.sh "$build"
+cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display here: run it headless, e.g. $build/flumo --headless --frames 600 --screenshots shots, or in a virtual window: xvfb-run -a -s '-screen 0 720x1280x24' $build/flumo"
+  echo "No display here; run it headless: $build/flumo --headless --frames 600 --script scripts/tour.flumo --screenshots shots"
   exit 0
 fi
-exec "$build/flumo"
+exec "$build/flumo" "${@:2}"

@@ -1,0 +1,75 @@
+// Launch sequence and the background/foreground hooks.
+#include "app/game_app.h"
+
+#include "app/asset_bucket.h"
+#include "core/prefs.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "menu/main_menu.h"
+#include "platform/analytics_client.h"
+#include "services/analytics.h"
+#include "services/play_services.h"
+
+namespace {
+
+constexpr float kDesignWidth = 360;
+constexpr float kDesignHeight = 640;
+
+}  // namespace
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() {
+  if (PlayServicesInstance == playServices_.get()) PlayServicesInstance = nullptr;
+  engine::Audio::end();
+}
+
+void GameApp::initSurfaceAttributes(engine::SurfaceAttributes& attrs) {
+  attrs.red = 8;
+  attrs.green = 8;
+  attrs.blue = 8;
+  attrs.alpha = 8;
+  attrs.depth = 24;
+  attrs.stencil = 8;
+  attrs.samples = 0;
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+  engine::Director* director = engine::Director::getInstance();
+  if (!director->hasView()) director->createView("Flumo");
+  director->setAnimationInterval(1.0 / 60);
+  director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedWidth);
+
+  const engine::Size frame = director->getFrameSize();
+  const AssetBucket bucket = pickAssetBucket(int(frame.height));
+  director->setContentScaleFactor(bucket.scale);
+  engine::addSearchPath(bucket.folder);
+
+  prefsCrypted = loadCryptedSettings();
+
+  playServices_ = std::make_unique<PlayServices>();
+  PlayServicesInstance = playServices_.get();
+  PlayServicesInstance->init();
+
+  platform::analyticsClient().init();
+  platform::analyticsClient().setUserProperty("screen_resolution",
+                                              screenResolutionText(int(frame.width), int(frame.height)));
+
+  director->runWithScene(MainMenu::createScene());
+  return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+  engine::Director::getInstance()->stopAnimation();
+  engine::Audio::pauseAll();
+  FLUMO_LOGD("FLUMO: applicationDidEnterBackground - Audio::pauseAll");
+}
+
+void GameApp::applicationWillEnterForeground() {
+  engine::Director::getInstance()->startAnimation();
+  engine::Audio::resumeAll();
+  FLUMO_LOGD("FLUMO: applicationWillEnterForeground - Audio::resumeAll");
+  fbAppOpen();
+}

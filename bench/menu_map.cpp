@@ -1,0 +1,104 @@
+// Per-frame cost of the main menu and of the house map of a seven-system pack (clouds, grass and a
+// leak running), headless at 720x1280. Split as the frame is: the game's own work (update: actions,
+// timers, particles; collect: the visit that builds draw commands), the raw submission of those
+// commands to the software device, and the whole frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/render_device.h"
+#include "engine/test_harness.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
+
+namespace {
+
+enum class Which { Menu, SevenSystemMap };
+
+struct SceneBench {
+  explicit SceneBench(Which which) : harness(options()) {
+    engine::Audio::forceNullBackend(true);
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    isSound = isMusic = true;
+    if (which == Which::Menu) {
+      harness.run(MainMenu::createScene());
+    } else {
+      prefsCrypted->currentPack = 9;  // seven systems
+      prefsCrypted->currentSystem = 6;
+      prefsCrypted->currentLevel = 3;
+      prefsCrypted->packOpen[9] = 1;
+      harness.run(MainPack::createScene());
+    }
+    harness.advanceSeconds(8);  // past the opening animations: the steady frame
+  }
+  static engine::HarnessOptions options() {
+    engine::HarnessOptions o;
+    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+    o.clockEpoch = 1700000000;
+    return o;
+  }
+  engine::AffineTransform worldToPixels() {
+    engine::Director* d = engine::Director::getInstance();
+    const float s = d->getFrameScale();
+    const engine::Size frame = d->getFrameSize();
+    return engine::AffineTransform{s, 0, 0, -s, 0, frame.height};
+  }
+  engine::TestHarness harness;
+};
+
+void frameUpdate(benchmark::State& state, Which which) {
+  SceneBench b(which);
+  engine::Director* d = engine::Director::getInstance();
+  for (auto _ : state) d->update(1.0f / 60);
+}
+
+void frameCollect(benchmark::State& state, Which which) {
+  SceneBench b(which);
+  engine::Director* d = engine::Director::getInstance();
+  const engine::AffineTransform view = b.worldToPixels();
+  for (auto _ : state) {
+    d->renderer().collect(d->getRunningScene(), view, 1);
+    benchmark::DoNotOptimize(d->renderer().context().commands.data());
+  }
+}
+
+void frameSubmit(benchmark::State& state, Which which) {
+  SceneBench b(which);
+  engine::Director* d = engine::Director::getInstance();
+  d->renderer().collect(d->getRunningScene(), b.worldToPixels(), 1);
+  engine::RenderDevice& device = d->renderDevice();
+  // The collected commands stay as they are; each pass only draws them again.
+  for (auto _ : state) {
+    device.setRenderTarget(nullptr);
+    device.clear(engine::Color4B(0, 0, 0, 255));
+    d->renderer().submit(device);
+  }
+}
+
+void wholeFrame(benchmark::State& state, Which which) {
+  SceneBench b(which);
+  engine::Director* d = engine::Director::getInstance();
+  for (auto _ : state) {
+    d->update(1.0f / 60);
+    d->render();
+  }
+  state.counters["submissions"] = d->renderer().lastStats().submissions;
+  state.counters["triangles"] = d->renderer().lastStats().triangles;
+}
+
+BENCHMARK_CAPTURE(frameUpdate, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameCollect, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameSubmit, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wholeFrame, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameUpdate, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameCollect, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameSubmit, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wholeFrame, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

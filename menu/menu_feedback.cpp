@@ -1,0 +1,245 @@
+// The feedback dialog over the main menu: a star rating, a comment box for ratings below five, and
+// the post of the form. The answer may come after the dialog (or the whole menu) is gone: it then
+// still opens the rating page for a good rating, and writes its outcome on whatever dialog is open.
+#include <optional>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/action_ease.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/base64.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/http.h"
+#include "engine/kv_store.h"
+#include "engine/ui_edit_box.h"
+#include "menu/feedback_form.h"
+#include "menu/main_menu.h"
+#include "services/analytics.h"
+#include "services/app_activity_proxy.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
+constexpr const char* kPlaceholder =
+    "Please describe your problem or wishes\nand optionally leave your contacts\ndetails for communication";
+
+// The menu on screen, for answers that arrive after the menu that asked was replaced.
+MainMenu* gLiveMenu = nullptr;
+
+std::string feedbackEndpoint() {
+  const char* host = std::getenv("FLUMO_FEEDBACK_URL");
+  if (!host || !*host) return "";
+  std::string url = host;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url + kFeedbackPath;
+}
+
+void feedbackAnswered(int sentRating, const HttpResponse& response) {
+  if (sentRating > 3) AppActivityProxy::RateApp();
+  if (gLiveMenu) gLiveMenu->onHttpRequestCompleted(response);
+}
+
+void playClick() {
+  if (isSound) Audio::play("sound.ogg/rotate.ogg", false, 1.0f);
+}
+
+}  // namespace
+
+void MainMenu::rememberLiveMenu() { gLiveMenu = this; }
+
+void MainMenu::forgetFeedbackAnswers() {
+  if (gLiveMenu == this) gLiveMenu = nullptr;
+}
+
+const std::string& MainMenu::sendLabelText() const {
+  static const std::string kNone;
+  return sendLabel ? sendLabel->getString() : kNone;
+}
+
+void MainMenu::showFeedback() {
+  if (feedbackLayer) return;
+  const float w = visibleW, h = visibleH;
+  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+  events->pauseEventListenersForTarget(this, true);
+
+  Ref<Layer> layer = Layer::create();
+  feedbackLayer = addChild(layer, 5000);
+
+  Ref<DrawNode> lower = DrawNode::create();
+  lower->setLineWidth(2);
+  lower->drawSolidRect(Vec2(0, 0), Vec2(w, 144), Color4F(1, 1, 1, 0.9f));
+  lower->setPosition(0, h / 2 - 72);
+  lowerBand = feedbackLayer->addChild(lower);
+
+  Ref<DrawNode> upper = DrawNode::create();
+  upper->setLineWidth(2);
+  upper->drawSolidRect(Vec2(0, 0), Vec2(w, h / 2 - 144), Color4F(1, 1, 1, 0.9f));
+  upper->setAnchorPoint(Vec2(0, 0));
+  upper->setPosition(0, h / 2);
+  upper->setVisible(false);
+  upperBand = feedbackLayer->addChild(upper);
+
+  Ref<Label> question = Label::createWithSystemFont("Do you like this game?", kFont, 24, Size(),
+                                                    TextHAlignment::Center, TextVAlignment::Top);
+  question->setTextColor(Color4B::BLACK);
+  question->setPosition(w / 2, h / 2 + 36);
+  feedbackLayer->addChild(question);
+
+  for (int i = 0; i < 5; ++i) {
+    const Vec2 at(w / 2 - 144 + 72 * float(i), h / 2 - 18);
+    Ref<GameButton> star = GameButton::create("star_off.png", "star_on.png");
+    star->setPosition(at);
+    star->setHandler([this, i](GameButton*, ButtonPhase phase) {
+      if (phase == ButtonPhase::Ended) starTapped(i);
+    });
+    feedbackLayer->addChild(star);
+    ratingStars[i] = Sprite::create("star_on.png");
+    ratingStars[i]->setPosition(at);
+    ratingStars[i]->setScale(0);
+    feedbackLayer->addChild(ratingStars[i]);
+  }
+
+  Ref<GameButton> send = GameButton::create("btnunlock.png", "btnunlock.png");
+  send->setHandler([this](GameButton*, ButtonPhase phase) {
+    if (phase == ButtonPhase::Ended) feedbackRate();
+  });
+  send->setPosition(w / 2, h / 2 - 72);
+  send->setCascadeOpacityEnabled(true);
+  sendButton = feedbackLayer->addChild(send);
+  const Size bs = sendButton->getContentSize();
+
+  Ref<ui::EditBox> box = ui::EditBox::create(Size(w - 36, h / 2 - 108 - 1.5f * bs.height), "unlock_bg.png");
+  box->setPosition(w / 2, 0.75f * h - 54);
+  box->setFontSize(16);
+  box->setPlaceholderFontSize(16);
+  box->setPlaceHolder(kPlaceholder);
+  box->setReturnType(ui::EditBox::KeyboardReturnType::Send);
+  box->setInputMode(ui::EditBox::InputMode::Any);
+  box->setMaxLength(255);
+  box->setVisible(false);
+  textBox = feedbackLayer->addChild(box);
+
+  Ref<Label> label = Label::createWithTTF("", kFont, 22);
+  label->setTextColor(Color4B::WHITE);
+  label->setPosition(bs.width / 2, bs.height / 1.7f);
+  sendLabel = sendButton->addChild(label);
+  sendButton->setScale(0);
+  sendButton->setVisible(false);
+
+  Ref<EventListenerTouchOneByOne> close = EventListenerTouchOneByOne::create();
+  close->onTouchBegan = [this](Touch* t, Event* e) { return fbClose(t, e); };
+  events->addEventListenerWithSceneGraphPriority(close, feedbackLayer);
+}
+
+void MainMenu::starTapped(int i) {
+  if (!feedbackLayer) return;
+  const float w = visibleW, h = visibleH;
+  for (int j = 0; j <= i; ++j) {
+    ratingStars[j]->stopAllActions();
+    ratingStars[j]->runAction(Sequence::create(DelayTime::create(0.1f * float(j)), ScaleTo::create(0.5f, 1)));
+  }
+  for (int k = 4; k > i; --k) {
+    ratingStars[k]->stopAllActions();
+    ratingStars[k]->runAction(Sequence::create(DelayTime::create(0.1f * float(k)), ScaleTo::create(0.5f, 0)));
+  }
+  rating = std::uint8_t(i + 1);
+
+  if (rating == 5) {
+    sendLabel->setString("Rate!");
+    if (!sendButton->isVisible()) {
+      sendButton->setVisible(true);
+      sendButton->runAction(EaseElasticOut::create(ScaleTo::create(1, 1), 0.3f));
+    }
+    return;
+  }
+  sendLabel->setString(rating == 4 ? "Send & Rate" : "Send");
+  if (textBox->isVisible()) return;
+
+  for (Node* child : std::vector<Node*>(feedbackLayer->getChildren())) {
+    if (child == sendButton || !child->isVisible()) continue;
+    child->runAction(MoveBy::create(0.5f, Vec2(0, h / 2 - 72)));
+  }
+  for (Node* n : {static_cast<Node*>(textBox), static_cast<Node*>(upperBand)}) {
+    n->setOpacity(0);
+    n->setVisible(true);
+    n->runAction(FadeIn::create(1));
+  }
+  if (sendButton->isVisible()) sendButton->runAction(ScaleTo::create(0.25f, 0));
+  GameButton* send = sendButton;
+  sendButton->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([send, w, h] {
+                                           send->setPosition(w / 2, h / 2);
+                                           send->setVisible(true);
+                                         }),
+                                         EaseElasticOut::create(ScaleTo::create(1, 1), 0.3f)));
+}
+
+std::string MainMenu::feedbackForm(const std::string* comment) const {
+  const Size frame = Director::getInstance()->getFrameSize();
+  FeedbackLevel level;
+  if (prefsCrypted) {
+    level = {prefsCrypted->currentPack, prefsCrypted->currentSystem, prefsCrypted->currentLevel};
+  } else {
+    KeyValueStore& kv = KeyValueStore::instance();
+    level = {kv.getInteger("currentPack", 0), kv.getInteger("currentSystem", 0), kv.getInteger("currentLevel", 0)};
+  }
+  std::optional<std::string> encoded;
+  if (comment) encoded = base64Encode(*comment);
+  return buildFeedbackForm(kFeedbackVersion, rating, int(frame.width), int(frame.height), level, encoded);
+}
+
+void MainMenu::feedbackRate() {
+  if (!feedbackLayer) return;
+  playClick();
+  if (rating != 0) {
+    fbRateApp(rating);
+    sendLabel->setString("Sending...");
+    const std::string comment = textBox ? textBox->getText() : std::string();
+    const std::string body = feedbackForm(textBox ? &comment : nullptr);
+    const int sent = rating;
+    const std::string url = feedbackEndpoint();
+    if (url.empty()) {
+      // No endpoint configured: nothing is sent, and the answer is a failure like any other.
+      Director::getInstance()->runOnMainThread([sent] { feedbackAnswered(sent, HttpResponse{}); });
+    } else {
+      HttpRequest request;
+      request.method = HttpRequest::Method::Post;
+      request.url = url;
+      request.headers = {kFeedbackContentType};
+      request.body = body;
+      HttpClient::getInstance().send(std::move(request),
+                                     [sent](const HttpResponse& r) { feedbackAnswered(sent, r); });
+    }
+  }
+  removeFeedback();
+}
+
+bool MainMenu::fbClose(Touch*, Event*) {
+  playClick();
+  removeFeedback();
+  return true;
+}
+
+void MainMenu::removeFeedback() {
+  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+  if (feedbackLayer) {
+    events->removeEventListenersForTarget(feedbackLayer, true);
+    feedbackLayer->setCascadeOpacityEnabled(true);
+    feedbackLayer->runAction(Sequence::create(FadeOut::create(0.5f), RemoveSelf::create()));
+    feedbackLayer = nullptr;
+    lowerBand = upperBand = nullptr;
+    sendButton = nullptr;
+    sendLabel = nullptr;
+    textBox = nullptr;
+    for (auto& star : ratingStars) star.reset();
+  }
+  events->resumeEventListenersForTarget(this, true);
+}
+
+void MainMenu::onHttpRequestCompleted(const HttpResponse& response) {
+  if (!feedbackLayer || !sendLabel) return;
+  sendLabel->setString(response.statusCode == 200 ? "Success" : "Close");
+}

@@ -1,0 +1,72 @@
+// What the menu and map scene tests share: a headless director on a fixed clock, a fresh progress
+// record, a recording analytics client and a silent audio engine whose requests the tests read.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_io.h"
+#include "engine/kv_store.h"
+#include "engine/test_harness.h"
+#include "engine/vibration.h"
+#include "platform/recording_analytics.h"
+
+namespace scenetest {
+
+inline constexpr std::int64_t kEpoch = 1700000000;
+
+inline engine::HarnessOptions harnessOptions(int frameWidth = 720, int frameHeight = 1280) {
+  engine::HarnessOptions o;
+  o.frameWidth = frameWidth;
+  o.frameHeight = frameHeight;
+  o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+  o.clockEpoch = kEpoch;
+  return o;
+}
+
+// One scene test: construct with the frame, then set up the record and run a scene.
+class SceneTest : public ::testing::Test {
+ protected:
+  explicit SceneTest(int frameWidth = 720, int frameHeight = 1280) : harness(harnessOptions(frameWidth, frameHeight)) {
+    engine::Audio::forceNullBackend(true);
+    engine::Audio::end();
+    engine::Audio::clearRequests();
+    engine::resetVibrationRecord();
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    prefsCrypted->undoLimit = kDefaultUndoLimit;
+    prefsCrypted->undoLimitSet = 1;
+    isSound = true;
+    isMusic = true;
+  }
+  ~SceneTest() override { prefsCrypted.reset(); }
+
+  // Plays, stops and the like of one file, in order.
+  static int playsOf(const std::string& file) {
+    const auto& r = engine::Audio::requests();
+    return int(std::count_if(r.begin(), r.end(), [&](const engine::AudioRequest& q) {
+      return q.op == engine::AudioOp::Play && q.file == file;
+    }));
+  }
+  static bool savedRecordExists() { return engine::readWholeFile(prefsFilePath()).has_value(); }
+  static std::unique_ptr<prefsCryptedType> savedRecord() { return loadCryptedSettings(); }
+
+  // The running scene once any transition has finished.
+  engine::Scene* settledScene(double seconds = 3) {
+    harness.advanceUntil([] { return !engine::Director::getInstance()->isInTransition(); },
+                         int(seconds * 60));
+    harness.advance(1);
+    return harness.runningScene();
+  }
+
+  engine::TestHarness harness;
+  platform::RecordingAnalytics analytics;
+  platform::ScopedAnalyticsClient scopedAnalytics{analytics};
+};
+
+}  // namespace scenetest

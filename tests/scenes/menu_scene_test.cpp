@@ -1,0 +1,138 @@
+// The main menu headless: a fresh installation, the bonus star, where Play goes, the switches with
+// their clicks and music, the switch row by screen ratio, and Exit and the back key.
+#include "engine/ui_check_box.h"
+#include "menu/main_menu.h"
+#include "platform/game_services_client.h"
+#include "services/play_services.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+using scenetest::SceneTest;
+
+class MenuScene : public SceneTest {
+ protected:
+  MenuScene(int w = 720, int h = 1280) : SceneTest(w, h) {
+    services = std::make_unique<PlayServices>();
+    PlayServicesInstance = services.get();
+    services->init();
+  }
+  ~MenuScene() override { PlayServicesInstance = nullptr; }
+  MainMenu* open() {
+    menu = MainMenu::createScene();
+    EXPECT_TRUE(menu);
+    harness.run(menu);
+    return menu.get();
+  }
+  void tapNode(engine::Node* n) {
+    const engine::Vec2 at = n->convertToWorldSpaceAR(engine::Vec2());
+    harness.tap(at.x, at.y);
+  }
+  static int clicks() { return playsOf("sound.ogg/rotate.ogg"); }
+  std::unique_ptr<PlayServices> services;
+  engine::Ref<MainMenu> menu;
+};
+
+TEST_F(MenuScene, FreshInstallationHasSoundAndMusicAndServicesOff) {
+  MainMenu* m = open();
+  harness.advanceSeconds(1);
+  EXPECT_TRUE(isSound);
+  EXPECT_TRUE(isMusic);
+  EXPECT_TRUE(m->soundSwitch()->isSelected());
+  EXPECT_TRUE(m->musicSwitchBox()->isSelected());
+  ASSERT_NE(m->playServicesButton(), nullptr);
+  const engine::Vec2 corner = m->playServicesButton()->getPosition();
+  EXPECT_LT(corner.x, 60);
+  EXPECT_GT(corner.y, harness.visibleSize().height - 60);
+  EXPECT_TRUE(services->disabled);
+  EXPECT_FALSE(engine::Director::getInstance()->isPaused());  // no sign-in was started
+  EXPECT_EQ(playsOf("sound.ogg/music1.ogg"), 1);
+  EXPECT_EQ(analytics.calls.front().name, "Menu");
+}
+
+TEST_F(MenuScene, BonusStarOnlyAfterMoreThanEightHours) {
+  prefsCrypted->lastBonusTime = 0;
+  EXPECT_EQ(open()->bonusStar(), nullptr);
+  prefsCrypted->lastBonusTime = std::uint32_t(scenetest::kEpoch - 28800);
+  EXPECT_EQ(open()->bonusStar(), nullptr);
+  prefsCrypted->lastBonusTime = std::uint32_t(scenetest::kEpoch - 28801);
+  EXPECT_NE(open()->bonusStar(), nullptr);
+}
+
+TEST_F(MenuScene, PlayGoesToTheHouseMap) {
+  for (int pending : {0, 1, 2, 3, 4}) {
+    prefsCrypted->pendingBonus = std::uint8_t(pending);
+    MainMenu* m = open();
+    tapNode(m->playItem());
+    EXPECT_EQ(settledScene()->getTag(), 2) << pending;
+  }
+}
+
+TEST_F(MenuScene, SoundSwitchClicksOnlyWhenTurnedOn) {
+  MainMenu* m = open();
+  const int before = clicks();
+  tapNode(m->soundSwitch());
+  EXPECT_FALSE(isSound);
+  EXPECT_EQ(clicks(), before);
+  tapNode(m->soundSwitch());
+  EXPECT_TRUE(isSound);
+  EXPECT_EQ(clicks(), before + 1);
+  EXPECT_EQ(engine::KeyValueStore::instance().getInteger("sound", -1), 1);
+}
+
+TEST_F(MenuScene, MusicSwitchStopsAndRestartsTheMusic) {
+  MainMenu* m = open();
+  const int firstId = m->musicIdNow();
+  ASSERT_NE(firstId, engine::Audio::kInvalidId);
+  tapNode(m->musicSwitchBox());
+  EXPECT_FALSE(isMusic);
+  EXPECT_EQ(m->musicIdNow(), engine::Audio::kInvalidId);
+  EXPECT_EQ(engine::KeyValueStore::instance().getInteger("music", -1), 0);
+  engine::Audio::clearRequests();
+  tapNode(m->musicSwitchBox());
+  EXPECT_TRUE(isMusic);
+  const auto& r = engine::Audio::requests();
+  auto play = std::find_if(r.begin(), r.end(), [](const engine::AudioRequest& q) {
+    return q.op == engine::AudioOp::Play && q.file == "sound.ogg/music1.ogg";
+  });
+  ASSERT_NE(play, r.end());
+  EXPECT_TRUE(play->loop);
+  EXPECT_FLOAT_EQ(play->volume, 0.5f);
+}
+
+TEST_F(MenuScene, BackKeyStoresTheSwitchesAndEndsTheApp) {
+  open();
+  engine::KeyValueStore::instance().removeKey("sound");
+  harness.keyBack();
+  EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
+  engine::KeyValueStore reread(engine::KeyValueStore::instance().path());
+  EXPECT_EQ(reread.getInteger("sound", -1), 1);
+  EXPECT_EQ(reread.getInteger("music", -1), 1);
+  EXPECT_EQ(reread.getInteger("disablePlayServices", -1), 1);
+}
+
+TEST_F(MenuScene, SwitchRowOnATallScreen) {
+  MainMenu* m = open();
+  EXPECT_FLOAT_EQ(m->soundSwitch()->getPositionY(), harness.visibleOrigin().y + 54);
+}
+
+class SquareMenuScene : public MenuScene {
+ protected:
+  SquareMenuScene() : MenuScene(768, 1024) {}
+};
+
+TEST_F(SquareMenuScene, SwitchRowSitsLowerOnAShortScreen) {
+  MainMenu* m = open();
+  EXPECT_FLOAT_EQ(m->soundSwitch()->getPositionY(), harness.visibleOrigin().y + 36);
+}
+
+TEST_F(SquareMenuScene, ExitStoresTheSwitchesAndEndsTheApp) {
+  MainMenu* m = open();
+  isMusic = false;  // as if switched off a moment ago
+  m->menuExit();
+  EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
+  engine::KeyValueStore reread(engine::KeyValueStore::instance().path());
+  EXPECT_EQ(reread.getInteger("music", -1), 0);
+}
+
+}  // namespace

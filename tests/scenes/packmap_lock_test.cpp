@@ -1,0 +1,133 @@
+// The lock panel of a house that is not open: prices, the starter bonus, the countdown and its
+// persistence, and opening by coins or by time.
+#include "engine/progress_bar.h"
+#include "packmap/main_pack.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+using scenetest::SceneTest;
+
+class LockPanel : public SceneTest {
+ protected:
+  MainPack* open(int pack, std::uint32_t coins) {
+    prefsCrypted->currentPack = std::uint16_t(pack);
+    prefsCrypted->coins = coins;
+    map = MainPack::createScene();
+    EXPECT_TRUE(map);
+    harness.run(map);
+    return map.get();
+  }
+  // Where the UNLOCK button is on screen once the panel has grown.
+  engine::Vec2 unlockButtonPoint() {
+    return map->unlockButton->convertToWorldSpaceAR(engine::Vec2());
+  }
+  engine::Ref<MainPack> map;
+};
+
+TEST_F(LockPanel, PriceGrowsWithTheSystemsUpToSeven) {
+  const std::pair<int, int> prices[] = {{1, 35}, {2, 70}, {6, 210}, {40, 210}};
+  for (auto [pack, price] : prices) {
+    MainPack* m = open(pack, 1000);
+    EXPECT_EQ(m->unlockPrice, price) << pack;
+    EXPECT_EQ(m->priceLabel->getString(), std::to_string(price));
+  }
+}
+
+TEST_F(LockPanel, LockedHouseIsCoveredAndTakesNoTaps) {
+  MainPack* m = open(6, 0);
+  EXPECT_TRUE(m->hasLockPanel());
+  EXPECT_FALSE(m->tapInstalled());
+  for (engine::DrawNode* cover : m->floorCovers) EXPECT_NE(cover, nullptr);
+  harness.advanceSeconds(7);
+  ASSERT_TRUE(m->leakEffect);
+  EXPECT_FALSE(m->leakEffect->isVisible());
+  harness.tap(40, 40);
+  harness.advanceSeconds(1);
+  EXPECT_EQ(harness.runningScene(), m);
+}
+
+TEST_F(LockPanel, StarterBonusFillsTheBalanceButThePackWaitsForUnlock) {
+  MainPack* m = open(1, 10);
+  EXPECT_EQ(prefsCrypted->coins, 35u);
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 0);
+  harness.advanceSeconds(8.5);
+  EXPECT_FLOAT_EQ(m->keyBar->getPercentage(), 100);
+  EXPECT_EQ(m->offerLabel->getString(), "");
+  EXPECT_EQ(prefsCrypted->packOpen[1], 0);
+
+  const engine::Vec2 at = unlockButtonPoint();
+  harness.tap(at.x, at.y);
+  EXPECT_EQ(prefsCrypted->packOpen[1], 1);
+  EXPECT_EQ(prefsCrypted->coins, 0u);
+  ASSERT_TRUE(savedRecordExists());
+  EXPECT_EQ(savedRecord()->packOpen[1], 1);
+  const auto events = analytics.events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "spend_virtual_currency");
+  EXPECT_EQ(events.back().params.at("item_name"), "Unlock pack");
+  EXPECT_EQ(events.back().params.at("value"), "35");
+  EXPECT_TRUE(m->tapInstalled());
+  EXPECT_GE(playsOf("sound.ogg/packunlock.ogg"), 1);
+
+  harness.advanceSeconds(6.5);  // covers lifted, leak started
+  EXPECT_TRUE(m->leakEffect->isVisible());
+  for (engine::DrawNode* cover : m->floorCovers) EXPECT_EQ(cover->getOpacity(), 0);
+  harness.tap(180, 100);
+  EXPECT_EQ(settledScene()->getTag(), 3);
+}
+
+TEST_F(LockPanel, CountdownShowsTheShortfallAndTimeAfterTheFirstTick) {
+  MainPack* m = open(10, 110);  // price 210: 100 short, t = 34, limit 170 s
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 170);
+  EXPECT_EQ(m->offerLabel->getString(), "");
+  harness.advanceSeconds(1.02);
+  EXPECT_EQ(m->offerLabel->getString(), "Get 100 more or wait 02:49");
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 169);
+  // Short of the price, UNLOCK does nothing.
+  harness.advanceSeconds(5);
+  const engine::Vec2 at = unlockButtonPoint();
+  harness.tap(at.x, at.y);
+  EXPECT_EQ(prefsCrypted->packOpen[10], 0);
+  EXPECT_EQ(prefsCrypted->coins, 110u);
+}
+
+TEST_F(LockPanel, LongShortfallWaitsSevenMinutes) {
+  MainPack* m = open(100, 0);
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 420);
+  harness.advanceSeconds(1.02);
+  EXPECT_EQ(m->offerLabel->getString(), "Get 210 more or wait 06:59");
+}
+
+TEST_F(LockPanel, CountdownGoesOnFromTheStoredSecondsAfterLeaving) {
+  open(10, 110);
+  harness.advanceSeconds(5.02);
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 165);
+  harness.keyBack();
+  settledScene();
+  ASSERT_TRUE(savedRecordExists());
+  EXPECT_EQ(savedRecord()->unlockSecondsLeft, 165);
+  MainPack* again = open(10, 110);
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 165);
+  harness.advanceSeconds(1.02);
+  EXPECT_EQ(again->offerLabel->getString(), "Get 100 more or wait 02:44");
+}
+
+TEST_F(LockPanel, CountdownRunningOutOpensThePackAtZeroCoins) {
+  prefsCrypted->unlockSecondsLeft = 1;
+  open(3, 20);  // price 105
+  harness.advanceSeconds(2.05);
+  EXPECT_EQ(prefsCrypted->packOpen[3], 1);
+  EXPECT_EQ(prefsCrypted->coins, 0u);
+  EXPECT_EQ(prefsCrypted->unlockSecondsLeft, 0);
+  EXPECT_TRUE(map->tapInstalled());
+}
+
+TEST_F(LockPanel, BackKeyLeavesDuringThePanelAnimation) {
+  open(6, 0);
+  harness.advanceSeconds(0.5);
+  harness.keyBack();
+  EXPECT_EQ(settledScene()->getTag(), 1);
+}
+
+}  // namespace
