@@ -1,0 +1,129 @@
+// Sprite frames from a sheet the test writes: lookup by name, rotated and trimmed frames drawn
+// the right way round, broken sheets refused; and frame animation timing, once and forever.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/actions.h"
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/sprite_frames.h"
+#include "ui_fixture.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::testing;
+
+const Color4B kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255), kClear(0, 0, 0, 0);
+
+// Atlas 64 x 64 px: "a%d" 16 x 16 solid frames in row 0 (grey levels), "rot" at (0, 16) stored
+// turned clockwise (unrotated 16 x 8: red left half, blue right half), "trim" at (32, 16): a
+// 10 x 10 green square that sat at the top-left of a 20 x 20 source.
+void writeSheet() {
+  paint("sheet-1.png", 64, 64, [](int x, int y) {
+    if (y < 16) return Color4B(static_cast<std::uint8_t>(60 * (x / 16) + 10), 0, 0, 255);
+    if (x < 8 && y >= 16 && y < 32) return y < 24 ? kRed : kBlue;
+    if (x >= 32 && x < 42 && y >= 16 && y < 26) return kGreen;
+    return kClear;
+  });
+  std::string frames;
+  for (int i = 0; i < 4; ++i)
+    frames += "<key>a" + std::to_string(i) + "</key><dict><key>frame</key><string>{{" + std::to_string(16 * i) +
+              ",0},{16,16}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+              "<key>sourceColorRect</key><string>{{0,0},{16,16}}</string><key>sourceSize</key><string>{16,16}</string></dict>";
+  frames +=
+      "<key>rot</key><dict><key>frame</key><string>{{0,16},{16,8}}</string><key>offset</key><string>{0,0}</string>"
+      "<key>rotated</key><true/><key>sourceColorRect</key><string>{{0,0},{16,8}}</string><key>sourceSize</key>"
+      "<string>{16,8}</string></dict>"
+      "<key>trim</key><dict><key>frame</key><string>{{32,16},{10,10}}</string><key>offset</key><string>{-5,5}</string>"
+      "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{10,10}}</string><key>sourceSize</key>"
+      "<string>{20,20}</string></dict>";
+  std::ofstream(pictureFolder() + "72/sheet-1.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" << frames
+      << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+         "<string>sheet-1.png</string><key>size</key><string>{64,64}</string></dict></dict></plist>";
+}
+
+class Frames : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { writeSheet(); }
+  void SetUp() override {
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet-1.plist"));
+  }
+  void TearDown() override { SpriteFrameCache::getInstance()->removeSpriteFrames(); }
+  PictureStage s;
+};
+
+TEST_F(Frames, FramesAreFoundByNameAndDrawnTheRightWayRound) {
+  auto* cache = SpriteFrameCache::getInstance();
+  EXPECT_EQ(cache->size(), 6u);
+  EXPECT_TRUE(cache->addSpriteFramesWithFile("sheet-1.plist"));  // again: nothing changes
+  EXPECT_EQ(cache->size(), 6u);
+  EXPECT_EQ(cache->getSpriteFrameByName("nope"), nullptr);
+  ASSERT_NE(cache->getSpriteFrameByName("rot"), nullptr);
+  EXPECT_TRUE(cache->getSpriteFrameByName("rot")->isRotated());
+
+  auto rot = createSpriteWithFrameName("rot");
+  EXPECT_EQ(rot->getContentSize(), Size(8, 4));
+  rot->setPosition(100, 100);
+  auto trim = createSpriteWithFrameName("trim");
+  EXPECT_EQ(trim->getContentSize(), Size(10, 10));
+  trim->setPosition(200, 100);
+  s.scene->addChild(rot);
+  s.scene->addChild(trim);
+  s.h.renderFrame();
+  EXPECT_EQ(s.h.pixelAt(98, 100), kRed);
+  EXPECT_EQ(s.h.pixelAt(102, 100), kBlue);
+  // The trimmed square keeps its place in the top-left quarter of the untrimmed frame.
+  EXPECT_EQ(s.h.pixelAt(197, 103), kGreen);
+  EXPECT_NE(s.h.pixelAt(203, 97), kGreen);
+}
+
+TEST_F(Frames, BrokenOrMissingSheetsAreRefusedWithALogLine) {
+  std::ofstream(pictureFolder() + "72/bad.plist") << "<plist><dict><key>frames</key></dict>";
+  std::ofstream(pictureFolder() + "72/noatlas.plist")
+      << "<plist version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
+         "<integer>2</integer><key>textureFileName</key><string>gone.png</string></dict></dict></plist>";
+  setLogCapture(true);
+  setLogQuiet(true);
+  for (const char* name : {"persons-9.plist", "bad.plist", "noatlas.plist"}) {
+    clearCapturedLog();
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name)) << name;
+    EXPECT_NE(capturedLog().find("FLUMO"), std::string::npos) << name;
+  }
+  setLogQuiet(false);
+  setLogCapture(false);
+  EXPECT_EQ(SpriteFrameCache::getInstance()->size(), 6u);
+}
+
+TEST_F(Frames, AnimationShowsEachFrameForItsDelayOnceOrForever) {
+  std::vector<SpriteFrame*> frames;
+  for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrameCache::getInstance()->getSpriteFrameByName("a" + std::to_string(i)));
+  Ref<Animation> anim = Animation::createWithSpriteFrames(frames, 0.1f);
+  EXPECT_FLOAT_EQ(anim->getDuration(), 0.4f);
+  auto once = Sprite::createWithSpriteFrame(frames[0]);
+  auto forever = Sprite::createWithSpriteFrame(frames[0]);
+  s.scene->addChild(once);
+  s.scene->addChild(forever);
+  once->runAction(Animate::create(anim.get()));
+  forever->runAction(RepeatForever::create(Animate::create(anim.get())));
+  const struct {
+    int updates;
+    int onceFrame, foreverFrame;
+  } steps[] = {{3, 0, 0}, {9, 1, 1}, {15, 2, 2}, {21, 3, 3}, {27, 3, 0}, {33, 3, 1}, {51, 3, 0}};
+  int done = 0;
+  for (const auto& st : steps) {
+    s.h.advance(st.updates - done);
+    done = st.updates;
+    SCOPED_TRACE(st.updates);
+    EXPECT_EQ(once->getSpriteFrame(), frames[static_cast<std::size_t>(st.onceFrame)]);
+    EXPECT_EQ(forever->getSpriteFrame(), frames[static_cast<std::size_t>(st.foreverFrame)]);
+  }
+  EXPECT_EQ(once->getNumberOfRunningActions(), 0);
+  EXPECT_EQ(forever->getNumberOfRunningActions(), 1);
+}
+
+}  // namespace
+}  // namespace engine
