@@ -35,8 +35,17 @@ Director::~Director() = default;
 
 // --- View and resolution ---------------------------------------------------------------------
 
+void Director::addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
+
+void Director::runResetHooks() {
+  for (auto& hook : resetHooks_) {
+    if (hook) hook();
+  }
+}
+
 void Director::setView(std::unique_ptr<View> view) {
   // Textures belong to the old device.
+  runResetHooks();
   textures_->removeAllTextures();
   clearBitmapFonts();
   view_ = std::move(view);
@@ -282,6 +291,7 @@ void Director::reset() {
   dispatcher_->cancelAllTouches();
   scheduler_->clear();
   dispatcher_ = std::make_unique<EventDispatcher>();
+  runResetHooks();
   textures_->removeAllTextures();
   clearBitmapFonts();
   design_ = Size(360, 640);

@@ -137,6 +137,9 @@ class Director {
   // Drops the scene, the queues, every timer, action, listener and texture; keeps the view.
   // Tests call this between cases.
   void reset();
+  // Run by reset() (and when the view changes) before the textures go: caches that hold
+  // textures or nodes register here once. Hooks stay registered.
+  void addResetHook(std::function<void()> hook);
   // reset() and also drops the view.
   void shutdown();
 
@@ -178,6 +181,8 @@ class Director {
   std::vector<std::function<void()>> running_queue_;
   std::vector<InputEvent> input_;
   std::vector<InputEvent> inputScratch_;
+  std::vector<std::function<void()>> resetHooks_;
+  void runResetHooks();
 };
 
 }  // namespace engine

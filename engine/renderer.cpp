@@ -44,6 +44,11 @@ static inline void recordCommand(RenderContext& ctx, Texture* texture, BlendMode
 
 void RenderContext::addQuad(Texture* texture, BlendMode blend, const AffineTransform& toWorld, const Rect& rect,
                             float u0, float v0, float u1, float v1, Color4B color, bool rotatedUV) {
+  // The device refuses a whole batch when one texture coordinate strays outside [0, 1].
+  u0 = std::clamp(u0, 0.f, 1.f);
+  u1 = std::clamp(u1, 0.f, 1.f);
+  v0 = std::clamp(v0, 0.f, 1.f);
+  v1 = std::clamp(v1, 0.f, 1.f);
   const AffineTransform m = worldToPixels_ * toWorld;
   const float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
   const int base = static_cast<int>(vertices.size());

@@ -189,21 +189,26 @@ void TransitionFadeBL::render(RenderDevice& device) {
   const float tile = static_cast<float>(w) / cols;
   const int rows = static_cast<int>(std::ceil(h / tile));
   const float span = static_cast<float>(cols + rows);
+  // How many diagonals of tiles are fading at any moment.
+  constexpr float kFadeWidth = 4;
   RenderContext& ctx = d->renderer().context();
   ctx.begin(AffineTransform::identity(), 1);
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cols; ++col) {
-      float v = t_ * (span + 1) - static_cast<float>(row + col);
-      float k = 1 - std::clamp(v, 0.f, 1.f);
+      float v = t_ * (span + kFadeWidth) - static_cast<float>(row + col);
+      float k = 1 - std::clamp(v / kFadeWidth, 0.f, 1.f);
       if (k <= 0) continue;
       // Row 0 is the bottom row: frame pixels count from the top.
       float x0 = col * tile, y1 = h - row * tile, x1 = x0 + tile, y0 = y1 - tile;
       float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, half = tile / 2 * k;
-      float u0 = x0 / w, u1 = x1 / w, v0 = y0 / h, v1 = y1 / h;
+      // Clipped to the frame: the device refuses texture coordinates outside [0, 1].
+      float qx0 = std::max(0.f, cx - half), qx1 = std::min(static_cast<float>(w), cx + half);
+      float qy0 = std::max(0.f, cy - half), qy1 = std::min(static_cast<float>(h), cy + half);
+      if (qx1 <= qx0 || qy1 <= qy0) continue;
+      float u0 = qx0 / w, u1 = qx1 / w, v0 = qy0 / h, v1 = qy1 / h;
       std::uint8_t a = static_cast<std::uint8_t>(255 * k);
       Color4B c(255, 255, 255, a);
-      Vertex q[4] = {{cx - half, cy - half, c, u0, v0}, {cx - half, cy + half, c, u0, v1},
-                     {cx + half, cy - half, c, u1, v0}, {cx + half, cy + half, c, u1, v1}};
+      Vertex q[4] = {{qx0, qy0, c, u0, v0}, {qx0, qy1, c, u0, v1}, {qx1, qy0, c, u1, v0}, {qx1, qy1, c, u1, v1}};
       static const int kIdx[6] = {0, 1, 2, 2, 1, 3};
       ctx.addPixelTriangles(snapshot_.get(), BlendMode::Normal, q, 4, kIdx, 6);
     }

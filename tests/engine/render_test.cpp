@@ -107,7 +107,6 @@ TEST_F(RenderTest, KnownSceneLandsWhereItShould) {
   scene->addChild(bm);
 
   h->renderFrame();
-  if (const char* out = std::getenv("FLUMO_SHOT")) h->screenshot(out);
   EXPECT_TRUE(near(h->pixelAt(30, 20), Color4B(0, 255, 0, 255)));
   EXPECT_TRUE(near(h->pixelAt(55, 20), Color4B(0, 0, 0, 255)));
 
