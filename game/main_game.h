@@ -95,6 +95,7 @@ class MainGame : public engine::Scene {
   engine::Layer* optionsLayer() const { return optionsLayer_; }
   GameButton* optionsButton(int i) const { return i == 0 ? colorButton_ : i == 1 ? restartButton_ : skipButton_; }
   bool autoHintOn() const { return autoHint_; }
+  engine::Node* sparkEmitter() const { return spark_.get(); }
   int coinsEarned() const { return coinsEarned_; }
   const std::vector<BgPoint>& pipeEnds() const { return cellOwner_.pipeEnds; }
   // Cells redrawn by the last Display call (the tap benchmark and tests read it).
