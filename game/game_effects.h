@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/node.h"
 
-// Hidden until start; one burst of 300 stars.
+// Idle until started; then one burst of 300 stars.
 engine::Ref<engine::Node> makeRingBurst(int cell);
 // Runs without end once started; stopped, its particles die out.
 engine::Ref<engine::Node> makeSparkEmitter(int cell);

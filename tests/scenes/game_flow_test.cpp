@@ -1,0 +1,161 @@
+// The level flow: solving pays stars as coins and score, skipping pays nothing, the results
+// are shown once, a board left through the menu comes back as it was.
+#include "game/level_rules.h"
+#include "tests/scenes/game_fixture.h"
+
+namespace {
+
+// Turns every wrong piece the fewest taps into place until the level is solved.
+void solveByTaps(GameSceneTest& t, MainGame* game, engine::TestHarness& h) {
+  for (int guard = 0; guard < 400 && !game->board().data.solved; ++guard) {
+    const auto wrong = wrongCells(game->board());
+    if (wrong.empty()) break;
+    const CellPos p = wrong.front();
+    const BoardCell& cell = game->board().cell(p.row, p.column);
+    const engine::Vec2 at = game->cellCentre(p.row, p.column);
+    const int taps = tapsToSolve(cell.current, cell.solution);
+    for (int i = 0; i < taps && !game->board().data.solved; ++i) h.tap(at.x, at.y);
+  }
+  (void)t;
+}
+
+int firstNightmareLevel(int pack, int& system) {
+  auto record = loadPack(pack);
+  for (int s = 0; s < 7; ++s)
+    for (int k = 0; k < 7; ++k)
+      if (levelEntry(*record, s, k).nightmare) {
+        system = s;
+        return k;
+      }
+  return -1;
+}
+
+TEST_F(GameSceneTest, SolvingWithFiveStarsPaysFiveCoinsAndTwelveScore) {
+  ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
+  closeNotices();
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_TRUE(scene->board().data.solved);
+  EXPECT_EQ(scene->board().data.resultsShown, 1);
+  EXPECT_EQ(scene->coinsEarned(), 5);
+  EXPECT_NE(scene->resultsPanel(), nullptr);
+  EXPECT_FALSE(scene->autoHintOn());
+  EXPECT_EQ(playCount("sound.ogg/musicwin.ogg"), 1);
+  harness->advanceSeconds(3);
+  // Coins are paid when the player moves on.
+  EXPECT_EQ(prefsCrypted->coins, 0u);
+  scene->GameNextLevel();
+  EXPECT_EQ(prefsCrypted->coins, 5u);
+  EXPECT_EQ(prefsCrypted->score, 12u);
+  EXPECT_EQ(prefsCrypted->currentLevel, 4);
+  // Saved: the file holds the paid record.
+  auto saved = loadCryptedSettings();
+  EXPECT_EQ(saved->coins, 5u);
+  const auto names = analytics.eventNames();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "earn_virtual_currency");
+  EXPECT_EQ(names.back(), "level_end");
+  EXPECT_EQ(analytics.events().back().params.at("level_name"), "1-1-4");
+}
+
+TEST_F(GameSceneTest, ANightmareLevelScoresThirtyFive) {
+  int system = 0;
+  const int level = firstNightmareLevel(20, system);
+  ASSERT_GE(level, 0);
+  ASSERT_NE(openAt(20, system, level, 0), nullptr);
+  closeNotices();
+  ASSERT_EQ(scene->board().data.nightmare, 1);
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_TRUE(scene->board().data.solved);
+  ASSERT_EQ(scene->coinsEarned(), 5);
+  scene->GameNextLevel();
+  EXPECT_EQ(prefsCrypted->score, 35u);
+  EXPECT_EQ(prefsCrypted->nightmareDone, 1);
+}
+
+TEST_F(GameSceneTest, SkipPaysNothingAndMovesOn) {
+  ASSERT_NE(openAt(0, 0, 2, 3), nullptr);
+  closeNotices();
+  scene->levelOptionsSkipLevel();
+  EXPECT_EQ(prefsCrypted->coins, 3u);
+  EXPECT_EQ(prefsCrypted->score, 0u);
+  EXPECT_EQ(prefsCrypted->currentLevel, 3);
+  for (const auto& name : analytics.eventNames()) {
+    EXPECT_NE(name, "level_end");
+    EXPECT_NE(name, "earn_virtual_currency");
+  }
+  harness->advanceSeconds(1);
+  EXPECT_NE(harness->runningScene(), scene.get());
+}
+
+TEST_F(GameSceneTest, TheTapAfterTheResultsMovesOnInsteadOfShowingThemAgain) {
+  ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
+  closeNotices();
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_TRUE(scene->board().data.solved);
+  engine::Node* panel = scene->resultsPanel();
+  ASSERT_NE(panel, nullptr);
+  harness->advanceSeconds(2);
+  scene->checkWin();
+  EXPECT_EQ(scene->resultsPanel(), panel);
+  EXPECT_EQ(prefsCrypted->currentLevel, 4);
+  EXPECT_EQ(prefsCrypted->coins, 5u);
+  // And only once: the level flow does not run twice for one scene.
+  scene->checkWin();
+  EXPECT_EQ(prefsCrypted->currentLevel, 4);
+  EXPECT_EQ(prefsCrypted->coins, 5u);
+}
+
+TEST_F(GameSceneTest, LeavingThroughTheMenuAndComingBackShowsTheSameBoard) {
+  ASSERT_NE(openAt(1, 0, 2), nullptr);
+  closeNotices();
+  int turned = 0;
+  for (int r = 0; r < kBoardRows && turned < 3; ++r)
+    for (int c = 0; c < kBoardColumns && turned < 3; ++c) {
+      const auto m = scene->board().cell(r, c).current;
+      if (m != 0 && m != 15 && scene->board().cell(r, c).current != scene->board().cell(r, c).solution) {
+        tapCellOf(r, c);
+        ++turned;
+      }
+    }
+  ASSERT_FALSE(scene->board().data.solved);
+  const SavedBoard before = scene->board().data;
+  tapNode(scene->menuButton());
+  harness->advanceSeconds(1);
+  EXPECT_NE(harness->runningScene(), scene.get());
+  scene = nullptr;
+  // The progress record is the saved one, as a new launch would read it.
+  prefsCrypted = loadCryptedSettings();
+  ASSERT_NE(open(), nullptr);
+  for (int i = 0; i < kBoardCells; ++i) {
+    EXPECT_EQ(scene->board().data.cells[i].current, before.cells[i].current) << i;
+    EXPECT_EQ(scene->board().data.cells[i].taps, before.cells[i].taps) << i;
+  }
+  EXPECT_EQ(scene->board().data.moves, before.moves);
+}
+
+TEST_F(GameSceneTest, EndsPulseAfterTheirDistanceDelay) {
+  ASSERT_NE(openAt(0, 0, 5, 0), nullptr);
+  closeNotices();
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_TRUE(scene->board().data.solved);
+  std::vector<std::pair<engine::Sprite*, double>> ends;
+  for (int r = 0; r < kBoardRows; ++r)
+    for (int c = 0; c < kBoardColumns; ++c)
+      if (scene->board().cell(r, c).role == kRoleEnd) {
+        ASSERT_NE(scene->fixtureSprite(r, c), nullptr);
+        ends.push_back({scene->fixtureSprite(r, c), flow::endPulseDelay(scene->board().flowDistance(r, c))});
+      }
+  ASSERT_FALSE(ends.empty());
+  double now = 1.0 / 60;
+  for (double t = 0.1; t < 4.5; t += 0.1) {
+    harness->advanceSeconds(t - now);
+    now = t;
+    for (const auto& [sprite, delay] : ends) {
+      const bool squashed = sprite->getScaleX() != sprite->getScaleY();
+      if (t < delay - 0.05) EXPECT_FALSE(squashed) << "at " << t << " of " << delay;
+      if (t > delay + 0.1 && t < delay + 0.2) EXPECT_GT(sprite->getScaleX(), sprite->getScaleY()) << t;
+    }
+  }
+}
+
+}  // namespace

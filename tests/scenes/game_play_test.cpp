@@ -1,0 +1,176 @@
+// Playing a level in the scene: taps, the board's strict edges, undo, hint, highlight and the
+// idle auto-hint.
+#include "tests/scenes/game_fixture.h"
+
+namespace {
+
+bool isShaped(const BoardCell& c) { return c.current != 0 && c.current != 15; }
+bool isCorner(const BoardCell& c) {
+  return c.current == 3 || c.current == 6 || c.current == 9 || c.current == 12;
+}
+bool isWrong(const BoardCell& c) { return c.current != c.solution; }
+
+TEST_F(GameSceneTest, ATapTurnsThePieceAndTracesTheFlow) {
+  ASSERT_NE(openAt(1, 0, 3), nullptr);
+  closeNotices();
+  int r, c;
+  ASSERT_TRUE(findCell(isShaped, r, c));
+  const BoardCell before = scene->board().cell(r, c);
+  tapCellOf(r, c);
+  const BoardCell& after = scene->board().cell(r, c);
+  EXPECT_EQ(after.current, rotateClockwise(before.current));
+  EXPECT_EQ(after.angle, (before.angle + 90) % 360);
+  EXPECT_EQ(after.taps, 1);
+  EXPECT_EQ(scene->board().data.moves, 1u);
+  EXPECT_EQ(playCount("sound.ogg/rotate.ogg"), 1);
+  EXPECT_TRUE(scene->buttonShown(1));
+  // The flow is traced again: powered matches a fresh trace of the same masks.
+  Board copy = scene->board();
+  copy.TraceOn();
+  for (int i = 0; i < kBoardCells; ++i) EXPECT_EQ(copy.data.cells[i].powered, scene->board().data.cells[i].powered);
+  // The sprite turns to the new angle over a second.
+  harness->advanceSeconds(1.1);
+  EXPECT_FLOAT_EQ(std::fmod(scene->pieceSprite(r, c)->getRotation() + 360.0f, 360.0f), float(after.angle % 360));
+}
+
+TEST_F(GameSceneTest, TapsOnTheLeftAndBottomEdgeLinesAreIgnored) {
+  ASSERT_NE(openAt(1, 0, 3), nullptr);
+  closeNotices();
+  const GameLayout& l = scene->layout();
+  const SavedBoard before = scene->board().data;
+  harness->tap(float(l.x0), float(l.y0 + l.cell / 2));        // left edge line, row 0
+  harness->tap(float(l.x0 + l.cell / 2), float(l.y0));        // bottom edge line, column 0
+  harness->tap(float(l.x0 + l.cell * 5 + l.cell / 2), float(l.y0));
+  EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
+  EXPECT_TRUE(scene->undoHistory().empty());
+}
+
+TEST_F(GameSceneTest, FourTapsAndFourUndosOnACornerBringItBackAndHideUndo) {
+  ASSERT_NE(openAt(1, 0, 3), nullptr);
+  closeNotices();
+  int r, c;
+  ASSERT_TRUE(findCell(isCorner, r, c));
+  const BoardCell before = scene->board().cell(r, c);
+  for (int i = 0; i < 4 && !scene->board().data.solved; ++i) tapCellOf(r, c);
+  if (scene->board().data.solved) GTEST_SKIP() << "the corner's turns solved the level";
+  EXPECT_EQ(scene->undoHistory().entries.size(), 4u);
+  EXPECT_EQ(scene->board().cell(r, c).current, before.current);
+  harness->advanceSeconds(0.6);
+  ASSERT_TRUE(scene->buttonShown(1));
+  for (int i = 0; i < 4; ++i) {
+    tapNode(scene->actionButton(1));
+  }
+  EXPECT_TRUE(scene->undoHistory().empty());
+  EXPECT_EQ(scene->board().cell(r, c).current, before.current);
+  EXPECT_EQ(scene->board().cell(r, c).taps, 0);
+  EXPECT_EQ(scene->board().data.moves, 0u);
+  EXPECT_FALSE(scene->buttonShown(1));
+  EXPECT_EQ(playCount("sound.ogg/undo.ogg"), 4);
+  EXPECT_EQ(prefsCrypted->lastUndoPack, 1);
+  // Hidden, the button lets a tap through (nothing to undo, nothing breaks).
+  harness->advanceSeconds(0.6);
+  EXPECT_EQ(scene->actionButton(1)->getOpacity(), 0);
+  tapNode(scene->actionButton(1));
+  EXPECT_EQ(playCount("sound.ogg/undo.ogg"), 4);
+}
+
+TEST_F(GameSceneTest, HintNeedsACoinAndTurnsOneWrongPiece) {
+  ASSERT_NE(openAt(1, 0, 3, 0), nullptr);
+  closeNotices();
+  EXPECT_FALSE(scene->buttonShown(2));
+  const SavedBoard before = scene->board().data;
+  scene->GameHint(ButtonPhase::Ended);
+  EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
+  EXPECT_EQ(playCount("sound.ogg/hint.ogg"), 0);
+
+  prefsCrypted->coins = 1;
+  scene->bonusUpdate(0, 0);
+  harness->advanceSeconds(0.6);
+  ASSERT_TRUE(scene->buttonShown(2));
+  const int wrongBefore = int(wrongCells(scene->board()).size());
+  tapNode(scene->actionButton(2));
+  EXPECT_EQ(prefsCrypted->coins, 0u);
+  EXPECT_EQ(int(wrongCells(scene->board()).size()), wrongBefore - 1);
+  EXPECT_EQ(scene->board().data.moves, 0u);
+  EXPECT_TRUE(scene->undoHistory().empty());
+  EXPECT_FALSE(scene->buttonShown(2));
+  EXPECT_EQ(playCount("sound.ogg/hint.ogg"), 1);
+  EXPECT_EQ(engine::vibrationCount(), 1);
+  EXPECT_EQ(scene->coinLabel()->getString(), "0");
+  const auto events = analytics.events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "spend_virtual_currency");
+}
+
+TEST_F(GameSceneTest, HighlightCostsThreeCoinsAndWorksOnce) {
+  ASSERT_NE(openAt(1, 0, 3, 2), nullptr);
+  closeNotices();
+  EXPECT_FALSE(scene->buttonShown(3));
+  scene->GameHL(ButtonPhase::Ended);
+  EXPECT_EQ(scene->board().data.highlighted, 0);
+  EXPECT_EQ(prefsCrypted->coins, 2u);
+
+  prefsCrypted->coins = 7;
+  scene->bonusUpdate(0, 0);
+  harness->advanceSeconds(0.6);
+  ASSERT_TRUE(scene->buttonShown(3));
+  tapNode(scene->actionButton(3));
+  EXPECT_EQ(scene->board().data.highlighted, 1);
+  EXPECT_EQ(prefsCrypted->coins, 4u);
+  EXPECT_FALSE(scene->buttonShown(3));
+  scene->GameHL(ButtonPhase::Ended);
+  EXPECT_EQ(prefsCrypted->coins, 4u);
+  EXPECT_EQ(playCount("sound.ogg/hl.ogg"), 1);
+  // Powered pieces take the system colour within a few seconds.
+  harness->advanceSeconds(4);
+  const std::uint8_t* rgb = scene->packRecord().systemColour[0];
+  const engine::Color3B flow(rgb[0], rgb[1], rgb[2]);
+  int tinted = 0;
+  for (int r = 0; r < kBoardRows; ++r)
+    for (int c = 0; c < kBoardColumns; ++c)
+      if (scene->pieceSprite(r, c) && scene->board().cell(r, c).powered) {
+        EXPECT_EQ(scene->pieceSprite(r, c)->getColor(), flow);
+        ++tinted;
+      }
+  EXPECT_GT(tinted, 0);
+}
+
+struct AutoHintCase {
+  int pack;
+  bool nightmare;
+  double firstAfter;
+};
+
+class AutoHintTest : public GameSceneTest, public ::testing::WithParamInterface<AutoHintCase> {};
+
+TEST_P(AutoHintTest, FirstSweepComesAfterTheIdleDelay) {
+  const AutoHintCase c = GetParam();
+  auto pack = loadPack(c.pack);
+  int system = 0, level = 0;
+  bool found = false;
+  for (int s = 0; s < 7 && !found; ++s)
+    for (int k = 0; k < 7 && !found; ++k)
+      if ((levelEntry(*pack, s, k).nightmare != 0) == c.nightmare && !(s == 1 && k == 0)) {
+        system = s, level = k, found = true;
+      }
+  ASSERT_TRUE(found);
+  prefsCrypted->currentPack = static_cast<std::uint16_t>(c.pack);
+  prefsCrypted->currentSystem = static_cast<std::uint16_t>(system);
+  prefsCrypted->currentLevel = static_cast<std::uint16_t>(level);
+  prefsCrypted->packOpen[c.pack] = 1;
+  // Seen the lesson once already: no notice keeps the scene waiting.
+  scene = MainGame::createScene();
+  ASSERT_TRUE(scene);
+  if (scene->noticeLayer()) scene->noticeClose();
+  harness->run(scene);
+  harness->advanceSeconds(c.firstAfter - 0.5);
+  EXPECT_EQ(scene->sparkEmitter(), nullptr);
+  harness->advanceSeconds(1.0);
+  EXPECT_NE(scene->sparkEmitter(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, AutoHintTest,
+                         ::testing::Values(AutoHintCase{3, false, 20}, AutoHintCase{10, false, 40},
+                                           AutoHintCase{20, true, 30}));
+
+}  // namespace
