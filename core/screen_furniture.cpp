@@ -24,11 +24,11 @@ float getCellScale() {
 }
 
 void createTopMenu(engine::Node* parent, engine::Size size, Vec2 origin, GameButton*& buttonSlot,
-                   engine::Label*& labelSlot, engine::ui::Widget::TouchCallback onTouch) {
+                   engine::Label*& labelSlot, GameButton::Handler onTouch) {
   const float X = origin.x, Y = origin.y, H = size.height;
   auto button = GameButton::create("btnleft.png", "btnleft.png");
   button->setPosition(X - 54, Y + H - 22.5f);
-  button->addTouchEventListener(std::move(onTouch));
+  button->setHandler(std::move(onTouch));
   parent->addChild(button, 1010);
   button->runAction(slideTo({X + 54, Y + H - 22.5f}));
 
@@ -44,12 +44,12 @@ void createTopMenu(engine::Node* parent, engine::Size size, Vec2 origin, GameBut
 }
 
 void createTopBonus(engine::Node* parent, engine::Size size, Vec2 origin, GameButton*& buttonSlot,
-                    engine::Label*& labelSlot, engine::ui::Widget::TouchCallback onTouch) {
+                    engine::Label*& labelSlot, GameButton::Handler onTouch) {
   const float X = origin.x, Y = origin.y, W = size.width, H = size.height;
   auto button = GameButton::create("btnleft.png", "btnleft.png");
-  button->setFlippedX(true);  // the whole button, children included, drawn as its mirror image
+  button->setScaleX(-1);  // the whole button, children included, drawn as its mirror image
   button->setPosition(X + W + 54, Y + H - 22.5f);
-  button->addTouchEventListener(std::move(onTouch));
+  button->setHandler(std::move(onTouch));
   parent->addChild(button, 1010);
   button->runAction(slideTo({X + W - 54, Y + H - 22.5f}));
 
@@ -60,7 +60,7 @@ void createTopBonus(engine::Node* parent, engine::Size size, Vec2 origin, GameBu
 
   auto coin = engine::Sprite::create("coin_ico.png");
   coin->setPosition(81, 27);
-  coin->setFlippedX(true);  // mirrored back inside the mirrored button
+  coin->setScaleX(-1);  // mirrored back inside the mirrored button
   button->addChild(coin, 1011);
   buttonSlot = button.get();
   labelSlot = label.get();

@@ -11,9 +11,9 @@ float getCellScale();
 // The menu button ("MENU" and its icon): starts half out of the screen on the left and slides
 // in after 0.5 s. The button and its label go into the slots.
 void createTopMenu(engine::Node* parent, engine::Size visibleSize, engine::Vec2 visibleOrigin,
-                   GameButton*& buttonSlot, engine::Label*& labelSlot, engine::ui::Widget::TouchCallback onTouch);
+                   GameButton*& buttonSlot, engine::Label*& labelSlot, GameButton::Handler onTouch);
 
 // The balance counter: a mirrored button with a coin icon, and an empty label beside it (a
 // child of parent, not of the button) that slides in alongside. The caller writes the balance.
 void createTopBonus(engine::Node* parent, engine::Size visibleSize, engine::Vec2 visibleOrigin,
-                    GameButton*& buttonSlot, engine::Label*& labelSlot, engine::ui::Widget::TouchCallback onTouch);
+                    GameButton*& buttonSlot, engine::Label*& labelSlot, GameButton::Handler onTouch);

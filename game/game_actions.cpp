@@ -40,7 +40,7 @@ void MainGame::buildActionButtons() {
     button->setOpacity(0);
     button->setVisible(false);
     button->setTouchEnabled(false);
-    button->addTouchEventListener([this, b](engine::Node*, ButtonPhase p) {
+    button->setHandler([this, b](GameButton*, ButtonPhase p) {
       if (b == 1) GameUndo(p);
       if (b == 2) GameHint(p);
       if (b == 3) GameHL(p);

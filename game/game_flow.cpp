@@ -106,7 +106,7 @@ void MainGame::ShowResults() {
     reload->setPosition(45, rowY);
     reload->setScale(0.2f);
     reload->setOpacity(0);
-    reload->addTouchEventListener([this](engine::Node*, ButtonPhase p) {
+    reload->setHandler([this](GameButton*, ButtonPhase p) {
       if (p == ButtonPhase::Ended) GameReload();
     });
     reload->runAction(appear());
@@ -116,7 +116,7 @@ void MainGame::ShowResults() {
   next->setPosition(W - 45, rowY);
   next->setScale(0.2f);
   next->setOpacity(0);
-  next->addTouchEventListener([this](engine::Node*, ButtonPhase p) {
+  next->setHandler([this](GameButton*, ButtonPhase p) {
     if (p == ButtonPhase::Ended) GameNext();
   });
   next->runAction(act::Sequence::create(

@@ -201,7 +201,7 @@ void MainGame::addNoticeCloser(float okY) {
   const float W = layout_.width, H = layout_.height;
   auto ok = GameButton::create("btnunlock.png", "btnunlock.png");
   ok->setPosition(W / 2, H / 2 + okY);
-  ok->addTouchEventListener([this](engine::Node*, ButtonPhase p) {
+  ok->setHandler([this](GameButton*, ButtonPhase p) {
     if (p == ButtonPhase::Ended) noticeClose();
   });
   const engine::Size s = ok->getContentSize();

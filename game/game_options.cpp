@@ -46,8 +46,8 @@ void MainGame::showLevelOptions() {
     icon->setPosition(e.iconX * s.width, 0.6f * s.height);
     button->addChild(icon);
     auto handler = e.handler;
-    button->addTouchEventListener([this, handler](engine::Node* sender, ButtonPhase p) {
-      if (p == ButtonPhase::Ended) (this->*handler)(static_cast<GameButton*>(sender));
+    button->setHandler([this, handler](GameButton* sender, ButtonPhase p) {
+      if (p == ButtonPhase::Ended) (this->*handler)(sender);
     });
     button->runAction(act::Sequence::create(
         act::DelayTime::create(e.delay),

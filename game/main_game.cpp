@@ -73,10 +73,10 @@ bool MainGame::init() {
   addChild(strip);
 
   // 5. Top bar.
-  createTopMenu(this, size, origin, menuButton_, menuLabel_, [this](engine::Node*, ButtonPhase p) {
+  createTopMenu(this, size, origin, menuButton_, menuLabel_, [this](GameButton*, ButtonPhase p) {
     if (p == ButtonPhase::Ended) GameMenu();
   });
-  createTopBonus(this, size, origin, coinButton_, coinLabel_, [this](engine::Node*, ButtonPhase p) {
+  createTopBonus(this, size, origin, coinButton_, coinLabel_, [this](GameButton*, ButtonPhase p) {
     if (p == ButtonPhase::Ended) onCoinBar();
   });
 
@@ -141,7 +141,7 @@ void MainGame::buildLevelButton() {
   const float cx = layout_.originX + layout_.width / 2;
   const float top = layout_.originY + layout_.height;
   auto button = GameButton::create("btnlevel.png", "btnlevel.png");
-  button->addTouchEventListener([this](engine::Node*, ButtonPhase p) {
+  button->setHandler([this](GameButton*, ButtonPhase p) {
     if (p == ButtonPhase::Ended) GameLevel();
   });
   button->setPosition(cx, top + 18);

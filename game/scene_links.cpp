@@ -2,10 +2,11 @@
 #include "game/scene_links.h"
 
 #include "engine/transition.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 
-// Stand-ins until the menu and the pack map scenes land.
-engine::Ref<engine::Scene> menuSceneAfterPuzzle() { return engine::Scene::create(); }
+engine::Ref<engine::Scene> menuSceneAfterPuzzle() { return MainMenu::createScene(); }
 
 engine::Ref<engine::Scene> sceneAfterLevel(std::uint8_t /*pendingBonus*/) {
-  return engine::TransitionFlipX::create(0.5f, engine::Scene::create());
+  return engine::TransitionFlipX::create(0.5f, MainPack::createScene());
 }
