@@ -1,0 +1,176 @@
+// Per-frame cost of the puzzle scene on a full 12 x 10 board of each system, headless at
+// 720 x 1280: the scene's and engine's own work (update, actions, visit, batching, with a device
+// that rasterises nothing), the whole frame on the software device, the same triangles sent
+// to the device raw, and the work of one tap (turn, trace, redraw in update mode).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_io.h"
+#include "engine/render_device.h"
+#include "engine/renderer.h"
+#include "engine/test_harness.h"
+#include "engine/view.h"
+#include "game/main_game.h"
+#include "packs/pack_record.h"
+
+namespace {
+
+// Counts what it is given and draws nothing: the submission without rasterisation.
+class NullDevice : public engine::RenderDevice {
+ public:
+  int pixelWidth() const override { return 720; }
+  int pixelHeight() const override { return 1280; }
+  void* createTexture(const engine::Image&) override { return nullptr; }
+  void* createRenderTarget(int, int) override { return nullptr; }
+  void destroyTexture(void*) override {}
+  void setRenderTarget(void*) override {}
+  void clear(engine::Color4B) override {}
+  void drawTriangles(void*, engine::BlendMode, const engine::Vertex*, int vertexCount, const int*,
+                     int indexCount) override {
+    vertices += vertexCount;
+    indices += indexCount;
+  }
+  bool readPixels(engine::Image&) override { return false; }
+  void present() override {}
+  long vertices = 0, indices = 0;
+};
+
+// One open puzzle scene on a full board of one system, settled past its opening animations.
+struct Fixture {
+  explicit Fixture(int system) {
+    engine::HarnessOptions o;
+    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+    o.clockEpoch = 1'700'000'000;
+    harness = std::make_unique<engine::TestHarness>(o);
+    engine::Audio::forceNullBackend(true);
+    isSound = isMusic = false;
+    // Pack 6 has all seven systems; its level 3 of the system becomes a full board.
+    auto pack = generatePack(6);
+    LevelEntry& e = pack->levels[system][3];
+    e.seed = 20201 + static_cast<std::uint32_t>(system);
+    e.columns = 10;
+    e.rows = 12;
+    e.ends = 60;
+    e.nightmare = 0;
+    engine::writeFileAtomically(packFilePath(6), pack.get(), sizeof(PackRecord));
+    prefsCrypted = loadCryptedSettings();
+    prefsCrypted->currentPack = 6;
+    prefsCrypted->currentSystem = static_cast<std::uint16_t>(system);
+    prefsCrypted->currentLevel = 3;
+    prefsCrypted->packOpen[6] = 1;
+    prefsCrypted->coins = 10;
+    scene = MainGame::createScene();
+    harness->run(scene);
+    harness->advanceSeconds(4);
+    auto* d = engine::Director::getInstance();
+    const engine::Size frame = d->getFrameSize();
+    const float s = d->getFrameScale();
+    worldToPixels = {s, 0, 0, -s, 0, frame.height};
+  }
+  ~Fixture() {
+    scene = nullptr;
+    harness.reset();
+    prefsCrypted.reset();
+  }
+
+  std::unique_ptr<engine::TestHarness> harness;
+  engine::Ref<MainGame> scene;
+  engine::AffineTransform worldToPixels;
+};
+
+void ownWork(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  auto* d = engine::Director::getInstance();
+  engine::Renderer& renderer = d->renderer();
+  NullDevice null;
+  for (auto _ : state) {
+    d->update(1.0f / 60);
+    renderer.resetStats();
+    renderer.collect(f.scene.get(), f.worldToPixels, 1);
+    renderer.submit(null);
+  }
+  state.counters["triangles"] = static_cast<double>(renderer.lastStats().triangles);
+  state.counters["submissions"] = static_cast<double>(renderer.lastStats().submissions);
+}
+
+void wholeFrame(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  auto* d = engine::Director::getInstance();
+  for (auto _ : state) {
+    d->update(1.0f / 60);
+    d->render();
+  }
+}
+
+// The same triangles, batch by batch as the renderer merged them, handed straight to the device.
+void rawSubmission(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  auto* d = engine::Director::getInstance();
+  engine::Renderer& renderer = d->renderer();
+  engine::RenderDevice& device = d->renderDevice();
+  renderer.collect(f.scene.get(), f.worldToPixels, 1);
+  const engine::RenderContext& ctx = renderer.context();
+  std::vector<engine::RenderContext::Command> commands = ctx.commands;
+  std::stable_sort(commands.begin(), commands.end(),
+                   [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
+  const std::vector<engine::Vertex> vertices = ctx.vertices;
+  const std::vector<int> indices = ctx.indices;
+  struct Batch {
+    void* texture;
+    engine::BlendMode blend;
+    std::vector<int> indices;
+  };
+  std::vector<Batch> batches;
+  for (const auto& c : commands) {
+    void* native = c.texture ? c.texture->getNative() : nullptr;
+    if (batches.empty() || batches.back().texture != native || batches.back().blend != c.blend) {
+      batches.push_back({native, c.blend, {}});
+    }
+    auto& into = batches.back().indices;
+    into.insert(into.end(), indices.begin() + c.firstIndex, indices.begin() + c.firstIndex + c.indexCount);
+  }
+  for (auto _ : state) {
+    device.setRenderTarget(nullptr);
+    device.clear(engine::Color4B(0, 0, 0, 255));
+    for (const auto& b : batches) {
+      device.drawTriangles(b.texture, b.blend, vertices.data(), static_cast<int>(vertices.size()), b.indices.data(),
+                           static_cast<int>(b.indices.size()));
+    }
+  }
+  state.counters["batches"] = static_cast<double>(batches.size());
+}
+
+// One tap on a wrong piece of a board far from solved: turn, trace, redraw in update mode.
+void tapWork(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  const auto wrong = wrongCells(f.scene->board());
+  if (wrong.size() < 3) {
+    state.SkipWithError("board nearly solved");
+    return;
+  }
+  const CellPos p = wrong[wrong.size() / 2];
+  engine::Touch touch;
+  touch.setTouchInfo(0, f.scene->cellCentre(p.row, p.column));
+  for (auto _ : state) {
+    f.scene->touchScene(&touch);
+    benchmark::DoNotOptimize(f.scene->lastRedrawCount());
+  }
+  if (f.scene->board().data.solved) state.SkipWithError("the taps solved the board");
+}
+
+}  // namespace
+
+BENCHMARK(ownWork)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wholeFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rawSubmission)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tapWork)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

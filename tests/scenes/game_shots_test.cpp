@@ -1,0 +1,157 @@
+// The puzzle scene's screens as a player sees them, at a phone frame and a tall frame: a level
+// of every system, a nightmare level, the results, the options panel and both notices. Each
+// frame must show the board's art over its background; with FLUMO_SHOTS_DIR set the frames are
+// also written there as PNG files for review (scripts/shots_game.sh).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/audio.h"
+#include "engine/test_harness.h"
+#include "game/main_game.h"
+
+namespace {
+
+struct Frame {
+  int width, height;
+  const char* bucket;
+  float scale;
+};
+
+class GameShots : public ::testing::TestWithParam<Frame> {
+ protected:
+  void SetUp() override {
+    const Frame f = GetParam();
+    engine::HarnessOptions o;
+    o.frameWidth = f.width;
+    o.frameHeight = f.height;
+    o.bucket = f.bucket;
+    o.contentScale = f.scale;
+    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+    o.clockEpoch = 1'700'000'000;
+    harness = std::make_unique<engine::TestHarness>(o);
+    engine::Audio::forceNullBackend(true);
+    isSound = isMusic = true;
+    prefsCrypted = loadCryptedSettings();
+    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
+      outDir = dir;
+      std::filesystem::create_directories(outDir);
+    }
+  }
+  void TearDown() override {
+    scene = nullptr;
+    harness.reset();
+    prefsCrypted.reset();
+  }
+
+  void openAt(int pack, int system, int level, std::uint32_t coins) {
+    std::srand(7);
+    prefsCrypted->currentPack = static_cast<std::uint16_t>(pack);
+    prefsCrypted->currentSystem = static_cast<std::uint16_t>(system);
+    prefsCrypted->currentLevel = static_cast<std::uint16_t>(level);
+    prefsCrypted->packOpen[pack] = 1;
+    prefsCrypted->coins = coins;
+    scene = MainGame::createScene();
+    ASSERT_TRUE(scene);
+    harness->run(scene);
+  }
+
+  // The frame shows many colours (art, not a flat fill); written out when asked.
+  void shot(const std::string& name) {
+    const engine::Image& img = harness->renderFrame();
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < img.height; y += 7)
+      for (int x = 0; x < img.width; x += 7) {
+        const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+      }
+    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+    if (!outDir.empty()) {
+      const Frame f = GetParam();
+      const std::string file = outDir + "/" + name + "_" + std::to_string(f.width) + "x" + std::to_string(f.height) + ".png";
+      EXPECT_TRUE(harness->screenshot(file));
+    }
+  }
+
+  void tapAt(engine::Vec2 p) { harness->tap(p.x, p.y); }
+
+  std::unique_ptr<engine::TestHarness> harness;
+  engine::Ref<MainGame> scene;
+  std::string outDir;
+};
+
+TEST_P(GameShots, EverySystem) {
+  for (int system = 0; system < 7; ++system) {
+    openAt(6, system, 3, 4);
+    harness->advanceSeconds(3);
+    // A few turns so that the flow shows on the pieces and fixtures.
+    const auto wrong = wrongCells(scene->board());
+    for (size_t i = 0; i < wrong.size() && i < 6; ++i) tapAt(scene->cellCentre(wrong[i].row, wrong[i].column));
+    harness->advanceSeconds(2);
+    shot("system" + std::to_string(system));
+  }
+}
+
+TEST_P(GameShots, NightmareLevelAndItsNotice) {
+  auto record = loadPack(12);
+  int system = -1, level = -1;
+  for (int s = 0; s < 7 && system < 0; ++s)
+    for (int k = 0; k < 7; ++k)
+      if (levelEntry(*record, s, k).nightmare) {
+        system = s, level = k;
+        break;
+      }
+  ASSERT_GE(system, 0);
+  openAt(12, system, level, 0);
+  harness->advanceSeconds(3);
+  ASSERT_NE(scene->noticeLayer(), nullptr);
+  shot("notice_nightmare");
+  harness->keyBack();
+  harness->advanceSeconds(3);
+  shot("nightmare");
+}
+
+TEST_P(GameShots, StarterNotice) {
+  openAt(0, 0, 0, 0);
+  harness->advanceSeconds(3);
+  ASSERT_NE(scene->noticeLayer(), nullptr);
+  shot("notice_starter");
+}
+
+TEST_P(GameShots, ResultsAndOptions) {
+  openAt(6, 0, 2, 3);
+  harness->advanceSeconds(2.5);
+  tapAt(scene->levelButton()->convertToWorldSpaceAR({0, 0}));
+  harness->advanceSeconds(1.2);
+  ASSERT_NE(scene->optionsLayer(), nullptr);
+  shot("options");
+  harness->keyBack();
+  harness->advanceSeconds(1.2);
+
+  // Solve it with one wasted turn: four stars, both buttons.
+  const auto wrong = wrongCells(scene->board());
+  ASSERT_FALSE(wrong.empty());
+  for (int i = 0; i < 4; ++i) tapAt(scene->cellCentre(wrong[0].row, wrong[0].column));
+  for (int guard = 0; guard < 400 && !scene->board().data.solved; ++guard) {
+    const auto left = wrongCells(scene->board());
+    if (left.empty()) break;
+    const BoardCell& c = scene->board().cell(left[0].row, left[0].column);
+    const int taps = tapsToSolve(c.current, c.solution);
+    for (int i = 0; i < taps && !scene->board().data.solved; ++i) tapAt(scene->cellCentre(left[0].row, left[0].column));
+  }
+  ASSERT_TRUE(scene->board().data.solved);
+  harness->advanceSeconds(3.5);
+  shot("results");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GameShots,
+                         ::testing::Values(Frame{720, 1280, "72", 2}, Frame{1080, 2340, "108", 3}),
+                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
