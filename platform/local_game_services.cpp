@@ -81,9 +81,9 @@ const std::vector<ServicesDefinition>& achievementDefinitions() {
       {"achLevelCountry", "Country: reach house 251"},
       {"achLevelContinent", "Continent: reach house 301"},
       {"achLevelWorld", "World: reach house 501"},
-      {"achMainNOSB", "No step back: 10 houses without an undo"},
+      {"achMainNOSB", "No step back: 10 houses, no undo"},
       {"achMainFirstDiff", "Nightmare: finish a nightmare level"},
-      {"achMainLazyWorker", "Lazy worker: solve a level without a move"},
+      {"achMainLazyWorker", "Lazy worker: a level with no move"},
   };
   return defs;
 }

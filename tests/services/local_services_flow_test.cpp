@@ -86,4 +86,52 @@ TEST_F(LocalServicesFlowTest, FailingSignInsSwitchTheServicesOffForTheNextRun) {
   EXPECT_EQ(onDisk.getInteger("disablePlayServices", -1), 1);
 }
 
+TEST_F(LocalServicesFlowTest, OverlayListsOverTheSceneAndClosesOnATapOrTheBackKey) {
+  auto& client = startServices(false);
+  harness.advanceSeconds(0.5);
+  ASSERT_TRUE(client.isSignedIn());
+
+  // What the scene below would do with a touch or the back key.
+  int sceneTouches = 0, sceneBacks = 0;
+  auto touch = engine::EventListenerTouchOneByOne::create();
+  touch->onTouchBegan = [&](engine::Touch*, engine::Event*) { ++sceneTouches; return true; };
+  harness.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene.get());
+  auto keys = engine::EventListenerKeyboard::create();
+  keys->onKeyReleased = [&](engine::KeyCode k, engine::Event*) { sceneBacks += k == engine::KeyCode::Back; };
+  harness.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
+
+  scene->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)));
+  harness.renderFrame();
+  EXPECT_EQ(harness.pixelAt(20, 20), engine::Color4B(255, 255, 255, 255));
+  services->showScores();
+  ASSERT_TRUE(platform::servicesOverlayOpen());
+  // The scene shows through the backdrop, dimmed.
+  harness.renderFrame();
+  engine::Color4B dimmed = harness.pixelAt(20, 20);
+  EXPECT_NEAR(dimmed.r, 102, 4);
+  EXPECT_EQ(dimmed.r, dimmed.b);
+  harness.tap(180, 300);
+  EXPECT_FALSE(platform::servicesOverlayOpen());
+  EXPECT_EQ(sceneTouches, 0);
+
+  // A due achievement goes out, the local client confirms it on a later frame, the record keeps it.
+  prefsCrypted->currentPack = 6;
+  services->checkAchievements(false);
+  harness.advance(2);
+  EXPECT_EQ(prefsCrypted->achievedPacks, 1);
+  EXPECT_EQ(client.achievementsContent().rows[0].second, "unlocked");
+
+  services->showAchievements();
+  ASSERT_TRUE(platform::servicesOverlayOpen());
+  harness.keyBack();
+  EXPECT_FALSE(platform::servicesOverlayOpen());
+  EXPECT_EQ(sceneBacks, 0);
+
+  // Closed, input reaches the scene again.
+  harness.tap(180, 300);
+  harness.keyBack();
+  EXPECT_EQ(sceneTouches, 1);
+  EXPECT_EQ(sceneBacks, 1);
+}
+
 }  // namespace
