@@ -24,8 +24,8 @@ class ScriptRunner {
   // Before each update: queues the input due now; a wait holds for its frames. Taps press in one
   // frame and release in the next.
   void beforeUpdate(double dt);
-  // After each drawn frame: takes the screenshots due now.
-  void afterRender();
+  // After each update: draws the frame and writes the screenshots due now; true if it drew.
+  bool afterUpdate();
   bool finished() const { return next_ >= commands_.size() && !releasePending_; }
   bool quitRequested() const { return quit_; }
 
@@ -35,6 +35,7 @@ class ScriptRunner {
   std::size_t next_ = 0;
   double waitLeft_ = 0;
   bool releasePending_ = false;
+  bool releaseKey_ = false;
   float releaseX_ = 0, releaseY_ = 0;
   std::vector<std::string> shotsDue_;
   bool quit_ = false;

@@ -1,10 +1,26 @@
-// The app shell: options, the view the run asked for, and the frame loop.
+// The app shell: options, the view the run asked for, the app delegate's hooks, and the frame
+// loop. Headless runs step exactly one 1/60 s update per frame as fast as they can; a window
+// runs fixed 60 Hz updates from a time accumulator (with capped catch-up) and draws once per
+// pass.
 #include "engine/app_shell.h"
 
+#include <SDL_timer.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app_script.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/file_io.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
 #include "engine/view.h"
 
 namespace engine {
 namespace {
+
 struct ViewChoice {
   bool chosen = false;
   bool headless = true;
@@ -14,6 +30,16 @@ ViewChoice& viewChoice() {
   static ViewChoice c;
   return c;
 }
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Most updates a window catches up in one pass after a stall.
+constexpr int kMaxCatchUpUpdates = 5;
+
 }  // namespace
 
 void setViewChoice(bool headless, int frameWidth, int frameHeight) {
@@ -24,8 +50,168 @@ std::unique_ptr<View> createChosenView(const std::string& title) {
   const ViewChoice& c = viewChoice();
   if (c.chosen && !c.headless) {
     if (auto v = createWindowView(title, c.width, c.height)) return v;
+    FLUMO_LOGW("no window could be opened: drawing offscreen");
   }
   return createHeadlessView(c.width, c.height);
+}
+
+std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error) {
+  AppOptions o;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frame") {
+      if (!value(v)) return fail("--frame needs WxH");
+      auto x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 8192 || h > 8192)
+        return fail("--frame needs WxH, 16 to 8192 pixels each, not \"" + v + "\"");
+      o.frameWidth = w;
+      o.frameHeight = h;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--clock") {
+      std::int64_t epoch = 0;
+      if (!value(v) || !parseNumber(v, epoch) || epoch < 0) return fail("--clock needs seconds since the epoch");
+      o.clockEpoch = epoch;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile) || o.scriptFile.empty()) return fail("--script needs a file");
+    } else if (a == "--screenshots") {
+      if (!value(o.screenshotDir) || o.screenshotDir.empty()) return fail("--screenshots needs a folder");
+    } else if (a == "--frames") {
+      std::uint64_t n = 0;
+      if (!value(v) || !parseNumber(v, n)) return fail("--frames needs a count");
+      o.frames = n;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
+    } else {
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  return o;
+}
+
+int runApp(AppDelegate& app, int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string error;
+  auto options = parseAppOptions(args, &error);
+  if (!options) {
+    std::fprintf(stderr,
+                 "%s\nusage: %s [--headless] [--frame WxH] [--data-dir DIR] [--clock EPOCH] [--script FILE]\n"
+                 "          [--screenshots DIR] [--frames N] [--assets DIR]\n",
+                 error.c_str(), argc > 0 ? argv[0] : "flumo");
+    return 2;
+  }
+  return runApp(app, *options);
+}
+
+int runApp(AppDelegate& app, const AppOptions& o) {
+  Director* d = Director::getInstance();
+  setWritablePath(o.dataDir.empty() ? defaultWritablePath() : o.dataDir);
+  setAssetsRoot(o.assetsDir.empty() ? executableDirectory() + "assets" : o.assetsDir);
+  if (o.clockEpoch) setFixedClock(*o.clockEpoch);
+
+  std::optional<ScriptRunner> script;
+  if (!o.scriptFile.empty()) {
+    auto bytes = readWholeFile(o.scriptFile);
+    if (!bytes) {
+      FLUMO_LOGE("script not readable: %s", o.scriptFile.c_str());
+      return 2;
+    }
+    std::string err;
+    auto commands = parseScript(std::string(bytes->begin(), bytes->end()), &err);
+    if (!commands) {
+      FLUMO_LOGE("script %s: %s", o.scriptFile.c_str(), err.c_str());
+      return 2;
+    }
+    std::string shots = o.screenshotDir.empty() ? "./" : o.screenshotDir;
+    if (!makeDirectories(shots)) {
+      FLUMO_LOGE("screenshot folder not usable: %s", shots.c_str());
+      return 2;
+    }
+    script.emplace(std::move(*commands), shots);
+  }
+
+  SurfaceAttributes attrs;
+  app.initSurfaceAttributes(attrs);
+  FLUMO_LOGD("surface: rgba %d%d%d%d depth %d stencil %d samples %d", attrs.red, attrs.green, attrs.blue,
+             attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
+  setViewChoice(o.headless, o.frameWidth, o.frameHeight);
+  d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
+  d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+
+  if (!app.applicationDidFinishLaunching()) {
+    d->shutdown();
+    return 1;
+  }
+  if (!d->hasView()) d->createView("");
+  View* view = d->getView();
+  const bool headless = view->isHeadless();
+
+  std::uint64_t frames = 0;
+  auto done = [&] { return d->hasEnded() || (o.frames && frames >= *o.frames) || (script && script->quitRequested()); };
+
+  if (headless) {
+    while (!done()) {
+      const double dt = d->getAnimationInterval();
+      if (script) {
+        if (script->finished()) break;  // nothing more will happen without input
+        script->beforeUpdate(dt);
+        if (script->quitRequested()) break;
+      }
+      if (d->isAnimating()) {
+        d->update(static_cast<float>(dt));
+        ++frames;
+        if (script) script->afterUpdate();
+      } else {
+        d->runQueuedFunctions();
+      }
+    }
+  } else {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double last = SDL_GetPerformanceCounter() / freq;
+    double acc = 0;
+    while (!done()) {
+      const double dt = d->getAnimationInterval();
+      double now = SDL_GetPerformanceCounter() / freq;
+      acc += now - last;
+      last = now;
+      view->pollEvents();
+      if (!d->isAnimating()) {
+        d->runQueuedFunctions();
+        acc = 0;
+        SDL_Delay(16);
+        continue;
+      }
+      int steps = 0;
+      while (acc >= dt && steps < kMaxCatchUpUpdates && !done()) {
+        if (script && !script->finished()) script->beforeUpdate(dt);
+        d->update(static_cast<float>(dt));
+        ++frames;
+        if (script) script->afterUpdate();
+        acc -= dt;
+        ++steps;
+      }
+      if (steps == kMaxCatchUpUpdates) acc = 0;  // too far behind: drop the backlog
+      d->drawFrame();
+      double spare = dt - acc - (SDL_GetPerformanceCounter() / freq - last);
+      if (spare > 0.002) SDL_Delay(static_cast<Uint32>((spare - 0.001) * 1000));
+    }
+  }
+  d->shutdown();
+  return 0;
 }
 
 }  // namespace engine

@@ -1,0 +1,146 @@
+// The app shell: options, scripts, and a whole headless run driven by a script (taps in points
+// of the visible area, the back key, screenshots, quit, the fixed clock).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app_script.h"
+#include "engine/app_shell.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/draw_node.h"
+#include "engine/event_dispatcher.h"
+#include "engine/image.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
+  std::string err;
+  auto o = parseAppOptions({"--headless", "--frame", "1080x2340", "--data-dir", "/tmp/d", "--clock", "1700000000",
+                            "--script", "s.txt", "--screenshots", "shots", "--frames", "90", "--assets", "/a"},
+                           &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frameWidth, 1080);
+  EXPECT_EQ(o->frameHeight, 2340);
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  EXPECT_EQ(o->clockEpoch, 1700000000);
+  EXPECT_EQ(o->scriptFile, "s.txt");
+  EXPECT_EQ(o->screenshotDir, "shots");
+  EXPECT_EQ(o->frames, 90u);
+  EXPECT_EQ(o->assetsDir, "/a");
+
+  auto defaults = parseAppOptions({}, &err);
+  ASSERT_TRUE(defaults);
+  EXPECT_FALSE(defaults->headless);
+  EXPECT_EQ(defaults->frameWidth, 720);
+  EXPECT_EQ(defaults->frameHeight, 1280);
+
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--frame", "720"}, {"--frame", "0x10"}, {"--frame", "ax b"}, {"--clock", "soon"}, {"--frames"},
+           {"--bogus"}, {"--script"}}) {
+    EXPECT_FALSE(parseAppOptions(bad, &err)) << bad[0];
+    EXPECT_FALSE(err.empty());
+  }
+}
+
+TEST(AppScript, ParsesCommandsAndNamesTheBadLine) {
+  std::string err;
+  auto s = parseScript("# a comment\nwait 1.5\ntap 10 20\ndown 1 2\nmove 3 4\nup 5 6\nkey back\nshot menu\nquit\n", &err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->size(), 8u);
+  EXPECT_EQ((*s)[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_FLOAT_EQ((*s)[0].x, 1.5f);
+  EXPECT_EQ((*s)[1].kind, ScriptCommand::Kind::Tap);
+  EXPECT_FLOAT_EQ((*s)[1].y, 20);
+  EXPECT_EQ((*s)[6].name, "menu");
+  struct Bad { const char* text; const char* where; } bads[] = {
+      {"wait\n", "line 1"}, {"tap 1\n", "line 1"}, {"ok\n", "line 1"}, {"wait 1\nkey home\n", "line 2"},
+      {"shot ../../etc/x\n", "line 1"}, {"shot a/b\n", "line 1"}, {"quit now\n", "line 1"}, {"wait -1\n", "line 1"},
+  };
+  for (const auto& b : bads) {
+    EXPECT_FALSE(parseScript(b.text, &err)) << b.text;
+    EXPECT_EQ(err.rfind(b.where, 0), 0u) << err;
+  }
+}
+
+// A tiny app: a scene that turns green where it was tapped, counts back keys and ends on one.
+struct TinyApp : AppDelegate {
+  std::vector<Vec2> taps;
+  int backs = 0;
+  int updates = 0;
+  bool launched = false;
+  bool applicationDidFinishLaunching() override {
+    launched = true;
+    Director* d = Director::getInstance();
+    d->createView("Tiny");
+    d->setDesignResolutionSize(360, 640, ResolutionPolicy::FixedWidth);
+    auto scene = Scene::create();
+    auto marks = DrawNode::create();
+    DrawNode* m = scene->addChild(marks);
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [](Touch*, Event*) { return true; };
+    touch->onTouchEnded = [this, m](Touch* t, Event*) {
+      taps.push_back(t->getLocation());
+      m->drawSolidRect(t->getLocation() - Vec2(10, 10), t->getLocation() + Vec2(10, 10), Color4F(0, 1, 0, 1));
+    };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene.get());
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode k, Event*) {
+      if (k == KeyCode::Back) ++backs;
+    };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
+    scene->schedule([this](float) { ++updates; }, 0, "count");
+    d->runWithScene(scene);
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("flumo-shell-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "run.txt") << "wait 0.5\ntap 100 200\nkey back\nshot after\nwait 1\nquit\ntap 1 1\n";
+  TinyApp app;
+  AppOptions o;
+  o.headless = true;
+  o.frameWidth = 360;
+  o.frameHeight = 640;
+  o.dataDir = (dir / "data").string();
+  o.clockEpoch = 1'000'000;
+  o.scriptFile = (dir / "run.txt").string();
+  o.screenshotDir = (dir / "shots").string();
+  ASSERT_EQ(runApp(app, o), 0);
+  EXPECT_TRUE(app.launched);
+  ASSERT_EQ(app.taps.size(), 1u);  // the tap after quit never happens
+  EXPECT_EQ(app.taps[0], Vec2(100, 200));
+  EXPECT_EQ(app.backs, 1);
+  // 30 frames of wait, 2 for the tap, 2 for the key, 60 of wait: the clock moved with them.
+  EXPECT_NEAR(static_cast<double>(wallClockSeconds() - 1'000'000), 94 / 60.0, 1.0);
+  Image shot;
+  ASSERT_TRUE(loadImageFile((dir / "shots" / "after.png").string(), shot));
+  EXPECT_EQ(shot.width, 360);
+  EXPECT_EQ(shot.pixel(100, 640 - 200).g, 255);  // the green mark where the tap landed
+  EXPECT_EQ(shot.pixel(300, 100).g, 0);
+  clearFixedClock();
+  fs::remove_all(dir);
+}
+
+TEST(AppShell, FramesOptionStopsTheRun) {
+  TinyApp app;
+  AppOptions o;
+  o.headless = true;
+  o.frames = 42;
+  o.dataDir = (std::filesystem::temp_directory_path() / "flumo-shell-frames").string();
+  ASSERT_EQ(runApp(app, o), 0);
+  EXPECT_EQ(app.updates, 42);
+  std::filesystem::remove_all(o.dataDir);
+}
+
+}  // namespace
