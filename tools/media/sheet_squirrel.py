@@ -94,10 +94,9 @@ def run():
 
 
 def jump():
-    crouch = pose(body=(24, 28, -8, 1.05, 0.94), head=(32.5, 18.5, 8), legNear=(20, 28.8, -10), legFar=(22.5, 28.8, -10),
-                  armNear=(30.4, 25, -20), armFar=(31.8, 24.4, -15), tail=(17.5, 31, 8))
-    deep = pose(crouch, body=(24, 29, -6, 1.07, 0.9), head=(32.5, 19.8, 12), tail=(17.5, 31.5, 12))
-    launch = pose(body=(24.5, 24, -40, 0.95, 1.08), head=(33, 12.5, -12), legNear=(20.5, 27.5, 50), legFar=(22.5, 27.2, 44),
+    deep = pose(body=(24, 29, -6, 1.07, 0.9), head=(32.5, 19.8, 12), legNear=(20, 28.8, -10), legFar=(22.5, 28.8, -10),
+                armNear=(30.4, 25, -20), armFar=(31.8, 24.4, -15), tail=(17.5, 31.5, 12))
+    launch = pose(body=(24.5, 24.5, -40, 0.95, 1.08), head=(33, 13.6, -12), legNear=(20.5, 27.5, 50), legFar=(22.5, 27.2, 44),
                   armNear=(31, 19.5, -70), armFar=(32.2, 19, -65), tail=(17.5, 29, 15))
     rise = pose(launch, body=(24.5, 23.8, -25, 1, 1.03), legNear=(20.5, 27.5, 22), legFar=(22.5, 27.2, 18),
                 armNear=(31, 20, -60), armFar=(32.2, 19.6, -55), tail=(17.5, 29, -4))
@@ -107,7 +106,11 @@ def jump():
                armNear=(30.6, 21, -60), armFar=(31.8, 20.5, -55), tail=(17.5, 29.5, -10))
     fall = pose(body=(24, 25.5, 4, 1, 1), head=(32.5, 15, 5), legNear=(20, 28, 20), legFar=(22.5, 27.8, -10),
                 armNear=(30.2, 21.6, -150), armFar=(31.6, 21, -120), tail=(17.5, 30, -16, 0.95, 0.95))
-    poses = keyframes({0: crouch, 1: deep, 2: launch, 4: rise, 5: tuck, 7: top, 9: fall}, 10)
+    # The game starts the jump already moving up, so the animation opens on the push-off (legs still
+    # stretched from the crouch), tucks in at the top of the arc (about frame 8 at 15 frames a second)
+    # and ends on the falling pose, which the game holds while the squirrel drops.
+    push = lerp_pose(pose(deep, legNear=(20, 28.8, 30), legFar=(22.5, 28.8, 26)), launch, 0.6)
+    poses = keyframes({0: push, 1: launch, 3: rise, 6: tuck, 8: top, 9: fall}, 10)
     return [(p, "open", []) for p in poses]
 
 
@@ -148,6 +151,7 @@ def die():
     falling = rigid(pose(hit, tail=(17.5, 30.5, 40, 0.85, 0.85)), -42, (27, 36))
     lying = pose(body=(23, 31, -180, 1, 0.95), head=(11.5, 28.5, -95), legNear=(28.5, 28.5, -190), legFar=(26.5, 28.5, -210),
                  armNear=(16.5, 27, -195), armFar=(18, 27.5, -220), tail=(30, 33.5, 25, 0.8, 0.8))
+    lying = shifted(lying, dx=1.8)   # keeps the ear inside the frame
     landing = lerp_pose(falling, lying, 0.6)
     landing = {k: v if k != "tail" else lying["tail"] for k, v in landing.items()}
     poses = [hit, tipping, falling, landing, lying]
