@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The puzzle scene's review screenshots: every system, a nightmare level, the results, the
+# options panel and both notices, at 720x1280 and 1080x2340, into the folder given (default
+# shots/game). Builds first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD:-build}"
+out="${1:-shots/game}"
+make build BUILD="$build" >/dev/null
+mkdir -p "$out"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy FLUMO_SHOTS_DIR="$(realpath "$out")" \
+  "$build/tests/test_scenes" --gtest_filter='Frames/GameShots.*' --gtest_brief=1
+ls "$out"/*.png
