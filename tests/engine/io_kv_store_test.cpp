@@ -127,12 +127,16 @@ TEST(KeyValueStore, KilledDuringFlushesLeavesACompleteVersion) {
       flushForever(path);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(15 + round * 7));
+    // Let the child get going (its first flush may be slow on a loaded machine), then kill it
+    // at a different moment of its loop each round.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(3000 + round * 1700));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     KeyValueStore s(path);
-    if (s.loadStatus() == KeyValueStore::LoadStatus::Missing) continue;  // killed before the first flush
     ASSERT_EQ(s.loadStatus(), KeyValueStore::LoadStatus::Loaded) << "round " << round;
     std::int32_t a = s.getInteger("a", -1);
     EXPECT_GT(a, 0);
@@ -143,7 +147,7 @@ TEST(KeyValueStore, KilledDuringFlushesLeavesACompleteVersion) {
     for (std::uint8_t byte : *blob) ASSERT_EQ(byte, static_cast<std::uint8_t>(a));
     ++versionsSeen;
   }
-  EXPECT_GT(versionsSeen, 6);
+  EXPECT_EQ(versionsSeen, 12);
 }
 
 }  // namespace
