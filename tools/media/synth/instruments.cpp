@@ -199,6 +199,8 @@ void renderNote(Instrument inst, const NoteSpec& note, size_t start, std::vector
             float s = osc.next(freq * vib);
             if (inst == Instrument::Lead)
                 s = lp.process(s, freq * (2.0 + 6.0 * note.bright * std::exp(-t * 4.0)) + 800.0);
+            else   // a plain square is shrill on small speakers: keep its buzz, round off the top
+                s = lp.process(s, std::min(9000.0, 4000.0 + 4.0 * freq));
             add(out, start + i, float(s * v * 0.35 * env.at(t, gate)));
         }
         break;
