@@ -49,13 +49,14 @@ PlayServices::PlayServices(platform::GameServicesClient& client) : client_(clien
 
 PlayServices::~PlayServices() {
   engine::Director::getInstance()->getScheduler()->unschedule(kSigninKey, this);
-  client_.setListener(nullptr);
+  if (listening_) client_.setListener(nullptr);
   if (PlayServicesInstance == this) PlayServicesInstance = nullptr;
 }
 
 void PlayServices::init() {
   failed = false;
   client_.setListener(this);
+  listening_ = true;
   client_.init();
   maySignin = true;
 }

@@ -71,6 +71,7 @@ class PlayServices : public platform::GameServicesListener {
   void onSignedIn();
 
   platform::GameServicesClient& client_;
+  bool listening_ = false;
 };
 
 // Made at launch, lives for the whole process.

@@ -146,6 +146,26 @@ TEST_F(PlayServicesTest, GameServicesButtonPausesSignsInAndLoadsTheCloudCopy) {
   EXPECT_EQ(client.count("signIn silent"), 1);
 }
 
+TEST_F(PlayServicesTest, AnAnswerBeforeTheQueuedPauseRanStillLeavesTheLoopRunning) {
+  kv().setInteger("disablePlayServices", 0);
+  makeServices();
+  menuSetUp();
+  services->trySignin();
+  ASSERT_TRUE(harness.advanceUntil([&] { return client.count("signIn silent") == 1; }, 10));
+  client.deliverStatus(ConnectionStatus::Connected);  // the pause is still waiting in the queue
+  harness.advance(2);
+  EXPECT_FALSE(harness.director().isPaused());
+}
+
+TEST_F(PlayServicesTest, OnlyTheRegisteredObjectDetachesFromTheClient) {
+  makeServices();
+  { PlayServices spare(client); }
+  EXPECT_EQ(client.listener(), services.get());
+  services.reset();
+  EXPECT_EQ(client.listener(), nullptr);
+  EXPECT_EQ(PlayServicesInstance, nullptr);
+}
+
 TEST_F(PlayServicesTest, TwoConnectionErrorsInARowSwitchTheServicesOff) {
   kv().setInteger("disablePlayServices", 0);
   makeServices();
