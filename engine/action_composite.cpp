@@ -5,6 +5,7 @@
 #include "engine/actions.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/node.h"
 
@@ -60,14 +61,20 @@ void Sequence::stop() {
   ActionInterval::stop();
 }
 
+namespace {
+// Past the end, every step counts as finished: the float total and the double sum of the step
+// durations may differ in the last bits.
+constexpr double kPastTheEnd = std::numeric_limits<double>::infinity();
+}  // namespace
+
 float Sequence::step(float dt) {
   elapsed_ += dt;
-  updateTime(std::min<double>(elapsed_, duration_));
+  updateTime(elapsed_ >= duration_ ? kPastTheEnd : elapsed_);
   double left = elapsed_ - duration_;
   return left > 0 ? static_cast<float>(left) : 0.f;
 }
 
-void Sequence::update(float t) { updateTime(static_cast<double>(t) * duration_); }
+void Sequence::update(float t) { updateTime(t >= 1 ? kPastTheEnd : static_cast<double>(t) * duration_); }
 
 void Sequence::updateTime(double time) {
   while (current_ < steps_.size() && target_) {
@@ -122,7 +129,7 @@ void Spawn::stop() {
 }
 
 void Spawn::update(float t) {
-  double time = static_cast<double>(t) * duration_;
+  double time = t >= 1 ? kPastTheEnd : static_cast<double>(t) * duration_;
   for (std::size_t i = 0; i < steps_.size() && target_; ++i) {
     if (finished_[i]) continue;
     float d = steps_[i]->getDuration();
@@ -159,12 +166,12 @@ void Repeat::stop() {
 
 float Repeat::step(float dt) {
   elapsed_ += dt;
-  updateTime(std::min<double>(elapsed_, duration_));
+  updateTime(elapsed_ >= duration_ ? kPastTheEnd : elapsed_);
   double left = elapsed_ - duration_;
   return left > 0 ? static_cast<float>(left) : 0.f;
 }
 
-void Repeat::update(float t) { updateTime(static_cast<double>(t) * duration_); }
+void Repeat::update(float t) { updateTime(t >= 1 ? kPastTheEnd : static_cast<double>(t) * duration_); }
 
 void Repeat::updateTime(double time) {
   double d = inner_->getDuration();

@@ -4,6 +4,7 @@
 #include "engine/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/node.h"
 #include "engine/render_device.h"
@@ -17,6 +18,63 @@ inline Color4B modulateColor(Color4B c, Color4B m) {
                  static_cast<std::uint8_t>(c.b * m.b / 255), static_cast<std::uint8_t>(c.a * m.a / 255));
 }
 }  // namespace
+
+// SDL's software geometry overflows (garbage, even crashes) on textured triangles much larger
+// than this many frame pixels across, so bigger ones are cut into pieces first.
+constexpr float kMaxTexturedSpan = 384;
+
+namespace {
+Vertex midpoint(const Vertex& a, const Vertex& b) {
+  auto mix = [](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>((x + y + 1) / 2); };
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, Color4B(mix(a.color.r, b.color.r), mix(a.color.g, b.color.g),
+          mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)), (a.u + b.u) / 2, (a.v + b.v) / 2};
+}
+float span(const Vertex& a, const Vertex& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+}  // namespace
+
+// Splits a textured triangle into four by its edge midpoints until it is small enough.
+static void emitTriangle(RenderContext& ctx, const Vertex& a, const Vertex& b, const Vertex& c, int depth) {
+  if (depth < 8 && std::max({span(a, b), span(b, c), span(c, a)}) > kMaxTexturedSpan) {
+    Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+    emitTriangle(ctx, a, ab, ca, depth + 1);
+    emitTriangle(ctx, ab, b, bc, depth + 1);
+    emitTriangle(ctx, ca, bc, c, depth + 1);
+    emitTriangle(ctx, ab, bc, ca, depth + 1);
+    return;
+  }
+  int base = static_cast<int>(ctx.vertices.size());
+  ctx.vertices.push_back(a);
+  ctx.vertices.push_back(b);
+  ctx.vertices.push_back(c);
+  ctx.indices.push_back(base);
+  ctx.indices.push_back(base + 1);
+  ctx.indices.push_back(base + 2);
+}
+
+// A big textured quad as a grid of cells; corners given as top-left, bottom-left, top-right,
+// bottom-right. Positions, colours and texture coordinates interpolate bilinearly (exact for
+// the parallelograms that nodes produce).
+static void emitQuadGrid(RenderContext& ctx, const Vertex (&q)[4], int nx, int ny) {
+  const int base = static_cast<int>(ctx.vertices.size());
+  for (int j = 0; j <= ny; ++j) {
+    float fv = static_cast<float>(j) / ny;
+    for (int i = 0; i <= nx; ++i) {
+      float fu = static_cast<float>(i) / nx;
+      auto lerp = [&](float tl, float bl, float tr, float br) {
+        float top = tl + (tr - tl) * fu, bottom = bl + (br - bl) * fu;
+        return top + (bottom - top) * fv;
+      };
+      ctx.vertices.push_back({lerp(q[0].x, q[1].x, q[2].x, q[3].x), lerp(q[0].y, q[1].y, q[2].y, q[3].y), q[0].color,
+                              lerp(q[0].u, q[1].u, q[2].u, q[3].u), lerp(q[0].v, q[1].v, q[2].v, q[3].v)});
+    }
+  }
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      int a = base + j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
+      for (int k : {a, c, b, b, c, d}) ctx.indices.push_back(k);
+    }
+  }
+}
 
 void RenderContext::begin(const AffineTransform& worldToPixels, unsigned short cameraFlag) {
   worldToPixels_ = worldToPixels;
@@ -51,29 +109,34 @@ void RenderContext::addQuad(Texture* texture, BlendMode blend, const AffineTrans
   v1 = std::clamp(v1, 0.f, 1.f);
   const AffineTransform m = worldToPixels_ * toWorld;
   const float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
-  const int base = static_cast<int>(vertices.size());
   // Corners: top-left, bottom-left, top-right, bottom-right (content y up).
   Vec2 tl = m.apply({x0, y1}), bl = m.apply({x0, y0}), tr = m.apply({x1, y1}), br = m.apply({x1, y0});
+  Vertex q[4];
   if (!rotatedUV) {
-    vertices.push_back({tl.x, tl.y, color, u0, v0});
-    vertices.push_back({bl.x, bl.y, color, u0, v1});
-    vertices.push_back({tr.x, tr.y, color, u1, v0});
-    vertices.push_back({br.x, br.y, color, u1, v1});
+    q[0] = {tl.x, tl.y, color, u0, v0};
+    q[1] = {bl.x, bl.y, color, u0, v1};
+    q[2] = {tr.x, tr.y, color, u1, v0};
+    q[3] = {br.x, br.y, color, u1, v1};
   } else {
     // Stored a quarter turn clockwise: the picture's top edge is the region's right edge.
-    vertices.push_back({tl.x, tl.y, color, u1, v0});
-    vertices.push_back({bl.x, bl.y, color, u0, v0});
-    vertices.push_back({tr.x, tr.y, color, u1, v1});
-    vertices.push_back({br.x, br.y, color, u0, v1});
+    q[0] = {tl.x, tl.y, color, u1, v0};
+    q[1] = {bl.x, bl.y, color, u0, v0};
+    q[2] = {tr.x, tr.y, color, u1, v1};
+    q[3] = {br.x, br.y, color, u0, v1};
   }
   const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
-  indices.push_back(base);
-  indices.push_back(base + 1);
-  indices.push_back(base + 2);
-  indices.push_back(base + 2);
-  indices.push_back(base + 1);
-  indices.push_back(base + 3);
-  recordCommand(*this, texture, blend, globalZ_, first, 6);
+  const float across = std::max(std::abs(tr.x - tl.x), std::abs(tr.y - tl.y));
+  const float down = std::max(std::abs(bl.x - tl.x), std::abs(bl.y - tl.y));
+  if (texture && (across > kMaxTexturedSpan || down > kMaxTexturedSpan)) {
+    int nx = std::max(1, static_cast<int>(std::ceil(across / kMaxTexturedSpan)));
+    int ny = std::max(1, static_cast<int>(std::ceil(down / kMaxTexturedSpan)));
+    emitQuadGrid(*this, q, nx, ny);
+  } else {
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), q, q + 4);
+    for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(base + k);
+  }
+  recordCommand(*this, texture, blend, globalZ_, first, static_cast<std::uint32_t>(indices.size() - first));
 }
 
 void RenderContext::addTriangles(Texture* texture, BlendMode blend, const AffineTransform& toWorld, const Vec2* pos,
@@ -89,8 +152,19 @@ void RenderContext::addTriangles(Texture* texture, BlendMode blend, const Affine
     vertices.push_back({p.x, p.y, c, u, v});
   }
   const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
-  for (int i = 0; i < indexCount; ++i) indices.push_back(base + idx[i]);
-  recordCommand(*this, texture, blend, globalZ_, first, static_cast<std::uint32_t>(indexCount));
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    const int a = base + idx[i], b = base + idx[i + 1], c = base + idx[i + 2];
+    if (texture && std::max({span(vertices[a], vertices[b]), span(vertices[b], vertices[c]),
+                             span(vertices[c], vertices[a])}) > kMaxTexturedSpan) {
+      Vertex va = vertices[a], vb = vertices[b], vc = vertices[c];
+      emitTriangle(*this, va, vb, vc, 0);
+      continue;
+    }
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
+  }
+  recordCommand(*this, texture, blend, globalZ_, first, static_cast<std::uint32_t>(indices.size() - first));
 }
 
 void RenderContext::addPixelTriangles(Texture* texture, BlendMode blend, const Vertex* verts, int vertexCount,

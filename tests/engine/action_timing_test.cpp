@@ -193,3 +193,17 @@ TEST_F(ActionTest, ClonesRunIndependently) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionTest, StepsWhoseFloatTotalRoundsDownStillAllRun) {
+  // 0.3 + 0.5 * 3 in float is a hair below the double sum of the steps.
+  int calls = 0;
+  node->runAction(Sequence::create(DelayTime::create(0.3f), DelayTime::create(0.5f), DelayTime::create(0.5f),
+                                   DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })));
+  node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 7));
+  h.advance(180);
+  EXPECT_EQ(calls, 8);
+}
+
+}  // namespace

@@ -229,3 +229,33 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderLargeTest, ScreenSizedTexturedQuadsDrawWholeOnBigFrames) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("flumo-big-" + std::to_string(::getpid()))).string() + "/";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(saveImagePng(solid(270, 480, Color4B::WHITE), dir + "big.png"));
+  HarnessOptions o;
+  o.frameWidth = 1080;
+  o.frameHeight = 2340;
+  o.contentScale = 3;
+  o.bucket = "";
+  o.assetsRoot = dir;
+  TestHarness h(o);
+  auto scene = Scene::create();
+  auto s = Sprite::create("big.png");  // 90 x 160 points
+  s->setAnchorPoint(Vec2(0, 0));
+  Size vis = h.visibleSize();
+  s->setScale(vis.width / 90, vis.height / 160);
+  scene->addChild(s);
+  h.run(scene);
+  const Image& frame = h.renderFrame();
+  int bad = 0;
+  for (int y = 0; y < frame.height; y += 7)
+    for (int x = 0; x < frame.width; x += 7) bad += frame.pixel(x, y) != Color4B::WHITE;
+  EXPECT_EQ(bad, 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
