@@ -30,7 +30,7 @@ double ringTime(Instrument inst, double freq) {
     case Instrument::EPiano: return std::clamp(2.4 - freq / 900.0, 0.8, 2.2);
     case Instrument::Bell: return 2.0;
     case Instrument::Glock: return 1.4;
-    case Instrument::Pluck: return std::clamp(2.0 - freq / 800.0, 0.6, 1.8);
+    case Instrument::Pluck: return std::clamp(3.0 - freq / 600.0, 0.9, 2.5);
     case Instrument::Marimba: return 0.7;
     case Instrument::PluckBass: return 1.0;
     case Instrument::Kick: return 0.45;
@@ -168,7 +168,8 @@ void renderNote(Instrument inst, const NoteSpec& note, size_t start, std::vector
             const double excite = i < whole ? shape.process(float(rng.bipolar()), cutoff) : 0.0;
             const double loop = i > 0 ? 0.5 * (delayed(i) + delayed(i - 1)) : 0.0;
             y[i] = float(excite + feedback * loop);
-            const double env = decayEnvelope(t, gate, ring * 1.5, rel, 0.001);
+            // The string loses its own energy; the envelope only ends the note softly.
+            const double env = decayEnvelope(t, gate, ring * 4.0, rel, 0.001);
             add(out, start + i, dc.process(float(y[i] * env * v * 1.4)));
         }
         break;
