@@ -16,6 +16,9 @@ namespace {
 
 std::map<std::string, Ref<PolygonInfo>>& cache() {
   static std::map<std::string, Ref<PolygonInfo>> c;
+  // Traced pictures hold textures, which go with the director's device.
+  static const bool hooked = (Director::getInstance()->addResetHook([] { c.clear(); }), true);
+  (void)hooked;
   return c;
 }
 

@@ -112,6 +112,9 @@ std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml) {
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
   static SpriteFrameCache cache;
+  // Frames hold atlas textures, which go with the director's device.
+  static const bool hooked = (Director::getInstance()->addResetHook([] { cache.removeSpriteFrames(); }), true);
+  (void)hooked;
   return &cache;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/actions.h"
 #include "engine/animation.h"
 #include "engine/log.h"
+#include "engine/polygon_sprite.h"
 #include "engine/sprite_frames.h"
 #include "ui_fixture.h"
 
@@ -123,6 +124,26 @@ TEST_F(Frames, AnimationShowsEachFrameForItsDelayOnceOrForever) {
   }
   EXPECT_EQ(once->getNumberOfRunningActions(), 0);
   EXPECT_EQ(forever->getNumberOfRunningActions(), 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TextureCaches, GoWithTheDirectorsReset) {
+  writeSheet();
+  {
+    engine::testing::PictureStage s;
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet-1.plist"));
+    EXPECT_GT(SpriteFrameCache::getInstance()->size(), 0u);
+    EXPECT_TRUE(PolygonInfo::forPicture("sheet-1.png"));
+    EXPECT_GT(PolygonInfo::cacheSize(), 0u);
+  }
+  EXPECT_EQ(SpriteFrameCache::getInstance()->size(), 0u);
+  EXPECT_EQ(PolygonInfo::cacheSize(), 0u);
+  EXPECT_FALSE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded("sheet-1.plist"));
 }
 
 }  // namespace
