@@ -117,6 +117,9 @@ void MainMenu::showFeedback() {
   box->setFontSize(16);
   box->setPlaceholderFontSize(16);
   box->setPlaceHolder(kPlaceholder);
+  // The box is dark blue: light text reads on it.
+  box->setFontColor(Color3B::WHITE);
+  box->setPlaceholderFontColor(Color3B(190, 200, 225));
   box->setReturnType(ui::EditBox::KeyboardReturnType::Send);
   box->setInputMode(ui::EditBox::InputMode::Any);
   box->setMaxLength(255);

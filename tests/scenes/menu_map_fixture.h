@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/asset_bucket.h"
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/audio.h"
@@ -25,6 +26,9 @@ inline engine::HarnessOptions harnessOptions(int frameWidth = 720, int frameHeig
   engine::HarnessOptions o;
   o.frameWidth = frameWidth;
   o.frameHeight = frameHeight;
+  const AssetBucket bucket = pickAssetBucket(frameHeight);
+  o.bucket = bucket.folder;
+  o.contentScale = bucket.scale;
   o.assetsRoot = FLUMO_BINARY_DIR "/assets";
   o.clockEpoch = kEpoch;
   return o;
