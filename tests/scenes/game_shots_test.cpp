@@ -57,6 +57,7 @@ class GameShots : public ::testing::TestWithParam<Frame> {
     prefsCrypted->currentLevel = static_cast<std::uint16_t>(level);
     prefsCrypted->packOpen[pack] = 1;
     prefsCrypted->coins = coins;
+    prefsCrypted->levelStarted[level] = 0;  // a level not played yet: generated afresh
     scene = MainGame::createScene();
     ASSERT_TRUE(scene);
     harness->run(scene);
