@@ -15,25 +15,12 @@ namespace {
 engine::Color4F colourOf(const ColorF& c) { return {c.r, c.g, c.b, c.a}; }
 Vec2 at(BgPoint p) { return {p.x, p.y}; }
 
-// The overlay is drawn as a grid of tiles of the one picture: software rasterisers mishandle
-// single textured triangles as large as a tall screen, and the tiles look exactly the same.
 void addShading(engine::DrawNode* node, int W, int H) {
-  constexpr int kColumns = 4, kRows = 8;
-  auto probe = engine::Sprite::create("bl_main.png");
-  const engine::Size s = probe->getContentSize();
-  if (s.width <= 0 || s.height <= 0) return;
-  auto overlay = engine::Node::create();
-  overlay->setScale(W / s.width, H / s.height);
-  const float tw = s.width / kColumns, th = s.height / kRows;
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      // Texture rects count from the top; the node's rows from the bottom.
-      auto tile = engine::Sprite::create("bl_main.png", engine::Rect(c * tw, (kRows - 1 - r) * th, tw, th));
-      tile->setAnchorPoint({0, 0});
-      tile->setPosition(c * tw, r * th);
-      overlay->addChild(tile);
-    }
-  }
+  auto overlay = engine::Sprite::create("bl_main.png");
+  const engine::Size s = overlay->getContentSize();
+  overlay->setAnchorPoint({0, 0});
+  overlay->setPosition(0, 0);
+  if (s.width > 0 && s.height > 0) overlay->setScale(W / s.width, H / s.height);
   node->addChild(overlay, 1);
 }
 
