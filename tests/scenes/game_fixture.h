@@ -10,6 +10,7 @@
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/audio.h"
+#include "engine/clock.h"
 #include "engine/kv_store.h"
 #include "engine/test_harness.h"
 #include "engine/vibration.h"

@@ -159,3 +159,48 @@ TEST_F(GameSceneTest, EndsPulseAfterTheirDistanceDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameSceneTest, TheBonusChoiceRunsInTheLevelFlow) {
+  // Levels 0 and 1 never bring one, however long since the last.
+  prefsCrypted->lastBonusTime = 0;
+  ASSERT_NE(openAt(1, 0, 1), nullptr);
+  closeNotices();
+  scene->levelOptionsSkipLevel();
+  EXPECT_EQ(prefsCrypted->pendingBonus, 0);
+  EXPECT_EQ(prefsCrypted->lastBonusTime, 0u);
+  harness->advanceSeconds(1);
+
+  // Eight hours and more since the last one: level 2 brings one, never the last game again.
+  prefsCrypted->lastBonus = 2;
+  prefsCrypted->lastBonusTime = static_cast<std::uint32_t>(kEpoch - 28801);
+  ASSERT_NE(openAt(1, 0, 2), nullptr);
+  closeNotices();
+  const auto now = static_cast<std::uint32_t>(engine::wallClockSeconds());
+  scene->levelOptionsSkipLevel();
+  EXPECT_NE(prefsCrypted->pendingBonus, 0);
+  EXPECT_NE(prefsCrypted->pendingBonus, 2);
+  EXPECT_EQ(prefsCrypted->lastBonus, prefsCrypted->pendingBonus);
+  EXPECT_EQ(prefsCrypted->lastBonusTime, now);
+  // Saved with the record.
+  EXPECT_EQ(loadCryptedSettings()->pendingBonus, prefsCrypted->pendingBonus);
+}
+
+TEST_F(GameSceneTest, SwitchesOffMeansNoMusicNoSoundNoVibration) {
+  isSound = isMusic = false;
+  scene = MainGame::createScene();
+  ASSERT_TRUE(scene);
+  harness->run(scene);
+  harness->advanceSeconds(2.5);
+  harness->keyBack();  // closes the starter notice, which clicks when sound is on
+  harness->advanceSeconds(0.6);
+  int r, c;
+  ASSERT_TRUE(findCell([](const BoardCell& b) { return b.current != 0 && b.current != 15; }, r, c));
+  tapCellOf(r, c);
+  tapNode(scene->actionButton(1));
+  for (const auto& req : engine::Audio::requests()) EXPECT_NE(req.op, engine::AudioOp::Play) << req.file;
+  EXPECT_EQ(engine::vibrationCount(), 0);
+}
+
+}  // namespace
