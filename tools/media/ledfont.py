@@ -2,8 +2,8 @@
 """Builds the LED display font "ledmono.fnt" and its page "ledmono.png" for one asset bucket.
 
 The glyphs are 5x7 dot matrices (two more rows for descenders) read from assets/ledfont/glyphs.txt.
-Every character cell shows its unlit dots faintly, like a real LED panel, and its lit dots with a soft
-glow. The font is monospaced: at 1x a cell is 18 x 30 points (dot pitch 3 points, 2-point dots), so a
+Every character cell is a piece of dark display glass that shows its unlit dots faintly, like a real
+LED panel, and its lit dots with a soft glow. The font is monospaced: at 1x a cell is 18 x 30 points (dot pitch 3 points, 2-point dots), so a
 capital is 20 points tall. All .fnt numbers are pixels of the page; the bucket's scale (1 to 4) maps
 points to pixels.
 
@@ -77,8 +77,11 @@ def build_svg(glyphs, scale):
                     lit.append(rect)
                 elif r < BODY_ROWS:
                     unlit.append(rect)
+        # The display's dark glass: cells abut (their width is the advance), so a text reads as one
+        # LED strip, legible over light pictures such as the gauge's dial.
+        out.append(f'<rect x="{x0}" y="{y0}" width="{ADVANCE}" height="{LINE_HEIGHT}" fill="#161b21" fill-opacity="0.86"/>')
         if unlit:
-            out.append('<g fill="#ffffff" fill-opacity="0.13">' + "".join(unlit) + "</g>")
+            out.append('<g fill="#ffffff" fill-opacity="0.16">' + "".join(unlit) + "</g>")
         if lit:
             out.append('<g fill="#ffffff" opacity="0.55" filter="url(#glow)">' + "".join(lit) + "</g>")
             out.append('<g fill="#ffffff">' + "".join(lit) + "</g>")
