@@ -94,6 +94,9 @@ bool MainGame::init() {
     Generate();
   } else if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
     Generate();
+  } else {
+    // Resumed as saved; the flow distances (not saved) drive the highlight wave and end pulses.
+    board_.TraceOn();
   }
   if (!board_.data.highlighted) switchButton(3, true);
 
