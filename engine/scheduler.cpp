@@ -50,8 +50,8 @@ void Scheduler::schedule(Callback cb, const void* target, float interval, unsign
   for (auto* list : {&entries_, &pending_}) {
     for (Entry& e : *list) {
       if (!e.dead && !e.isAction && e.target == target && e.key == key) {
-        e.interval = interval;
-        e.cb = std::move(cb);
+        // Already scheduled: only the interval changes (the callback may be running right now).
+        e.interval = std::max(0.f, interval);
         return;
       }
     }
@@ -267,11 +267,11 @@ void Scheduler::update(float dt) {
       }
       continue;
     }
-    // Timers: the callback is copied so that it survives an unschedule from inside it.
+    // Timers run in place: entries_ neither grows nor shrinks during the update (additions
+    // wait in pending_, removals only mark), so the callback survives an unschedule from inside.
     auto fire = [this, i](float arg) {
-      Callback cb = entries_[i].cb;
       ++entries_[i].fired;
-      cb(arg);
+      entries_[i].cb(arg);
       Entry& again = entries_[i];
       if (!again.dead && again.repeat != kRepeatForever && again.fired > again.repeat) {
         again.dead = true;
@@ -300,8 +300,7 @@ void Scheduler::update(float dt) {
   }
   for (std::size_t i = 0; i < updates_.size(); ++i) {
     if (updates_[i].dead || updates_[i].paused) continue;
-    Callback cb = updates_[i].cb;
-    cb(dt);
+    updates_[i].cb(dt);
   }
   updating_ = false;
 

@@ -33,7 +33,7 @@ class Scheduler {
   // Calls cb every interval seconds (0: every update), repeat times after the first
   // (kRepeatForever: until unscheduled); the first call after delay. A timer shorter than dt
   // fires as often as it is due; the overshoot carries to the next interval. Scheduling an
-  // existing key of the target replaces its interval and keeps its place.
+  // existing key of the target only changes its interval (and it keeps its place).
   void schedule(Callback cb, const void* target, float interval, unsigned repeat, float delay,
                 bool paused, const std::string& key);
   void schedule(Callback cb, const void* target, float interval, bool paused, const std::string& key) {

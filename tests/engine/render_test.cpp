@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/camera.h"
 #include "engine/draw_node.h"
 #include "engine/file_utils.h"
 #include "engine/label.h"
@@ -199,6 +200,34 @@ TEST_F(RenderTest, SubmissionsEqualTextureOrBlendChanges) {
     h->renderFrame();
     EXPECT_EQ(h->lastSubmissions(), c.submissions) << c.pattern;
   }
+}
+
+TEST_F(RenderTest, CamerasDrawTheirGroupsFromTheirPositionInDepthOrder) {
+  auto world = Sprite::create("red.png");
+  world->setPosition(150, 50);
+  world->setCameraMask(static_cast<unsigned short>(CameraFlag::User1));
+  scene->addChild(world);
+  auto hud = Sprite::create("white.png");
+  hud->setPosition(50, 50);
+  scene->addChild(hud);
+  auto cam = Camera::createOrthographic(360, 640, 1, 1000);
+  cam->setCameraFlag(CameraFlag::User1);
+  cam->setDepth(10);
+  cam->setPosition(100, 0);  // the world point shown at the bottom-left
+  scene->addChild(cam);
+  h->renderFrame();
+  // The world sprite shows 100 points to the left, over the default camera's sprite.
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B(0, 0, 0, 255)));
+  // Drawn before the default camera instead, it is covered.
+  cam->setDepth(-1);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B::WHITE));
+  cam->removeFromParent();
+  h->renderFrame();
+  // Only the default camera is left: the world group is drawn by nobody.
+  EXPECT_TRUE(near(h->pixelAt(55, 55), Color4B::WHITE));
+  EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B(0, 0, 0, 255)));
 }
 
 TEST_F(RenderTest, MissingPictureGivesAnEmptySpriteAndALogLine) {

@@ -57,17 +57,18 @@ TEST(Scheduler, RepeatCountDelayAndOnce) {
   EXPECT_FALSE(s.isScheduled("once", &once));
 }
 
-TEST(Scheduler, KeysUnscheduleAndRescheduleKeepsThePlace) {
+TEST(Scheduler, KeysUnscheduleAndRescheduleOnlyChangesTheInterval) {
   Scheduler s;
   std::string log;
   s.schedule([&](float) { log += "x"; }, &s, 0, false, "x");
   s.schedule([&](float) { log += "y"; }, &s, 0, false, "y");
-  s.schedule([&](float) { log += "X"; }, &s, 0, false, "x");  // same key: replaced, keeps its place
-  s.update(kDt);
-  EXPECT_EQ(log, "Xy");
+  s.schedule([&](float) { log += "X"; }, &s, 0.5f, false, "x");  // same key: keeps callback and place
+  for (int i = 0; i < 30; ++i) s.update(kDt);
+  EXPECT_EQ(log, std::string(29, 'y') + "xy");
   s.unschedule("x", &s);
-  s.update(kDt);
-  EXPECT_EQ(log, "Xyy");
+  log.clear();
+  for (int i = 0; i < 30; ++i) s.update(kDt);
+  EXPECT_EQ(log, std::string(30, 'y'));
 }
 
 TEST(Scheduler, PauseAndResumeATarget) {

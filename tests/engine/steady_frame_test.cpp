@@ -1,0 +1,93 @@
+// A steady scene allocates nothing per frame: updates (actions, timers, update handlers) and
+// drawing reuse their buffers once the first frames have sized them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/action_ease.h"
+#include "engine/actions.h"
+#include "engine/draw_node.h"
+#include "engine/event_dispatcher.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/test_harness.h"
+#include "engine/texture.h"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+Image checker(Color4B c) {
+  Image img;
+  img.width = img.height = 16;
+  img.rgba.assign(16 * 16 * 4, 255);
+  for (int i = 0; i < 16 * 16; ++i) {
+    img.rgba[i * 4] = c.r;
+    img.rgba[i * 4 + 1] = c.g;
+    img.rgba[i * 4 + 2] = c.b;
+  }
+  return img;
+}
+
+TEST(SteadyFrame, UpdatesAndDrawingAllocateNothing) {
+  TestHarness h;
+  auto scene = Scene::create();
+  TextureCache* cache = h.director().getTextureCache();
+  Texture* a = cache->addImage(checker(Color4B::RED), "a");
+  Texture* b = cache->addImage(checker(Color4B::BLUE), "b");
+  int ticks = 0;
+  for (int i = 0; i < 200; ++i) {
+    auto s = Sprite::createWithTexture(i % 3 ? a : b);
+    s->setPosition(static_cast<float>(i % 20) * 18, static_cast<float>(i / 20) * 30);
+    if (i % 7 == 0) s->setGlobalZOrder(1);
+    if (i % 5 == 0) s->setColor(Color3B(0, 255, 0));
+    s->runAction(RepeatForever::create(
+        Sequence::create(EaseBackInOut::create(RotateBy::create(0.5f, 90)), CallFunc::create([&ticks] { ++ticks; }))));
+    scene->addChild(s);
+  }
+  auto dn = DrawNode::create();
+  dn->drawSolidCircle(Vec2(100, 300), 40, 0, 32, Color4F(1, 1, 0, 1));
+  scene->addChild(dn);
+  auto label = Label::createWithTTF("Steady", FLUMO_BINARY_DIR "/assets/fonts/Roboto-Regular.ttf", 20);
+  label->setPosition(180, 600);
+  scene->addChild(label);
+  scene->schedule([&ticks](float) { ++ticks; }, 0.1f, "timer");
+  auto touch = EventListenerTouchOneByOne::create();
+  touch->onTouchBegan = [](Touch*, Event*) { return true; };
+  h.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene.get());
+  h.run(scene);
+  for (int i = 0; i < 40; ++i) {  // long enough for every buffer to reach its size
+    h.advance(1);
+    h.director().render();
+  }
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < 120; ++i) {
+    h.director().update(1.0f / 60);
+    h.director().render();
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_GT(ticks, 400);
+}
+
+}  // namespace
