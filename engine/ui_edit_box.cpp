@@ -2,6 +2,8 @@
 // editing keys and taps outside the box; they go when editing ends.
 #include "engine/ui_edit_box.h"
 
+#include <algorithm>
+
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 
@@ -37,9 +39,9 @@ bool EditBox::init() {
   if (!Widget::init()) return false;
   if (background_) addChild(background_, -1);
   textLabel_ = addChild(Label::createWithTTF("", font_, fontSize_));
-  textLabel_->setTextColor(Color4B(40, 40, 40, 255));
+  textLabel_->setTextColor(Color4B(255, 255, 255, 255));
   placeholderLabel_ = addChild(Label::createWithTTF("", font_, placeholderSize_));
-  placeholderLabel_->setTextColor(Color4B(128, 128, 128, 255));
+  placeholderLabel_->setTextColor(Color4B(190, 196, 214, 255));
   setContentSize(size_);
   refresh();
   return true;
@@ -61,11 +63,13 @@ void EditBox::layout() {
     background_->setContentSize(s);
     background_->setPosition(s.width / 2, s.height / 2);
   }
-  const float pad = 6;
+  // A box of one line centres its text; a taller one starts at its top-left corner.
+  const float pad = 12;
+  const bool tall = s.height > 3 * std::max(fontSize_, placeholderSize_);
   for (Label* l : {textLabel_, placeholderLabel_}) {
     if (!l) continue;
-    l->setAnchorPoint({0, 0.5f});
-    l->setPosition(pad, s.height / 2);
+    l->setAnchorPoint({0, tall ? 1.0f : 0.5f});
+    l->setPosition(pad, tall ? s.height - pad : s.height / 2);
   }
 }
 
@@ -74,11 +78,19 @@ void EditBox::refresh() {
   const bool empty = text_.empty();
   placeholderLabel_->setString(placeholder_);
   placeholderLabel_->setVisible(empty && !editing_);
-  // Single line: when the text is wider than the box, show its end.
+  // The text is one line; a tall box wraps it at its width. Whatever does not fit shows its end.
+  const Size s = getContentSize();
+  const float pad = 12;
+  const bool tall = s.height > 3 * std::max(fontSize_, placeholderSize_);
+  textLabel_->setDimensions(tall ? std::max(1.0f, s.width - 2 * pad) : 0, 0);
   std::string shown = text_ + (editing_ ? "|" : "");
   textLabel_->setString(shown);
-  const float room = getContentSize().width - 12;
-  while (!shown.empty() && (textLabel_->updateContent(), textLabel_->getContentSize().width) > room) {
+  auto overflows = [&] {
+    textLabel_->updateContent();
+    const Size t = textLabel_->getContentSize();
+    return tall ? t.height > s.height - 2 * pad : t.width > s.width - 2 * pad;
+  };
+  while (!shown.empty() && overflows()) {
     shown = shown.substr(utf8Prefix(shown, 1).size());
     textLabel_->setString(shown);
   }
@@ -105,6 +117,7 @@ void EditBox::setFontSize(float size) {
   TTFConfig c = textLabel_->getTTFConfig();
   c.fontSize = size;
   textLabel_->setTTFConfig(c);
+  layout();
   refresh();
 }
 
@@ -120,6 +133,7 @@ void EditBox::setPlaceholderFontSize(float size) {
   TTFConfig c = placeholderLabel_->getTTFConfig();
   c.fontSize = size;
   placeholderLabel_->setTTFConfig(c);
+  layout();
 }
 
 void EditBox::setPlaceholderFontColor(const Color3B& color) { placeholderLabel_->setTextColor(Color4B(color, 255)); }
