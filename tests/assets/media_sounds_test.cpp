@@ -1,5 +1,5 @@
 // Every synthesised sound decodes, has a sensible length and level, one-shots start and end softly,
-// loops join without a jump, and every sound the game's code asks for is in the manifest.
+// loops join without a jump, and every sound, font and sheet the game's code asks for is in the manifest.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -148,13 +148,13 @@ TEST_F(SoundsTest, LoopsJoinWithoutAJump) {
     EXPECT_GT(loops, 0);
 }
 
-// Every "sound.ogg/..." literal in the game's sources names a sound of the manifest (a printf-style
-// "%d" in a literal matches any number).
-TEST(SoundManifest, CoversEverySoundTheCodeAsksFor) {
-    const auto names = media_test::manifestSounds();
+// Every sound, font or sprite-sheet name in the game's sources ("sound.ogg/...", "*.ttf", "*.fnt",
+// "*.plist" literals) is in the manifest; a printf-style "%d" in a literal matches any number.
+TEST(MediaManifest, CoversEveryMediaNameTheCodeAsksFor) {
+    const auto names = media_test::manifestNames();
     const std::set<std::string> manifest(names.begin(), names.end());
-    const std::regex literal(R"re("(sound\.ogg/[^"]+)")re");
-    int found = 0;
+    const std::regex literal(R"re("((sound\.ogg/[^"]+)|([^"\s]+\.(ttf|fnt|plist)))")re");
+    int sounds = 0;
     for (const char* dir : {"app", "core", "packs", "game", "packmap", "menu", "services", "bonus"}) {
         const std::filesystem::path root = std::filesystem::path(FLUMO_SOURCE_DIR) / dir;
         if (!std::filesystem::exists(root)) continue;
@@ -167,7 +167,7 @@ TEST(SoundManifest, CoversEverySoundTheCodeAsksFor) {
             const std::string source = text.str();
             for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
                 const std::string name = (*it)[1];
-                ++found;
+                sounds += name.rfind("sound.ogg/", 0) == 0;
                 if (name.find('%') == std::string::npos) {
                     EXPECT_TRUE(manifest.count(name)) << name << " (" << entry.path() << ") is not in assets/media.tsv";
                     continue;
@@ -176,11 +176,11 @@ TEST(SoundManifest, CoversEverySoundTheCodeAsksFor) {
                                                             std::regex("%0?[0-9]*d"), "[0-9]+"));
                 const bool any = std::any_of(manifest.begin(), manifest.end(),
                                              [&](const std::string& m) { return std::regex_match(m, pattern); });
-                EXPECT_TRUE(any) << name << " (" << entry.path() << ") matches no sound of assets/media.tsv";
+                EXPECT_TRUE(any) << name << " (" << entry.path() << ") matches nothing in assets/media.tsv";
             }
         }
     }
-    EXPECT_GT(found, 0) << "no sound literal found: has the source layout moved?";
+    EXPECT_GT(sounds, 0) << "no sound literal found: has the source layout moved?";
 }
 
 // The manifest and the recipes agree: no recipe is built without a line, no line lacks a recipe.
