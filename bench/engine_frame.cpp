@@ -1,0 +1,171 @@
+// One frame of 1,000 rotating sprites, on one texture and over 10 textures (100 each in draw
+// order): the engine's own work (update, visit, batching, up to submission), the whole frame on
+// the headless software renderer, and a raw SDL program submitting the same triangle lists.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/render_device.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/test_harness.h"
+#include "engine/texture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSprites = 1000;
+constexpr int kFrameW = 720, kFrameH = 1280;
+
+Image picture(int seed) {
+  Image img;
+  img.width = img.height = 64;
+  img.rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      std::uint8_t* p = &img.rgba[(y * 64 + x) * 4];
+      bool inside = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 30 * 30;  // a disc with soft alpha outside
+      p[0] = static_cast<std::uint8_t>(40 + seed * 20);
+      p[1] = static_cast<std::uint8_t>(x * 4);
+      p[2] = static_cast<std::uint8_t>(y * 4);
+      p[3] = inside ? 255 : 0;
+    }
+  return img;
+}
+
+// Counts submissions and keeps nothing: what is left of a frame without the rasteriser.
+struct CountingDevice : RenderDevice {
+  int calls = 0;
+  int pixelWidth() const override { return kFrameW; }
+  int pixelHeight() const override { return kFrameH; }
+  void* createTexture(const Image&) override { return nullptr; }
+  void* createRenderTarget(int, int) override { return nullptr; }
+  void destroyTexture(void*) override {}
+  void setRenderTarget(void*) override {}
+  void clear(Color4B) override {}
+  void drawTriangles(void*, BlendMode, const Vertex*, int, const int*, int) override { ++calls; }
+  bool readPixels(Image&) override { return false; }
+  void present() override {}
+};
+
+// Records the batches of one frame for the raw program.
+struct RecordingDevice : CountingDevice {
+  struct Batch {
+    void* texture;
+    BlendMode blend;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+  };
+  std::vector<Batch> batches;
+  void drawTriangles(void* t, BlendMode b, const Vertex* v, int n, const int* idx, int ni) override {
+    batches.push_back({t, b, std::vector<Vertex>(v, v + n), std::vector<int>(idx, idx + ni)});
+  }
+};
+
+struct Fixture {
+  std::unique_ptr<TestHarness> harness;
+  std::vector<Image> images;
+  std::vector<Texture*> textures;
+
+  explicit Fixture(int textureCount) {
+    HarnessOptions o;
+    o.frameWidth = kFrameW;
+    o.frameHeight = kFrameH;
+    o.tempDataDir = false;
+    harness = std::make_unique<TestHarness>(o);
+    for (int i = 0; i < textureCount; ++i) {
+      images.push_back(picture(i));
+      textures.push_back(harness->director().getTextureCache()->addImage(images.back(), "bench" + std::to_string(i)));
+    }
+    auto scene = Scene::create();
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    Size vis = harness->visibleSize();
+    for (int i = 0; i < kSprites; ++i) {
+      // Grouped in draw order: sprite i uses texture i * count / 1000.
+      auto s = Sprite::createWithTexture(textures[static_cast<std::size_t>(i) * textureCount / kSprites]);
+      s->setPosition(static_cast<float>(next() % static_cast<unsigned>(vis.width)),
+                     static_cast<float>(next() % static_cast<unsigned>(vis.height)));
+      s->runAction(RepeatForever::create(RotateBy::create(1.0f + (next() % 100) / 50.f, 360)));
+      scene->addChild(s);
+    }
+    harness->run(scene);
+    harness->advance(5);
+    harness->director().render();
+  }
+};
+
+void engineWork(benchmark::State& state, int textureCount) {
+  Fixture f(textureCount);
+  Director& d = f.harness->director();
+  CountingDevice counter;
+  for (auto _ : state) {
+    counter.calls = 0;
+    d.update(1.0f / 60);
+    d.renderer().resetStats();
+    d.renderer().collect(d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
+    d.renderer().submit(counter);
+    benchmark::DoNotOptimize(counter.calls);
+  }
+  state.counters["submissions"] = counter.calls;
+}
+
+void wholeFrame(benchmark::State& state, int textureCount) {
+  Fixture f(textureCount);
+  Director& d = f.harness->director();
+  for (auto _ : state) {
+    d.update(1.0f / 60);
+    d.render();
+  }
+  state.counters["submissions"] = d.renderer().lastStats().submissions;
+}
+
+void rawSdl(benchmark::State& state, int textureCount) {
+  Fixture f(textureCount);
+  Director& d = f.harness->director();
+  RecordingDevice rec;
+  d.renderer().collect(d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
+  d.renderer().submit(rec);
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  std::map<void*, SDL_Texture*> mine;
+  for (std::size_t i = 0; i < f.textures.size(); ++i) {
+    const Image& img = f.images[i];
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    mine[f.textures[i]->getNative()] = t;
+  }
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const auto& b : rec.batches) {
+      SDL_RenderGeometry(r, mine[b.texture], reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
+                         static_cast<int>(b.vertices.size()), b.indices.data(), static_cast<int>(b.indices.size()));
+    }
+    // The software renderer draws when the command queue is flushed.
+    SDL_RenderFlush(r);
+  }
+  state.counters["submissions"] = static_cast<double>(rec.batches.size());
+  for (auto& [k, t] : mine) SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(engineWork, one_texture, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engineWork, ten_textures, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeFrame, one_texture, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeFrame, ten_textures, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rawSdl, one_texture, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rawSdl, ten_textures, 10)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
