@@ -11,6 +11,8 @@ Ref<ProgressTimer> ProgressTimer::create(Sprite* sprite) { return engine::create
 
 bool ProgressTimer::init() {
   setAnchorPoint({0.5f, 0.5f});
+  // Its children dress the bar (an empty outline behind it): they fade with it.
+  setCascadeOpacityEnabled(true);
   if (sprite_) setContentSize(sprite_->getContentSize());
   return true;
 }

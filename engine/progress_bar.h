@@ -1,6 +1,7 @@
 // A bar progress indicator: shows the part of a sprite's picture that the percentage uncovers,
 // growing from the midpoint along the change rate ((1, 0) fills horizontally, (0, 1)
-// vertically); and the actions that move its percentage over time.
+// vertically); and the actions that move its percentage over time. Its opacity cascades to its
+// children, which dress the bar.
 #pragma once
 #include "engine/action.h"
 #include "engine/node.h"

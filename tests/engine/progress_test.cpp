@@ -41,9 +41,24 @@ TEST(ProgressBar, ShowsThePartTheMidpointAndRateUncover) {
   bar->setPercentage(25);
   bar->setPosition(100, 100);  // spans 80..120
   s.scene->addChild(bar);
+  paintSolid("pb_outline.png", 80, 40, {20, 250, 20, 255});
+  auto outline = Sprite::create("pb_outline.png");
+  outline->setPosition(20, 10);
+  bar->addChild(outline, -1);  // behind the bar: shows where the bar is not filled
   s.h.renderFrame();
   EXPECT_EQ(s.h.pixelAt(85, 100), Color4B(250, 20, 20, 255));
-  EXPECT_NE(s.h.pixelAt(95, 100), Color4B(250, 20, 20, 255));
+  EXPECT_EQ(s.h.pixelAt(95, 100), Color4B(20, 250, 20, 255));
+  // Faded inside a layer that cascades, the bar and what dresses it go together.
+  auto layer = Layer::create();
+  layer->setCascadeOpacityEnabled(true);
+  s.scene->addChild(layer);
+  Ref<ProgressTimer> keep = bar;
+  bar->removeFromParentAndCleanup(false);
+  layer->addChild(bar);
+  layer->setOpacity(0);
+  s.h.renderFrame();
+  EXPECT_EQ(s.h.pixelAt(85, 100), Color4B(0, 0, 0, 255));
+  EXPECT_EQ(s.h.pixelAt(95, 100), Color4B(0, 0, 0, 255));
 }
 
 TEST(ProgressBar, ProgressActionsMoveThePercentageOverTime) {
