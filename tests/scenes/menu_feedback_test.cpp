@@ -141,13 +141,14 @@ class Feedback : public SceneTest {
     harness.tap(v.width / 2 - 144 + 72 * float(i), v.height / 2 - 18 + lift);
     harness.advanceSeconds(1.5);
   }
-  // Waits for the answer (it comes through the main-thread queue).
+  // Waits for the answer: the transfer runs on the client's worker and its callback comes through
+  // the main-thread queue, so frames are advanced with a little wall-clock time between them.
   void waitForAnswer(LocalEndpoint& endpoint, std::size_t requests) {
-    for (int i = 0; i < 600 && endpoint.bodies().size() < requests; ++i) {
+    for (int i = 0; i < 1000; ++i) {
+      if (endpoint.bodies().size() >= requests && engine::HttpClient::getInstance().pendingCount() == 0) break;
       harness.advance(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    harness.advanceUntil([] { return engine::HttpClient::getInstance().pendingCount() == 0; }, 600);
     harness.advance(2);
   }
   std::unique_ptr<PlayServices> services;
