@@ -9,6 +9,7 @@
 #include "engine/ui_check_box.h"
 #include "engine/ui_edit_box.h"
 #include "engine/ui_menu.h"
+#include "engine/ui_scale9_sprite.h"
 #include "engine/ui_slider.h"
 #include "ui_fixture.h"
 
@@ -239,6 +240,29 @@ TEST_F(Widgets, TextBoxTakesTypedTextWhenTapped) {
   EXPECT_FALSE(box->isEditing());
   box->setText("abcdefgh");
   EXPECT_EQ(box->getText(), "abcde");
+}
+
+TEST_F(Widgets, NineSliceKeepsItsCornersAndStretchesTheRest) {
+  // 30 x 30 px (15 x 15 points): red corners of 10 px, blue edges, white centre.
+  paint("w_nine.png", 30, 30, [](int x, int y) {
+    bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+    if (edgeX && edgeY) return Color4B(255, 0, 0, 255);
+    if (edgeX || edgeY) return Color4B(0, 0, 255, 255);
+    return Color4B(255, 255, 255, 255);
+  });
+  auto nine = ui::Scale9Sprite::create("w_nine.png");
+  EXPECT_EQ(nine->getOriginalSize(), Size(15, 15));
+  nine->setContentSize(Size(100, 60));
+  nine->setPosition(180, 300);  // 130..230 x 270..330
+  s.scene->addChild(nine);
+  s.h.renderFrame();
+  const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255);
+  EXPECT_EQ(s.h.pixelAt(132, 272), red);  // corners stay 5 points square
+  EXPECT_EQ(s.h.pixelAt(228, 328), red);
+  EXPECT_EQ(s.h.pixelAt(132, 300), blue);  // left edge, stretched up and down
+  EXPECT_EQ(s.h.pixelAt(180, 328), blue);  // top edge, stretched along
+  EXPECT_EQ(s.h.pixelAt(180, 300), white);
+  EXPECT_EQ(s.h.pixelAt(140, 280), white);
 }
 
 }  // namespace
