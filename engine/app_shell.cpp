@@ -169,7 +169,10 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       if (script) {
         if (script->finished()) break;  // nothing more will happen without input
         script->beforeUpdate(dt);
-        if (script->quitRequested()) break;
+        if (script->quitRequested()) {
+          script->afterUpdate();  // shots asked for just before the quit show this frame
+          break;
+        }
       }
       if (d->isAnimating()) {
         d->update(static_cast<float>(dt));
@@ -198,6 +201,10 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       int steps = 0;
       while (acc >= dt && steps < kMaxCatchUpUpdates && !done()) {
         if (script && !script->finished()) script->beforeUpdate(dt);
+        if (script && script->quitRequested()) {
+          script->afterUpdate();
+          break;
+        }
         d->update(static_cast<float>(dt));
         ++frames;
         if (script) script->afterUpdate();

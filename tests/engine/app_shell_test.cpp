@@ -106,7 +106,7 @@ TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("flumo-shell-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "run.txt") << "wait 0.5\ntap 100 200\nkey back\nshot after\nwait 1\nquit\ntap 1 1\n";
+  std::ofstream(dir / "run.txt") << "wait 0.5\ntap 100 200\nkey back\nshot after\nwait 1\nshot last.png\nquit\ntap 1 1\n";
   TinyApp app;
   AppOptions o;
   o.headless = true;
@@ -128,6 +128,7 @@ TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   EXPECT_EQ(shot.width, 360);
   EXPECT_EQ(shot.pixel(100, 640 - 200).g, 255);  // the green mark where the tap landed
   EXPECT_EQ(shot.pixel(300, 100).g, 0);
+  EXPECT_TRUE(fs::exists(dir / "shots" / "last.png"));  // a shot right before quit is still taken
   clearFixedClock();
   fs::remove_all(dir);
 }
