@@ -6,52 +6,22 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
+#include "engine/bitmap_font.h"
+#include "engine/file_io.h"
 #include "media_manifest.h"
 
 namespace {
 
-struct Glyph { int x, y, width, height, xadvance; };
-
-struct BitmapFont {
-    int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0, pages = 0;
-    std::string pageFile;
-    std::map<int, Glyph> glyphs;
-};
-
-// Value of `key=` in a line of the .fnt text format (quotes removed).
-std::string field(const std::string& line, const std::string& key) {
-    const std::string needle = " " + key + "=";
-    const size_t at = line.find(needle);
-    if (at == std::string::npos) return {};
-    size_t from = at + needle.size();
-    if (line[from] == '"') return line.substr(from + 1, line.find('"', from + 1) - from - 1);
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-int number(const std::string& line, const std::string& key) {
-    const std::string v = field(line, key);
-    return v.empty() ? -1 : std::stoi(v);
-}
-
-BitmapFont readFont(const std::string& path) {
-    BitmapFont font;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("common ", 0) == 0) {
-            font.lineHeight = number(line, "lineHeight");
-            font.base = number(line, "base");
-            font.scaleW = number(line, "scaleW");
-            font.scaleH = number(line, "scaleH");
-            font.pages = number(line, "pages");
-        } else if (line.rfind("page ", 0) == 0) {
-            font.pageFile = field(line, "file");
-        } else if (line.rfind("char ", 0) == 0) {
-            font.glyphs[number(line, "id")] = {number(line, "x"), number(line, "y"), number(line, "width"),
-                                               number(line, "height"), number(line, "xadvance")};
-        }
-    }
+// The font as the engine reads it.
+std::shared_ptr<engine::BitmapFont> readFont(const std::string& path) {
+    const auto bytes = engine::readWholeFile(path);
+    if (!bytes) return nullptr;
+    std::string error;
+    auto font = engine::parseBitmapFont(std::string(bytes->begin(), bytes->end()), &error);
+    EXPECT_NE(font, nullptr) << path << ": " << error;
     return font;
 }
 
@@ -75,38 +45,40 @@ TEST(LedFont, EveryBucketHasTheGlyphsTheGamesShowInsideItsPage) {
     for (int bucket : kBuckets) {
         SCOPED_TRACE(bucket);
         const std::string dir = media_test::builtAsset(std::to_string(bucket)) + "/";
-        const BitmapFont font = readFont(dir + "ledmono.fnt");
-        ASSERT_EQ(font.pages, 1);
-        ASSERT_EQ(font.pageFile, "ledmono.png");
+        const auto font = readFont(dir + "ledmono.fnt");
+        ASSERT_NE(font, nullptr);
+        ASSERT_EQ(font->pageFiles, std::vector<std::string>{"ledmono.png"});
         int w = 0, h = 0;
-        ASSERT_TRUE(pngSize(dir + font.pageFile, w, h));
-        EXPECT_EQ(w, font.scaleW);
-        EXPECT_EQ(h, font.scaleH);
-        for (char c : texts) EXPECT_TRUE(font.glyphs.count(static_cast<unsigned char>(c))) << "missing '" << c << "'";
-        for (char c = 'A'; c <= 'Z'; ++c) EXPECT_TRUE(font.glyphs.count(c) && font.glyphs.count(c + 32)) << c;
-        const int advance = font.glyphs.at('0').xadvance;
-        for (const auto& [id, g] : font.glyphs) {
+        ASSERT_TRUE(pngSize(dir + font->pageFiles[0], w, h));
+        EXPECT_EQ(w, font->scaleW);
+        EXPECT_EQ(h, font->scaleH);
+        for (char c : texts) EXPECT_TRUE(font->glyphs.count(static_cast<unsigned char>(c))) << "missing '" << c << "'";
+        for (char c = 'A'; c <= 'Z'; ++c) EXPECT_TRUE(font->glyphs.count(c) && font->glyphs.count(c + 32)) << c;
+        const int advance = font->glyphs.at('0').xadvance;
+        for (const auto& [id, g] : font->glyphs) {
             EXPECT_GE(g.x, 0);
             EXPECT_GE(g.y, 0);
-            EXPECT_LE(g.x + g.width, font.scaleW) << id;
-            EXPECT_LE(g.y + g.height, font.scaleH) << id;
+            EXPECT_LE(g.x + g.width, font->scaleW) << id;
+            EXPECT_LE(g.y + g.height, font->scaleH) << id;
             EXPECT_EQ(g.xadvance, advance) << "not monospaced at " << id;
         }
-        EXPECT_GT(font.base, 0);
-        EXPECT_LE(font.base, font.lineHeight);
+        EXPECT_GT(font->base, 0);
+        EXPECT_LE(font->base, font->lineHeight);
     }
 }
 
 TEST(LedFont, MetricsScaleWithTheBucket) {
-    const BitmapFont one = readFont(media_test::builtAsset("36/ledmono.fnt"));
-    ASSERT_GT(one.lineHeight, 0);
+    const auto one = readFont(media_test::builtAsset("36/ledmono.fnt"));
+    ASSERT_NE(one, nullptr);
+    ASSERT_GT(one->lineHeight, 0);
     for (int bucket : kBuckets) {
         const int k = bucket / 36;
-        const BitmapFont font = readFont(media_test::builtAsset(std::to_string(bucket) + "/ledmono.fnt"));
-        EXPECT_EQ(font.lineHeight, k * one.lineHeight) << bucket;
-        EXPECT_EQ(font.base, k * one.base) << bucket;
-        EXPECT_EQ(font.glyphs.at('7').xadvance, k * one.glyphs.at('7').xadvance) << bucket;
-        EXPECT_EQ(font.scaleW, k * one.scaleW) << bucket;
+        const auto font = readFont(media_test::builtAsset(std::to_string(bucket) + "/ledmono.fnt"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->lineHeight, k * one->lineHeight) << bucket;
+        EXPECT_EQ(font->base, k * one->base) << bucket;
+        EXPECT_EQ(font->glyphs.at('7').xadvance, k * one->glyphs.at('7').xadvance) << bucket;
+        EXPECT_EQ(font->scaleW, k * one->scaleW) << bucket;
     }
 }
 
