@@ -23,11 +23,11 @@ set(flumo_media_outputs)
 # Sounds
 file(GLOB flumo_sound_recipes CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/assets/sounds/*.sfx" "${PROJECT_SOURCE_DIR}/assets/sounds/*.mus")
-file(MAKE_DIRECTORY "${FLUMO_ASSETS_DIR}/sound.ogg")
 foreach(recipe IN LISTS flumo_sound_recipes)
   get_filename_component(name "${recipe}" NAME_WE)
   set(out "${FLUMO_ASSETS_DIR}/sound.ogg/${name}.ogg")
   add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${FLUMO_ASSETS_DIR}/sound.ogg"
     COMMAND flumo-synth "${recipe}" "${out}"
     DEPENDS flumo-synth "${recipe}"
     COMMENT "Synthesising sound.ogg/${name}.ogg"
