@@ -107,6 +107,7 @@ void SdlRenderDevice::present() {
   SDL_SetRenderTarget(renderer_, nullptr);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  output_ = SDL_Point{ow, oh};
   float scale = std::min(static_cast<float>(ow) / width_, static_cast<float>(oh) / height_);
   float w = width_ * scale, h = height_ * scale;
   float x = (ow - w) / 2, y = (oh - h) / 2;

@@ -30,8 +30,11 @@ class SdlRenderDevice : public RenderDevice {
   // into the window with its ratio kept; screenshots read the texture, so they are exactly the
   // frame whatever the window's size. False when the texture cannot be made.
   bool useFrameTexture();
-  // Where the frame is shown in the window's pixels (after present()).
+  // Where the frame is shown in the window's pixels, and the window's size in renderer pixels,
+  // as of the last present() (while the frame texture is the target, the renderer reports
+  // the texture's size instead).
   SDL_Rect shownRect() const { return shown_; }
+  SDL_Point outputSize() const { return output_; }
 
  private:
   SDL_Renderer* renderer_;
@@ -39,6 +42,7 @@ class SdlRenderDevice : public RenderDevice {
   int width_, height_;
   SDL_Texture* frame_ = nullptr;
   SDL_Rect shown_{0, 0, 0, 0};
+  SDL_Point output_{0, 0};
 };
 
 // Makes sure SDL (without video) and SDL_image are initialised once, with linear filtering.

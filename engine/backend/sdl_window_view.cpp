@@ -61,9 +61,10 @@ class WindowView : public View {
  private:
   // Window pixels (of the renderer's output) to points of the visible area.
   Vec2 windowToPoints(float wx, float wy) const {
-    int winW = 0, winH = 0, outW = 0, outH = 0;
+    int winW = 0, winH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
-    SDL_GetRendererOutputSize(device_->renderer(), &outW, &outH);
+    SDL_Point out = device_->outputSize();
+    int outW = out.x > 0 ? out.x : winW, outH = out.y > 0 ? out.y : winH;
     float ox = winW > 0 ? wx * outW / winW : wx, oy = winH > 0 ? wy * outH / winH : wy;
     SDL_Rect shown = device_->shownRect();
     if (shown.w <= 0) shown = SDL_Rect{0, 0, outW, outH};
