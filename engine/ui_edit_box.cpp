@@ -48,7 +48,11 @@ bool EditBox::init() {
 }
 
 EditBox::~EditBox() {
-  if (editing_) Director::getInstance()->setTextInputActive(false);
+  if (!editing_) return;
+  // Normally onExit has ended editing; without it the listeners must not outlive the box.
+  Director::getInstance()->setTextInputActive(false);
+  for (Ref<EventListener>* l : {&textListener_, &keyListener_, &outsideListener_})
+    if (*l && (*l)->isRegistered()) getEventDispatcher()->removeEventListener(l->get());
 }
 
 void EditBox::setContentSize(Size s) {
