@@ -46,8 +46,21 @@ void GameButton::ended(engine::Touch* touch, bool cancelled) {
   if (handler_) handler_(this, onButton ? ButtonPhase::Ended : ButtonPhase::Canceled);
 }
 
-PictureMesh tracePictureMesh(const char* picture) { return {picture, true}; }
+PictureMesh tracePictureMesh(const char* picture) {
+  return {picture, engine::PolygonInfo::forPicture(picture, 0.05f, 2.0f)};
+}
 
-Ref<engine::Sprite> spriteWithMesh(const PictureMesh& mesh) { return engine::Sprite::create(mesh.picture); }
+// A picture that could not be traced still shows, as a plain sprite.
+Ref<engine::Sprite> spriteWithMesh(const PictureMesh& mesh) {
+  if (mesh.polygon) return engine::PolygonSprite::create(mesh.polygon.get());
+  return engine::Sprite::create(mesh.picture);
+}
 
-void setSpriteMesh(engine::Sprite* sprite, const PictureMesh& mesh) { sprite->setTexture(mesh.picture); }
+void setSpriteMesh(engine::Sprite* sprite, const PictureMesh& mesh) {
+  auto* polygonSprite = dynamic_cast<engine::PolygonSprite*>(sprite);
+  if (polygonSprite && mesh.polygon) {
+    polygonSprite->setPolygon(mesh.polygon.get());
+  } else {
+    sprite->setTexture(mesh.picture);
+  }
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/event.h"
+#include "engine/polygon_sprite.h"
 #include "engine/sprite.h"
 
 enum class ButtonPhase { Began, Moved, Ended, Canceled };
@@ -31,10 +32,11 @@ class GameButton : public engine::Sprite {
   bool touchEnabled_ = true;
 };
 
-// The mesh of one picture, traced once and shared by every sprite of its cache slot.
+// The mesh of one picture (opaque pixels, alpha threshold 0.05, tolerance 2), traced once and
+// shared by every sprite of its cache slot.
 struct PictureMesh {
   std::string picture;
-  bool traced = false;
+  engine::Ref<engine::PolygonInfo> polygon;
 };
 PictureMesh tracePictureMesh(const char* picture);
 engine::Ref<engine::Sprite> spriteWithMesh(const PictureMesh& mesh);
