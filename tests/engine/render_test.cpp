@@ -230,6 +230,38 @@ TEST_F(RenderTest, CamerasDrawTheirGroupsFromTheirPositionInDepthOrder) {
   EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B(0, 0, 0, 255)));
 }
 
+TEST_F(RenderTest, SpriteFramesRotatedAndTrimmed) {
+  // A 40 x 20 atlas: red left half, blue right half.
+  Image atlas = solid(40, 20, Color4B(255, 0, 0, 255));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 20; x < 40; ++x) {
+      atlas.rgba[(y * 40 + x) * 4 + 0] = 0;
+      atlas.rgba[(y * 40 + x) * 4 + 2] = 255;
+    }
+  Texture* tex = h->director().getTextureCache()->addImage(atlas, "atlas");
+  // Stored a quarter turn clockwise: a 20 x 40 picture whose top half is the region's right half.
+  auto rotated = Sprite::createWithSpriteFrame(SpriteFrame::create(tex, Rect(0, 0, 20, 40), true).get());
+  EXPECT_EQ(rotated->getContentSize(), Size(20, 40));
+  rotated->setPosition(100, 100);
+  scene->addChild(rotated);
+  // Trimmed: the blue half of the atlas is the top-right quarter of a 40 x 40 picture.
+  auto trimmed = Sprite::createWithSpriteFrame(
+      SpriteFrame::create(tex, Rect(20, 0, 20, 20), false, Vec2(10, 10), Size(40, 40)).get());
+  EXPECT_EQ(trimmed->getContentSize(), Size(40, 40));
+  trimmed->setPosition(200, 100);
+  scene->addChild(trimmed);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(100, 110), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(100, 90), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(210, 110), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(190, 90), Color4B(0, 0, 0, 255)));
+  // Flipping mirrors the picture inside its box.
+  trimmed->setFlippedX(true);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(190, 110), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(210, 110), Color4B(0, 0, 0, 255)));
+}
+
 TEST_F(RenderTest, MissingPictureGivesAnEmptySpriteAndALogLine) {
   auto s = Sprite::create("nothing-here.png");
   ASSERT_TRUE(s);
