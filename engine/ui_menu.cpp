@@ -27,14 +27,14 @@ Ref<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* d
 
 bool MenuItemSprite::init() {
   if (!MenuItem::init()) return false;
-  if (normal_) setContentSize(normal_->getContentSize());
+  if (normalImage_) setContentSize(normalImage_->getContentSize());
   return true;
 }
 
 Node* MenuItemSprite::currentImage() const {
-  if (!enabled_ && disabled_) return disabled_.get();
-  if (MenuItem::selected_ && selected_) return selected_.get();
-  return normal_.get();
+  if (!enabled_ && disabledImage_) return disabledImage_.get();
+  if (selected_ && selectedImage_) return selectedImage_.get();
+  return normalImage_.get();
 }
 
 void MenuItemSprite::draw(RenderContext& ctx, const AffineTransform& toWorld) {

@@ -38,17 +38,18 @@ class MenuItemSprite : public MenuItem {
   static Ref<MenuItemSprite> create(Node* normal, Node* selected, Callback cb = nullptr) {
     return create(normal, selected, nullptr, std::move(cb));
   }
-  MenuItemSprite(Node* normal, Node* selected, Node* disabled) : normal_(normal), selected_(selected), disabled_(disabled) {}
+  MenuItemSprite(Node* normal, Node* selected, Node* disabled)
+      : normalImage_(normal), selectedImage_(selected), disabledImage_(disabled) {}
   bool init() override;
-  Node* getNormalImage() const { return normal_.get(); }
-  Node* getSelectedImage() const { return selected_.get(); }
-  Node* getDisabledImage() const { return disabled_.get(); }
+  Node* getNormalImage() const { return normalImage_.get(); }
+  Node* getSelectedImage() const { return selectedImage_.get(); }
+  Node* getDisabledImage() const { return disabledImage_.get(); }
   // The picture shown now.
   Node* currentImage() const;
   void draw(RenderContext& ctx, const AffineTransform& toWorld) override;
 
  private:
-  Ref<Node> normal_, selected_, disabled_;
+  Ref<Node> normalImage_, selectedImage_, disabledImage_;
 };
 
 class Menu : public Node {

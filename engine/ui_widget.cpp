@@ -28,8 +28,6 @@ void Widget::setSwallowTouches(bool swallow) {
   if (listener_) listener_->setSwallowTouches(swallow);
 }
 
-void Widget::setFlippedX(bool flipped) { Node::setFlippedX(flipped); }
-
 Vec2 Widget::toLocal(Vec2 world) const { return convertToNodeSpace(world); }
 
 bool Widget::hitTestWorld(Vec2 world) const {

@@ -28,8 +28,7 @@ class Widget : public Node {
   // Pressed: a touch that began on the widget is on it now.
   bool isHighlighted() const { return highlighted_; }
 
-  // Mirrors the widget and its children about the anchor.
-  void setFlippedX(bool flipped) override;
+  // setFlippedX (from Node) mirrors the widget and its children about the anchor.
   // A world point on the widget's content (flip, visibility and zero scale honoured).
   bool hitTestWorld(Vec2 world) const;
 
