@@ -187,6 +187,24 @@ TEST_F(HttpTest, PostArrivesAsSentAndTheAnswerComesBackOnTheMainThread) {
   EXPECT_EQ(raw.substr(raw.find("\r\n\r\n") + 4), form);
 }
 
+TEST_F(HttpTest, ALargeBodyArrivesWhole) {
+  LocalServer server(200, std::string(300000, 'b'));
+  std::string body(200000, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>("a+/=&%\r\n"[i % 9]);
+  HttpRequest req;
+  req.method = HttpRequest::Method::Post;
+  req.url = server.url("/big");
+  req.body = body;
+  std::optional<HttpResponse> got;
+  HttpClient::getInstance().send(req, [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->succeeded);
+  EXPECT_EQ(got->body.size(), 300000u);
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].substr(reqs[0].find("\r\n\r\n") + 4), body);
+}
+
 TEST_F(HttpTest, FailuresReachTheCallbackAsFailures) {
   LocalServer errorServer(500, "broken");
   LocalServer silentServer(200, "", 1, true);
