@@ -4,7 +4,17 @@
 // commands to the software device, and the whole frame.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/prefs.h"
 #include "core/switches.h"
@@ -89,6 +99,37 @@ void wholeFrame(benchmark::State& state, Which which) {
   state.counters["submissions"] = d->renderer().lastStats().submissions;
   state.counters["triangles"] = d->renderer().lastStats().triangles;
 }
+
+// From process start to the first menu frame drawn, headless: the game is started with a script
+// that takes a picture of its first frame and quits (so the time also holds the PNG and the exit).
+void processStartToFirstMenuFrame(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("flumo-bench-start-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string script = (dir / "first.flumo").string();
+  std::ofstream(script) << "shot first\nwait 0.02\nquit\n";
+  const std::string flumo = FLUMO_BINARY_DIR "/flumo";
+  for (auto _ : state) {
+    fs::remove_all(dir / "data");
+    std::vector<std::string> args = {flumo, "--headless", "--data-dir", (dir / "data").string(), "--script", script,
+                                     "--screenshots", dir.string() + "/"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, flumo.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("flumo did not start");
+      break;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!fs::exists(dir / "first.png")) state.SkipWithError("no first frame");
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(processStartToFirstMenuFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(frameUpdate, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameCollect, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
