@@ -50,6 +50,8 @@ Ref<engine::Node> makeSparkEmitter(int cell) {
   d.startColor = engine::Color4F(200 / 255.f, 200 / 255.f, 200 / 255.f, 1);
   d.endColor = engine::Color4F(0, 0, 0, 1);
   d.emissionRate = 50 / 0.8f;
+  // Added light: the sparks fade out through black instead of leaving soot on the board.
+  d.additive = true;
   auto spark = engine::ParticleSystemQuad::create(d);
   spark->stopSystem();
   return spark;
