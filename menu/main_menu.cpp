@@ -291,8 +291,6 @@ void MainMenu::settingsSave() {
   kv.flush();
 }
 
-void MainMenu::clickFeedback() const { ::clickFeedback(); }
-
 void MainMenu::toggleMusic() {
   if (musicId != Audio::kInvalidId) {
     Audio::stop(musicId);

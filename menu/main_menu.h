@@ -16,7 +16,6 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-
 #include "engine/ui_check_box.h"
 #include "engine/ui_edit_box.h"
 
@@ -38,6 +37,7 @@ class MainMenu : public engine::Scene {
 
   engine::Ref<engine::DrawNode> generateCellBG(int width, int height, int hue, int hueStep, float saturation,
                                                float value, bool flag);
+  // a and b are not used.
   void showSteam(int x, int y, int a = 0, int b = 0);
   void toggleMusic();
   void checkBtnPlayServices();
@@ -101,7 +101,7 @@ class MainMenu : public engine::Scene {
   int musicId;
 
  private:
-  void clickFeedback() const;
+  // The answer to a feedback post goes to the menu on screen when it arrives.
   void rememberLiveMenu();
   void forgetFeedbackAnswers();
   void leaveForPlay();
