@@ -260,6 +260,8 @@ void Director::deliverInput() {
   inputScratch_.swap(input_);
   // No input reaches a scene while a transition runs (the engine's own listeners still hear it).
   for (InputEvent& e : inputScratch_) {
+    // Once a handler has replaced the scene, the rest of this frame's input is the old scene's.
+    if (next_) break;
     bool engineOnly = isInTransition();
     switch (e.kind) {
       case InputEvent::Kind::Touch: dispatcher_->handleTouch(e.phase, e.id, e.location, engineOnly); break;

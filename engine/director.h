@@ -73,6 +73,8 @@ class Director {
   // The scene on screen (a transition while one runs).
   Scene* getRunningScene() const { return running_.get(); }
   bool isInTransition() const;
+  // A replace was asked for and takes effect at the start of the next update.
+  bool isSceneChangePending() const { return next_ != nullptr; }
   // Used by transitions when they finish.
   void finishTransition(const Ref<Scene>& incoming);
 

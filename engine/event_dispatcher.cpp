@@ -84,6 +84,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 namespace {
+bool sceneChangePending() { return Director::getInstance()->isSceneChangePending(); }
+
 bool isInSubtree(const Node* n, const Node* root) {
   for (; n; n = n->getParent()) {
     if (n == root) return true;
@@ -267,7 +269,9 @@ void EventDispatcher::handleKey(KeyCode key, bool pressed, bool engineListenersO
   ++dispatching_;
   std::vector<Ref<EventListener>> order;
   collect(EventListener::Type::Keyboard, EventListener::Type::Keyboard, order, engineListenersOnly);
+  const bool changePending = sceneChangePending();
   for (auto& l : order) {
+    if (!changePending && sceneChangePending()) break;  // a handler replaced the scene
     if (!usable(l.get(), engineListenersOnly)) continue;
     auto* kl = static_cast<EventListenerKeyboard*>(l.get());
     e.setCurrentTarget(kl->node_);
@@ -308,7 +312,9 @@ void EventDispatcher::handleTouch(EventTouch::EventCode phase, int id, Vec2 loca
     Touch* touch = &h.touch;
     e.touches_.push_back(touch);
     // Held entries are heap objects: `h` stays valid while handlers add touches.
+    const bool changePending = sceneChangePending();
     for (auto& l : order) {
+      if (!changePending && sceneChangePending()) break;  // a handler replaced the scene
       if (l->type_ != EventListener::Type::TouchOneByOne || !usable(l.get(), engineOnly)) continue;
       auto* one = static_cast<EventListenerTouchOneByOne*>(l.get());
       e.setCurrentTarget(one->node_);
@@ -324,6 +330,7 @@ void EventDispatcher::handleTouch(EventTouch::EventCode phase, int id, Vec2 loca
     }
     if (!h.swallowed && !e.isStopped()) {
       for (auto& l : order) {
+        if (!changePending && sceneChangePending()) break;
         if (l->type_ != EventListener::Type::TouchAllAtOnce || !usable(l.get(), engineOnly)) continue;
         auto* all = static_cast<EventListenerTouchAllAtOnce*>(l.get());
         h.allAtOnce.push_back(l);

@@ -50,7 +50,7 @@ class Node : public RefCounted {
   void setScale(float sx, float sy);
   void setScaleX(float s);
   void setScaleY(float s);
-  // The x scale; asserts that x and y scales are equal is not done: returns x.
+  // The x scale (the one scale of a node scaled evenly).
   float getScale() const { return scaleX_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }

@@ -177,3 +177,26 @@ TEST_F(EventsTest, TouchLocationsAreInPointsOfTheVisibleArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, AHandlerThatReplacesTheSceneEndsTheDispatchAndTheFramesInput) {
+  Node* a = scene->addChild(Node::create(), 1);
+  auto leave = EventListenerKeyboard::create();
+  leave->onKeyReleased = [&](KeyCode, Event*) {
+    log += "leave ";
+    h.director().replaceScene(Scene::create());
+  };
+  auto other = EventListenerKeyboard::create();
+  other->onKeyReleased = [&](KeyCode, Event*) { log += "other "; };
+  d->addEventListenerWithSceneGraphPriority(leave, a);
+  d->addEventListenerWithSceneGraphPriority(other, scene);
+  h.director().queueKey(KeyCode::Back, false);
+  h.director().queueKey(KeyCode::Back, false);
+  h.advance(1);
+  EXPECT_EQ(log, "leave ");
+  h.advance(1);
+  EXPECT_NE(h.runningScene(), scene);
+}
+
+}  // namespace
