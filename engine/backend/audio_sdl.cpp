@@ -1,6 +1,7 @@
-// The SDL2_mixer audio backend: every sound is a decoded chunk on its own channel, so music
-// and several loops mix together. With no usable device it retries on SDL's dummy driver,
-// which plays (silently) in real time, so channels still finish when their sound ends.
+// The SDL2_mixer audio backend: sounds are decoded chunks on their own channels, so several
+// loops mix together; one long file at a time (music) is streamed instead, so that playing it
+// returns at once rather than after decoding the whole file. With no usable device it retries
+// on SDL's dummy driver, which plays (silently) in real time, so sounds still finish.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
+// Files at least this large are music: streamed while the music stream is free.
+constexpr long kStreamBytes = 150 * 1024;
+// The voice of the music stream; channel voices stay below it.
+constexpr int kMusicVoice = 1000;
+
+long fileBytes(const std::string& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return -1;
+  Sint64 n = SDL_RWsize(rw);
+  SDL_RWclose(rw);
+  return static_cast<long>(n);
+}
 
 bool openDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -35,9 +48,16 @@ class SdlAudioBackend final : public AudioBackend {
 
   const char* name() const override { return "sdl"; }
 
-  bool preload(const std::string& path) override { return chunk(path) != nullptr; }
+  bool preload(const std::string& path) override {
+    // Music is streamed when played; decoding it here would cost the time streaming saves.
+    if (fileBytes(path) >= kStreamBytes) return fileBytes(path) > 0;
+    return chunk(path) != nullptr;
+  }
 
   int start(const std::string& path, bool loop, float volume) override {
+    if (fileBytes(path) >= kStreamBytes && !Mix_PlayingMusic()) {
+      if (startMusic(path, loop, volume)) return kMusicVoice;
+    }
     Mix_Chunk* c = chunk(path);
     if (!c) return -1;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -53,16 +73,42 @@ class SdlAudioBackend final : public AudioBackend {
     return ch;
   }
 
-  void stop(int voice) override { Mix_HaltChannel(voice); }
-  void pause(int voice) override { Mix_Pause(voice); }
-  void resume(int voice) override { Mix_Resume(voice); }
-  void setVolume(int voice, float volume) override { Mix_Volume(voice, toMix(volume)); }
-  bool active(int voice) override { return voice >= 0 && voice < channels_ && Mix_Playing(voice) != 0; }
+  void stop(int voice) override {
+    if (voice == kMusicVoice)
+      Mix_HaltMusic();
+    else
+      Mix_HaltChannel(voice);
+  }
+  void pause(int voice) override {
+    if (voice == kMusicVoice)
+      Mix_PauseMusic();
+    else
+      Mix_Pause(voice);
+  }
+  void resume(int voice) override {
+    if (voice == kMusicVoice)
+      Mix_ResumeMusic();
+    else
+      Mix_Resume(voice);
+  }
+  void setVolume(int voice, float volume) override {
+    if (voice == kMusicVoice)
+      Mix_VolumeMusic(toMix(volume));
+    else
+      Mix_Volume(voice, toMix(volume));
+  }
+  bool active(int voice) override {
+    if (voice == kMusicVoice) return Mix_PlayingMusic() != 0;  // paused music counts as playing
+    return voice >= 0 && voice < channels_ && Mix_Playing(voice) != 0;
+  }
 
   void shutdown() override {
     if (closed_) return;
     closed_ = true;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
     for (auto& [path, c] : chunks_)
       if (c) Mix_FreeChunk(c);
     chunks_.clear();
@@ -73,6 +119,20 @@ class SdlAudioBackend final : public AudioBackend {
 
  private:
   static int toMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+  bool startMusic(const std::string& path, bool loop, float volume) {
+    // The stream that played last is finished (nothing is playing): free it first.
+    if (music_) Mix_FreeMusic(music_);
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) return false;  // decoded as a chunk instead
+    Mix_VolumeMusic(toMix(volume));
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+      Mix_FreeMusic(music_);
+      music_ = nullptr;
+      return false;
+    }
+    return true;
+  }
 
   Mix_Chunk* chunk(const std::string& path) {
     auto it = chunks_.find(path);
@@ -86,6 +146,7 @@ class SdlAudioBackend final : public AudioBackend {
 
   int channels_ = 0;
   bool closed_ = false;
+  Mix_Music* music_ = nullptr;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

@@ -17,7 +17,8 @@
 namespace engine {
 namespace {
 
-// A folder with sound.ogg/blip.ogg (0.15 s) and sound.ogg/loop.ogg (1 s), made with sox.
+// A folder with sound.ogg/blip.ogg (0.15 s), sound.ogg/loop.ogg (1 s) and two long files of
+// noise (40 s, well over the size from which music is streamed), made with sox.
 std::string soundFolder() {
   static std::string dir;
   if (!dir.empty()) return dir;
@@ -27,6 +28,10 @@ std::string soundFolder() {
   std::string blip = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/blip.ogg synth 0.15 sine 880 vol 0.9";
   std::string loop = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/loop.ogg synth 1.0 sine 220 vol 0.5";
   if (std::system(blip.c_str()) != 0 || std::system(loop.c_str()) != 0) return {};
+  for (const char* name : {"long1", "long2"}) {
+    std::string cmd = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/" + name + ".ogg synth 40 whitenoise vol 0.3";
+    if (std::system(cmd.c_str()) != 0) return {};
+  }
   dir = d;
   return dir;
 }
@@ -135,6 +140,41 @@ TEST_F(AudioTest, LoopsPlayTogetherAndOneShotsFinish) {
   EXPECT_EQ(Audio::getState(water), AudioState::Finished);
   EXPECT_EQ(Audio::getState(music), AudioState::Playing);
   Audio::stopAll();
+  EXPECT_EQ(Audio::activeCount(), 0);
+}
+
+TEST_F(AudioTest, MusicIsStreamedSoThatPlayReturnsAtOnce) {
+  ASSERT_GT(std::filesystem::file_size(dir_ + "sound.ogg/long1.ogg"), 200000u);
+  useDriver("dummy", false);
+  Audio::stop(Audio::play("sound.ogg/blip.ogg"));  // opens the device outside the timing
+  auto t0 = std::chrono::steady_clock::now();
+  int music = Audio::play("sound.ogg/long1.ogg", true, 0.5f);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_NE(music, Audio::kInvalidId);
+  EXPECT_LT(ms, 40.0);  // decoding 40 s of audio first takes several times longer
+  // A second long file while the music plays is decoded and plays beside it.
+  int second = Audio::play("sound.ogg/long2.ogg", true, 1.0f);
+  int loop = Audio::play("sound.ogg/loop.ogg", true);
+  EXPECT_EQ(Audio::activeCount(), 3);
+  Audio::pause(music);
+  EXPECT_EQ(Audio::getState(music), AudioState::Paused);
+  Audio::pauseAll();
+  Audio::resumeAll();
+  EXPECT_EQ(Audio::getState(music), AudioState::Paused);
+  EXPECT_EQ(Audio::getState(second), AudioState::Playing);
+  Audio::resume(music);
+  Audio::setVolume(music, 0.2f);
+  EXPECT_FLOAT_EQ(Audio::getVolume(music), 0.2f);
+  EXPECT_EQ(Audio::getState(music), AudioState::Playing);
+  Audio::stop(music);
+  EXPECT_EQ(Audio::getState(music), AudioState::Finished);
+  EXPECT_EQ(Audio::getState(second), AudioState::Playing);
+  // The stream is free again for the next music, and the old id does not reach it.
+  int next = Audio::play("sound.ogg/long1.ogg", false, 1.0f);
+  Audio::stop(music);
+  EXPECT_EQ(Audio::getState(next), AudioState::Playing);
+  Audio::stopAll();
+  EXPECT_EQ(Audio::getState(loop), AudioState::Finished);
   EXPECT_EQ(Audio::activeCount(), 0);
 }
 
