@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -110,34 +111,35 @@ void wholeFrame(benchmark::State& state) {
   }
 }
 
-// The same triangles, batch by batch as the renderer merged them, handed straight to the device.
-void rawSubmission(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  engine::Renderer& renderer = d->renderer();
-  engine::RenderDevice& device = d->renderDevice();
-  renderer.collect(f.scene.get(), f.worldToPixels, 1);
-  const engine::RenderContext& ctx = renderer.context();
-  std::vector<engine::RenderContext::Command> commands = ctx.commands;
-  std::stable_sort(commands.begin(), commands.end(),
-                   [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
-  const std::vector<engine::Vertex> vertices = ctx.vertices;
-  const std::vector<int> indices = ctx.indices;
+// The triangles of one frame, batch by batch as the renderer merged them.
+struct RawFrame {
   struct Batch {
     void* texture;
     engine::BlendMode blend;
     std::vector<int> indices;
   };
+  std::vector<engine::Vertex> vertices;
   std::vector<Batch> batches;
-  for (const auto& c : commands) {
-    void* native = c.texture ? c.texture->getNative() : nullptr;
-    if (batches.empty() || batches.back().texture != native || batches.back().blend != c.blend) {
-      batches.push_back({native, c.blend, {}});
+
+  void capture(engine::Renderer& renderer, MainGame* scene, const engine::AffineTransform& worldToPixels) {
+    renderer.collect(scene, worldToPixels, 1);
+    const engine::RenderContext& ctx = renderer.context();
+    std::vector<engine::RenderContext::Command> commands = ctx.commands;
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
+    vertices = ctx.vertices;
+    batches.clear();
+    for (const auto& c : commands) {
+      void* native = c.texture ? c.texture->getNative() : nullptr;
+      if (batches.empty() || batches.back().texture != native || batches.back().blend != c.blend) {
+        batches.push_back({native, c.blend, {}});
+      }
+      auto& into = batches.back().indices;
+      into.insert(into.end(), ctx.indices.begin() + c.firstIndex, ctx.indices.begin() + c.firstIndex + c.indexCount);
     }
-    auto& into = batches.back().indices;
-    into.insert(into.end(), indices.begin() + c.firstIndex, indices.begin() + c.firstIndex + c.indexCount);
   }
-  for (auto _ : state) {
+  // Straight to the device: what SDL costs for these triangles with no engine in between.
+  void submit(engine::RenderDevice& device) const {
     device.setRenderTarget(nullptr);
     device.clear(engine::Color4B(0, 0, 0, 255));
     for (const auto& b : batches) {
@@ -145,7 +147,46 @@ void rawSubmission(benchmark::State& state) {
                            static_cast<int>(b.indices.size()));
     }
   }
-  state.counters["batches"] = static_cast<double>(batches.size());
+};
+
+void rawSubmission(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  auto* d = engine::Director::getInstance();
+  RawFrame raw;
+  raw.capture(d->renderer(), f.scene.get(), f.worldToPixels);
+  for (auto _ : state) raw.submit(d->renderDevice());
+  state.counters["batches"] = static_cast<double>(raw.batches.size());
+}
+
+// The whole frame and the raw submission of its triangles, alternated so that both see the
+// same machine load; the counter is the ratio of their medians.
+void frameOverRaw(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  auto* d = engine::Director::getInstance();
+  std::vector<double> whole, rawTimes;
+  RawFrame raw;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    d->update(1.0f / 60);
+    d->render();
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    raw.capture(d->renderer(), f.scene.get(), f.worldToPixels);
+    state.ResumeTiming();
+    const auto t2 = std::chrono::steady_clock::now();
+    raw.submit(d->renderDevice());
+    const auto t3 = std::chrono::steady_clock::now();
+    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double w = median(whole), r = median(rawTimes);
+  state.counters["whole_ms"] = w;
+  state.counters["raw_ms"] = r;
+  state.counters["ratio"] = r > 0 ? w / r : 0;
 }
 
 // One tap on a wrong piece of a board far from solved: turn, trace, redraw in update mode.
@@ -171,6 +212,7 @@ void tapWork(benchmark::State& state) {
 BENCHMARK(ownWork)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wholeFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawSubmission)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameOverRaw)->DenseRange(0, 6)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(tapWork)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
