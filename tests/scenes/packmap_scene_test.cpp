@@ -107,6 +107,34 @@ TEST_F(MapScene, GrassOfALevelIsTheSameEveryTime) {
   EXPECT_TRUE(map->hasRoof());
 }
 
+TEST_F(MapScene, CloudsComeBackFromTheRightForever) {
+  MainPack* m = open();
+  const float W = harness.visibleSize().width;
+  std::vector<float> firstX;
+  for (engine::Sprite* c : m->clouds) firstX.push_back(c->getPositionX());
+  bool cameBack = false;
+  for (int second = 0; second < 120; ++second) {
+    harness.advanceSeconds(1);
+    for (engine::Sprite* c : m->clouds) {
+      EXPECT_EQ(c->getNumberOfRunningActions(), 1);
+      EXPECT_GE(c->getPositionX(), -72.5f);
+      EXPECT_LE(c->getPositionX(), W + 80.5f);
+      cameBack = cameBack || c->getPositionX() > W;
+    }
+  }
+  EXPECT_TRUE(cameBack);
+}
+
+TEST_F(MapScene, LeakSoundLoopsOnlyWithSoundOn) {
+  isSound = false;
+  open();
+  harness.advanceSeconds(7);
+  EXPECT_EQ(playsOf("sound.ogg/water.ogg"), 0);
+  ASSERT_TRUE(map->leakEffect);
+  EXPECT_TRUE(map->leakEffect->isVisible());
+  EXPECT_TRUE(map->leakEffect->isActive());
+}
+
 class ShortMapScene : public SceneTest {
  protected:
   ShortMapScene() : SceneTest(720, 1120) {}  // 360 x 560 points: the house leaves 10 points of ground
