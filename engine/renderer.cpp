@@ -32,6 +32,19 @@ Vertex midpoint(const Vertex& a, const Vertex& b) {
 float span(const Vertex& a, const Vertex& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 }  // namespace
 
+// True when the quad (top-left, bottom-left, top-right, bottom-right) is an axis-aligned
+// rectangle on screen whose texture runs crosswise: u along the screen's y or v along its x.
+static bool swapsTextureAxes(const Vertex (&q)[4]) {
+  constexpr float kEps = 1e-3f;
+  const float ax = q[2].x - q[0].x, ay = q[2].y - q[0].y;  // top edge
+  const float bx = q[1].x - q[0].x, by = q[1].y - q[0].y;  // left edge
+  const bool topHorizontal = std::abs(ay) < kEps && std::abs(bx) < kEps;
+  const bool topVertical = std::abs(ax) < kEps && std::abs(by) < kEps;
+  if (!topHorizontal && !topVertical) return false;  // turned by another angle: SDL keeps triangles
+  const bool uAlongTop = std::abs(q[2].u - q[0].u) > std::abs(q[2].v - q[0].v);
+  return topHorizontal ? !uAlongTop : uAlongTop;
+}
+
 // Splits a textured triangle into four by its edge midpoints until it is small enough.
 static void emitTriangle(RenderContext& ctx, const Vertex& a, const Vertex& b, const Vertex& c, int depth) {
   if (depth < 8 && std::max({span(a, b), span(b, c), span(c, a)}) > kMaxTexturedSpan) {
@@ -54,7 +67,7 @@ static void emitTriangle(RenderContext& ctx, const Vertex& a, const Vertex& b, c
 // A big textured quad as a grid of cells; corners given as top-left, bottom-left, top-right,
 // bottom-right. Positions, colours and texture coordinates interpolate bilinearly (exact for
 // the parallelograms that nodes produce).
-static void emitQuadGrid(RenderContext& ctx, const Vertex (&q)[4], int nx, int ny) {
+static void emitQuadGrid(RenderContext& ctx, const Vertex (&q)[4], int nx, int ny, bool fan) {
   const int base = static_cast<int>(ctx.vertices.size());
   for (int j = 0; j <= ny; ++j) {
     float fv = static_cast<float>(j) / ny;
@@ -71,7 +84,15 @@ static void emitQuadGrid(RenderContext& ctx, const Vertex (&q)[4], int nx, int n
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
       int a = base + j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
-      for (int k : {a, c, b, b, c, d}) ctx.indices.push_back(k);
+      if (!fan) {
+        for (int k : {a, c, b, b, c, d}) ctx.indices.push_back(k);
+        continue;
+      }
+      // See swapsTextureAxes: four triangles around the cell's centre.
+      Vertex m = midpoint(midpoint(ctx.vertices[a], ctx.vertices[d]), midpoint(ctx.vertices[b], ctx.vertices[c]));
+      int e = static_cast<int>(ctx.vertices.size());
+      ctx.vertices.push_back(m);
+      for (int k : {e, a, c, e, c, d, e, d, b, e, b, a}) ctx.indices.push_back(k);
     }
   }
 }
@@ -130,7 +151,16 @@ void RenderContext::addQuad(Texture* texture, BlendMode blend, const AffineTrans
   if (texture && (across > kMaxTexturedSpan || down > kMaxTexturedSpan)) {
     int nx = std::max(1, static_cast<int>(std::ceil(across / kMaxTexturedSpan)));
     int ny = std::max(1, static_cast<int>(std::ceil(down / kMaxTexturedSpan)));
-    emitQuadGrid(*this, q, nx, ny);
+    emitQuadGrid(*this, q, nx, ny, swapsTextureAxes(q));
+  } else if (texture && swapsTextureAxes(q)) {
+    // SDL's software renderer turns a pair of triangles forming an axis-aligned rectangle into
+    // a blit that can only flip: a picture turned a quarter (by the node, or stored turned in a
+    // sheet) would come out mirrored. Four triangles around the centre never pair up.
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), q, q + 4);
+    Vertex c = midpoint(midpoint(q[0], q[3]), midpoint(q[1], q[2]));
+    vertices.push_back(c);
+    for (int k : {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0}) indices.push_back(base + k);
   } else {
     const int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), q, q + 4);

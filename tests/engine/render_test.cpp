@@ -31,6 +31,20 @@ Image solid(int w, int h, Color4B c) {
   return img;
 }
 
+// The picture as a sheet stores a rotated frame: turned a quarter clockwise.
+Image turnedClockwise(const Image& src) {
+  Image out;
+  out.width = src.height;
+  out.height = src.width;
+  out.rgba.resize(src.rgba.size());
+  for (int y = 0; y < src.height; ++y)
+    for (int x = 0; x < src.width; ++x) {
+      int nx = src.height - 1 - y, ny = x;
+      for (int k = 0; k < 4; ++k) out.rgba[(ny * out.width + nx) * 4 + k] = src.rgba[(y * src.width + x) * 4 + k];
+    }
+  return out;
+}
+
 // A 360x640 frame at content scale 1: one frame pixel per point, with fixture pictures.
 struct RenderTest : ::testing::Test {
   std::string dir;
@@ -260,6 +274,39 @@ TEST_F(RenderTest, SpriteFramesRotatedAndTrimmed) {
   h->renderFrame();
   EXPECT_TRUE(near(h->pixelAt(190, 110), Color4B(0, 0, 255, 255)));
   EXPECT_TRUE(near(h->pixelAt(210, 110), Color4B(0, 0, 0, 255)));
+}
+
+TEST_F(RenderTest, QuarterTurnsTurnThePictureNotMirrorIt) {
+  // 10 x 30: red top third, white below. Turned clockwise the red end points right.
+  Image bar = solid(10, 30, Color4B::WHITE);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      bar.rgba[(y * 10 + x) * 4 + 1] = 0;
+      bar.rgba[(y * 10 + x) * 4 + 2] = 0;
+    }
+  Texture* tex = h->director().getTextureCache()->addImage(bar, "bar");
+  struct Case { float degrees; Vec2 red, white; } cases[] = {
+      {0, {0, 12}, {0, -12}}, {90, {12, 0}, {-12, 0}}, {180, {0, -12}, {0, 12}},
+      {270, {-12, 0}, {12, 0}}, {-90, {-12, 0}, {12, 0}}, {450, {12, 0}, {-12, 0}},
+  };
+  for (const auto& c : cases) {
+    scene->removeAllChildren();
+    auto s = Sprite::createWithTexture(tex);
+    s->setPosition(100, 100);
+    s->setRotation(c.degrees);
+    scene->addChild(s);
+    // The same picture as a rotated sheet frame shown upright must look like the original.
+    auto framed = Sprite::createWithSpriteFrame(SpriteFrame::create(
+        h->director().getTextureCache()->addImage(turnedClockwise(bar), "bar-turned"), Rect(0, 0, 10, 30), true).get());
+    framed->setPosition(200, 100);
+    framed->setRotation(c.degrees);
+    scene->addChild(framed);
+    h->renderFrame();
+    for (float x : {100.f, 200.f}) {
+      EXPECT_TRUE(near(h->pixelAt(x + c.red.x, 100 + c.red.y), Color4B(255, 0, 0, 255))) << c.degrees << " at " << x;
+      EXPECT_TRUE(near(h->pixelAt(x + c.white.x, 100 + c.white.y), Color4B::WHITE)) << c.degrees << " at " << x;
+    }
+  }
 }
 
 TEST_F(RenderTest, MissingPictureGivesAnEmptySpriteAndALogLine) {
