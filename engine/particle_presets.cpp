@@ -7,18 +7,19 @@ ParticleDef ParticleSystemQuad::snowDef() {
   ParticleDef d;
   d.totalParticles = 700;
   d.duration = kParticleDurationInfinity;
-  d.gravity = {0, -1};
-  d.speed = 5;
-  d.speedVar = 1;
+  // Fast enough that flakes living ten seconds cross a phone screen.
+  d.gravity = {0, -6};
+  d.speed = 40;
+  d.speedVar = 10;
   d.radialAccel = 0;
   d.tangentialAccel = 0;
-  d.tangentialAccelVar = 1;
+  d.tangentialAccelVar = 2;
   d.angle = -90;
   d.angleVar = 5;
   d.life = 45;
   d.lifeVar = 15;
-  d.startSize = 10;
-  d.startSizeVar = 5;
+  d.startSize = 8;
+  d.startSizeVar = 4;
   d.endSize = kParticleStartSizeEqualToEndSize;
   d.startColor = {1, 1, 1, 1};
   d.startColorVar = {0, 0, 0, 0};
@@ -38,8 +39,9 @@ ParticleDef ParticleSystemQuad::explosionDef() {
   d.speedVar = 40;
   d.angle = 90;
   d.angleVar = 360;
+  // A small life variance keeps a burst a burst when a caller shortens the life.
   d.life = 1;
-  d.lifeVar = 0.5f;
+  d.lifeVar = 0.1f;
   d.startSize = 12;
   d.startSizeVar = 6;
   d.endSize = 4;
