@@ -167,7 +167,8 @@ int runApp(AppDelegate& app, const AppOptions& o) {
     while (!done()) {
       const double dt = d->getAnimationInterval();
       if (script) {
-        if (script->finished()) break;  // nothing more will happen without input
+        // Without a frame count, a finished script ends the run: nothing more will happen.
+        if (script->finished() && !o.frames) break;
         script->beforeUpdate(dt);
         if (script->quitRequested()) {
           script->afterUpdate();  // shots asked for just before the quit show this frame
