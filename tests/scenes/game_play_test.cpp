@@ -174,3 +174,57 @@ INSTANTIATE_TEST_SUITE_P(Packs, AutoHintTest,
                                            AutoHintCase{20, true, 30}));
 
 }  // namespace
+
+namespace {
+
+int busyIndicators(MainGame* game) {
+  int n = 0;
+  for (engine::Node* child : game->getChildren())
+    if (child->getLocalZOrder() == 25 && child->getNumberOfRunningActions() > 0) ++n;
+  return n;
+}
+
+TEST_F(GameSceneTest, GasIndicatorsShowOnHalfThePoweredEndsAtMostTen) {
+  ASSERT_NE(openAt(6, 6, 3), nullptr);
+  closeNotices();
+  // The opening round may already run; wait until it is over, then step by hand.
+  auto poweredEnds = [&] {
+    int n = 0;
+    for (const auto& cell : scene->board().data.cells) n += cell.role == kRoleEnd && cell.powered;
+    return n;
+  };
+  for (int guard = 0; guard < 400 && poweredEnds() < 25; ++guard) {
+    const auto wrong = wrongCells(scene->board());
+    if (wrong.size() <= 2) break;
+    const BoardCell& c = scene->board().cell(wrong[0].row, wrong[0].column);
+    for (int i = 0; i < tapsToSolve(c.current, c.solution); ++i) tapCellOf(wrong[0].row, wrong[0].column);
+  }
+  ASSERT_FALSE(scene->board().data.solved);
+  const int lit = poweredEnds();
+  ASSERT_GE(lit, 21) << "want more than twenty powered ends";
+  scene->stopAllActions();  // the scene's own rounds
+  harness->advanceSeconds(1.1);
+  ASSERT_EQ(busyIndicators(scene.get()), 0);
+  scene->animateEnded();
+  EXPECT_EQ(busyIndicators(scene.get()), std::min(lit / 2, 10));
+  harness->advanceSeconds(1.1);
+  EXPECT_EQ(busyIndicators(scene.get()), 0);
+}
+
+TEST_F(GameSceneTest, NoIndicatorWithFewerThanTwoPoweredEnds) {
+  ASSERT_NE(openAt(6, 4, 0), nullptr);
+  closeNotices();
+  int lit = 0;
+  for (auto& cell : scene->board().data.cells) {
+    if (cell.role == kRoleEnd && cell.powered) {
+      if (++lit > 1) cell.powered = 0;
+    }
+  }
+  scene->stopAllActions();
+  harness->advanceSeconds(4.1);
+  ASSERT_EQ(busyIndicators(scene.get()), 0);
+  scene->animateEnded();
+  EXPECT_EQ(busyIndicators(scene.get()), 0);
+}
+
+}  // namespace
