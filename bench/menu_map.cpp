@@ -1,13 +1,15 @@
 // Per-frame cost of the main menu and of the house map of a seven-system pack (clouds, grass and a
-// leak running), headless at 720x1280. Split as the frame is: the game's own work (update: actions,
-// timers, particles; collect: the visit that builds draw commands), the raw submission of those
-// commands to the software device, and the whole frame.
+// leak running), headless at 720x1280: the scenes' and engine's own work (update, actions, particles,
+// visit, batching, with a device that rasterises nothing), the whole frame on the software device,
+// the same triangles sent to the device raw, and their ratio; and the time from process start to the
+// first menu frame.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/render_device.h"
+#include "engine/renderer.h"
 #include "engine/test_harness.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
@@ -60,33 +63,41 @@ struct SceneBench {
   engine::TestHarness harness;
 };
 
-void frameUpdate(benchmark::State& state, Which which) {
-  SceneBench b(which);
-  engine::Director* d = engine::Director::getInstance();
-  for (auto _ : state) d->update(1.0f / 60);
-}
+// Counts what it is given and draws nothing: the submission without rasterisation.
+class NullDevice : public engine::RenderDevice {
+ public:
+  int pixelWidth() const override { return 720; }
+  int pixelHeight() const override { return 1280; }
+  void* createTexture(const engine::Image&) override { return nullptr; }
+  void* createRenderTarget(int, int) override { return nullptr; }
+  void destroyTexture(void*) override {}
+  void setRenderTarget(void*) override {}
+  void clear(engine::Color4B) override {}
+  void drawTriangles(void*, engine::BlendMode, const engine::Vertex*, int vertexCount, const int*,
+                     int indexCount) override {
+    vertices += vertexCount;
+    indices += indexCount;
+  }
+  bool readPixels(engine::Image&) override { return false; }
+  void present() override {}
+  long vertices = 0, indices = 0;
+};
 
-void frameCollect(benchmark::State& state, Which which) {
+// The scene's and the engine's own work: update (actions, timers, particles), visit, batching.
+void ownWork(benchmark::State& state, Which which) {
   SceneBench b(which);
   engine::Director* d = engine::Director::getInstance();
+  engine::Renderer& renderer = d->renderer();
   const engine::AffineTransform view = b.worldToPixels();
+  NullDevice null;
   for (auto _ : state) {
-    d->renderer().collect(d->getRunningScene(), view, 1);
-    benchmark::DoNotOptimize(d->renderer().context().commands.data());
+    d->update(1.0f / 60);
+    renderer.resetStats();
+    renderer.collect(d->getRunningScene(), view, 1);
+    renderer.submit(null);
   }
-}
-
-void frameSubmit(benchmark::State& state, Which which) {
-  SceneBench b(which);
-  engine::Director* d = engine::Director::getInstance();
-  d->renderer().collect(d->getRunningScene(), b.worldToPixels(), 1);
-  engine::RenderDevice& device = d->renderDevice();
-  // The collected commands stay as they are; each pass only draws them again.
-  for (auto _ : state) {
-    device.setRenderTarget(nullptr);
-    device.clear(engine::Color4B(0, 0, 0, 255));
-    d->renderer().submit(device);
-  }
+  state.counters["triangles"] = renderer.lastStats().triangles;
+  state.counters["submissions"] = renderer.lastStats().submissions;
 }
 
 void wholeFrame(benchmark::State& state, Which which) {
@@ -96,8 +107,82 @@ void wholeFrame(benchmark::State& state, Which which) {
     d->update(1.0f / 60);
     d->render();
   }
-  state.counters["submissions"] = d->renderer().lastStats().submissions;
-  state.counters["triangles"] = d->renderer().lastStats().triangles;
+}
+
+// The triangles of one frame, batch by batch as the renderer merged them, sent straight to the
+// device: what the software device costs for them with no engine in between.
+struct RawFrame {
+  struct Batch {
+    void* texture;
+    engine::BlendMode blend;
+    std::vector<int> indices;
+  };
+  std::vector<engine::Vertex> vertices;
+  std::vector<Batch> batches;
+
+  void capture(engine::Renderer& renderer, engine::Node* scene, const engine::AffineTransform& worldToPixels) {
+    renderer.collect(scene, worldToPixels, 1);
+    const engine::RenderContext& ctx = renderer.context();
+    std::vector<engine::RenderContext::Command> commands = ctx.commands;
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
+    vertices = ctx.vertices;
+    batches.clear();
+    for (const auto& c : commands) {
+      void* native = c.texture ? c.texture->getNative() : nullptr;
+      if (batches.empty() || batches.back().texture != native || batches.back().blend != c.blend)
+        batches.push_back({native, c.blend, {}});
+      auto& into = batches.back().indices;
+      into.insert(into.end(), ctx.indices.begin() + c.firstIndex, ctx.indices.begin() + c.firstIndex + c.indexCount);
+    }
+  }
+  void submit(engine::RenderDevice& device) const {
+    device.setRenderTarget(nullptr);
+    device.clear(engine::Color4B(0, 0, 0, 255));
+    for (const auto& b : batches)
+      device.drawTriangles(b.texture, b.blend, vertices.data(), int(vertices.size()), b.indices.data(),
+                           int(b.indices.size()));
+  }
+};
+
+void rawSubmission(benchmark::State& state, Which which) {
+  SceneBench b(which);
+  engine::Director* d = engine::Director::getInstance();
+  RawFrame raw;
+  raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
+  for (auto _ : state) raw.submit(d->renderDevice());
+  state.counters["batches"] = double(raw.batches.size());
+}
+
+// The whole frame and the raw submission of its triangles, alternated so that both see the same
+// machine load; the counter is the ratio of their medians.
+void frameOverRaw(benchmark::State& state, Which which) {
+  SceneBench b(which);
+  engine::Director* d = engine::Director::getInstance();
+  std::vector<double> whole, rawTimes;
+  RawFrame raw;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    d->update(1.0f / 60);
+    d->render();
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
+    state.ResumeTiming();
+    const auto t2 = std::chrono::steady_clock::now();
+    raw.submit(d->renderDevice());
+    const auto t3 = std::chrono::steady_clock::now();
+    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double w = median(whole), r = median(rawTimes);
+  state.counters["whole_ms"] = w;
+  state.counters["raw_ms"] = r;
+  state.counters["ratio"] = r > 0 ? w / r : 0;
 }
 
 // From process start to the first menu frame drawn, headless: the game is started with a script
@@ -131,14 +216,14 @@ void processStartToFirstMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(processStartToFirstMenuFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(frameUpdate, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameCollect, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameSubmit, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ownWork, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(wholeFrame, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameUpdate, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameCollect, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameSubmit, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(rawSubmission, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameOverRaw, menu, Which::Menu)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ownWork, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(wholeFrame, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(rawSubmission, map7, Which::SevenSystemMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameOverRaw, map7, Which::SevenSystemMap)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
