@@ -147,6 +147,31 @@ TEST_F(RenderTest, KnownSceneLandsWhereItShould) {
   EXPECT_TRUE(near(h->pixelAt(184, 500), Color4B(0, 0, 255, 255)));
 }
 
+TEST_F(RenderTest, DrawNodeLinesCirclesAndDots) {
+  auto dn = DrawNode::create();
+  EXPECT_FLOAT_EQ(dn->getLineWidth(), 2);
+  dn->drawLine(Vec2(10, 50), Vec2(100, 50), Color4F(1, 0, 0, 1));
+  dn->drawCircle(Vec2(200, 200), 30, 0, 48, true, Color4F(0, 1, 0, 1));
+  dn->drawDot(Vec2(300, 300), 5, Color4F(0, 0, 1, 1));
+  dn->drawTriangle(Vec2(10, 400), Vec2(60, 400), Vec2(10, 450), Color4F(1, 1, 0, 1));
+  scene->addChild(dn);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50.5f), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(50, 53.5f), Color4B(0, 0, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(200.5f, 229.5f), Color4B(0, 255, 0, 255)));  // top of the outline
+  EXPECT_TRUE(near(h->pixelAt(215, 200.5f), Color4B(0, 255, 0, 255)));    // the line to the centre
+  EXPECT_TRUE(near(h->pixelAt(185, 200.5f), Color4B(0, 0, 0, 255)));      // inside stays empty
+  EXPECT_TRUE(near(h->pixelAt(300, 300), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(20, 410), Color4B(255, 255, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(55, 445), Color4B(0, 0, 0, 255)));
+  std::size_t before = dn->getTriangleCount();
+  EXPECT_GT(before, 0u);
+  dn->clear();
+  EXPECT_EQ(dn->getTriangleCount(), 0u);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(300, 300), Color4B(0, 0, 0, 255)));
+}
+
 TEST_F(RenderTest, OpacityCascadesOnlyWhenAsked) {
   auto parent = Node::create();
   parent->setOpacity(0);
