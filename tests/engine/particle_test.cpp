@@ -8,6 +8,7 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/test_harness.h"
+#include "engine/transition.h"
 
 namespace engine {
 namespace {
@@ -212,6 +213,26 @@ TEST(Particles, ASubclassStepRemovesParticlesBeforeTheyAreDrawn) {
     if (c->getParticlePosition(i).x > 10 + 100.0f / 60) ++right;
   EXPECT_EQ(right, 0);
   EXPECT_LT(c->getParticleCount(), 120);
+}
+
+TEST(Particles, StandStillWhileTheirSceneIsPausedOrLeavingAndRunInTheIncomingOne) {
+  Stage s;
+  ParticleSystemQuad* p = s.add(ParticleSystemQuad::create(steady(500, 60, 10)));
+  s.h.advanceSeconds(0.5);
+  const int before = p->getParticleCount();
+  EXPECT_NEAR(before, 30, 1);
+  s.h.director().pause();
+  s.h.advanceSeconds(0.5);
+  EXPECT_EQ(p->getParticleCount(), before);
+  s.h.director().resume();
+
+  Ref<Scene> next = Scene::create();
+  ParticleSystemQuad* incoming = next->addChild(ParticleSystemQuad::create(steady(500, 60, 10)));
+  s.h.run(TransitionMoveInL::create(1.0f, next));
+  const int leaving = p->getParticleCount();
+  s.h.advanceSeconds(0.5);
+  EXPECT_EQ(p->getParticleCount(), leaving);  // the outgoing scene is paused for the whole transition
+  EXPECT_GT(incoming->getParticleCount(), 20);  // the incoming one runs from its start
 }
 
 TEST(Particles, PresetsAndTheGeneratorLeaveTheGamesRandomSequenceAlone) {
