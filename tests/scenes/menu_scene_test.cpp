@@ -128,8 +128,8 @@ TEST_F(SquareMenuScene, SwitchRowSitsLowerOnAShortScreen) {
 
 TEST_F(SquareMenuScene, ExitStoresTheSwitchesAndEndsTheApp) {
   MainMenu* m = open();
-  isMusic = false;  // as if switched off a moment ago
-  m->menuExit();
+  tapNode(m->musicSwitchBox());  // music off, then Exit
+  tapNode(m->exitLabel->getParent());
   EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
   engine::KeyValueStore reread(engine::KeyValueStore::instance().path());
   EXPECT_EQ(reread.getInteger("music", -1), 0);
