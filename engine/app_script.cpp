@@ -116,7 +116,12 @@ void ScriptRunner::beforeUpdate(double dt) {
         releasePending_ = true;
         releaseKey_ = true;
         return;
-      case ScriptCommand::Kind::Shot: shotsDue_.push_back(c.name); break;
+      case ScriptCommand::Kind::Shot:
+        // Now, before the next command's input goes in: the picture shows what the commands
+        // so far left on screen.
+        shotsDue_.push_back(c.name);
+        afterUpdate();
+        break;
       case ScriptCommand::Kind::Quit:
         quit_ = true;
         return;

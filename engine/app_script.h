@@ -22,9 +22,10 @@ class ScriptRunner {
  public:
   ScriptRunner(std::vector<ScriptCommand> commands, std::string screenshotDir);
   // Before each update: queues the input due now; a wait holds for its frames. Taps press in one
-  // frame and release in the next.
+  // frame and release in the next. A shot draws and writes the frame at once, before the input of
+  // the commands after it.
   void beforeUpdate(double dt);
-  // After each update: draws the frame and writes the screenshots due now; true if it drew.
+  // Writes any screenshot still due; true if it drew.
   bool afterUpdate();
   bool finished() const { return next_ >= commands_.size() && !releasePending_; }
   bool quitRequested() const { return quit_; }

@@ -83,7 +83,10 @@ struct TinyApp : AppDelegate {
     auto marks = DrawNode::create();
     DrawNode* m = scene->addChild(marks);
     auto touch = EventListenerTouchOneByOne::create();
-    touch->onTouchBegan = [](Touch*, Event*) { return true; };
+    touch->onTouchBegan = [m](Touch* t, Event*) {
+      m->drawSolidRect(t->getLocation() - Vec2(10, 10), t->getLocation() + Vec2(10, 10), Color4F(0, 0, 1, 1));
+      return true;
+    };
     touch->onTouchEnded = [this, m](Touch* t, Event*) {
       taps.push_back(t->getLocation());
       m->drawSolidRect(t->getLocation() - Vec2(10, 10), t->getLocation() + Vec2(10, 10), Color4F(0, 1, 0, 1));
@@ -106,7 +109,8 @@ TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("flumo-shell-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "run.txt") << "wait 0.5\ntap 100 200\nkey back\nshot after\nwait 1\nshot last.png\nquit\ntap 1 1\n";
+  std::ofstream(dir / "run.txt")
+      << "wait 0.5\nshot before\ntap 100 200\nkey back\nshot after\nwait 1\nshot last.png\nquit\ntap 1 1\n";
   TinyApp app;
   AppOptions o;
   o.headless = true;
@@ -129,6 +133,10 @@ TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   EXPECT_EQ(shot.pixel(100, 640 - 200).g, 255);  // the green mark where the tap landed
   EXPECT_EQ(shot.pixel(300, 100).g, 0);
   EXPECT_TRUE(fs::exists(dir / "shots" / "last.png"));  // a shot right before quit is still taken
+  // A shot shows the screen before the next command's input.
+  Image before;
+  ASSERT_TRUE(loadImageFile((dir / "shots" / "before.png").string(), before));
+  EXPECT_EQ(before.pixel(100, 640 - 200), Color4B(0, 0, 0, 255));
   clearFixedClock();
   fs::remove_all(dir);
 }
