@@ -54,7 +54,7 @@ HousePlan planHouse(const PackRecord& pack, const MapLayout& layout, int S, int 
                                  hy + float(c * (r + 1))});
         }
         if (cell.kind == 0 && col % 2 == 0 && (k == 0 || pack.houseMap[k - 1][r][col].kind != 0)) {
-          plan.wallCorners.push_back({hx + float(c * col), hy + float(c * r - q), 0, 0});
+          plan.wallCorners.push_back({hx + float(c * col), hy + float(c * r - q)});
         }
       }
     }

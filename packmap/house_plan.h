@@ -10,6 +10,9 @@
 struct HouseRect {
   float x0, y0, x1, y1;
 };
+struct HousePoint {
+  float x, y;
+};
 struct HouseLine {
   float x0, y0, x1, y1;
 };
@@ -34,7 +37,7 @@ struct HouseLeak {
 
 struct HousePlan {
   std::vector<HouseRect> risers;
-  std::vector<HouseRect> wallCorners;  // the wall sprite's bottom-left corner (x0, y0) only
+  std::vector<HousePoint> wallCorners;  // bottom-left corners of the wall pictures
   std::vector<HousePiece> pieces;
   std::vector<HouseLeak> leaks;
   bool rises = false;  // the first level of a pack: the house comes up from below the ground

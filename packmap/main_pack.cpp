@@ -109,11 +109,11 @@ void MainPack::drawHome() {
   // One wall texture for every room; risers in yellow where a restored line passes a slab.
   const Color4F riserColour(1, 1, 0, 1);
   for (const HouseRect& r : plan_.risers) houseNode->drawSolidRect(Vec2(r.x0, r.y0), Vec2(r.x1, r.y1), riserColour);
-  for (const HouseRect& w : plan_.wallCorners) {
+  for (const HousePoint& w : plan_.wallCorners) {
     Ref<Sprite> wall = Sprite::create("wal_back.png");
     wall->setScale(cellScale);
     wall->setAnchorPoint(Vec2(0, 0));
-    wall->setPosition(w.x0, w.y0);
+    wall->setPosition(w.x, w.y);
     houseNode->addChild(wall, 0);
   }
 
