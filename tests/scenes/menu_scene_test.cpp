@@ -2,7 +2,7 @@
 // their clicks and music, the switch row by screen ratio, and Exit and the back key.
 #include "engine/ui_check_box.h"
 #include "menu/main_menu.h"
-#include "platform/game_services_client.h"
+#include "platform/recording_game_services.h"
 #include "services/play_services.h"
 #include "tests/scenes/menu_map_fixture.h"
 
@@ -13,7 +13,7 @@ using scenetest::SceneTest;
 class MenuScene : public SceneTest {
  protected:
   MenuScene(int w = 720, int h = 1280) : SceneTest(w, h) {
-    services = std::make_unique<PlayServices>();
+    services = std::make_unique<PlayServices>(client);
     PlayServicesInstance = services.get();
     services->init();
   }
@@ -29,6 +29,7 @@ class MenuScene : public SceneTest {
     harness.tap(at.x, at.y);
   }
   static int clicks() { return playsOf("sound.ogg/rotate.ogg"); }
+  platform::RecordingGameServices client;
   std::unique_ptr<PlayServices> services;
   engine::Ref<MainMenu> menu;
 };
@@ -45,9 +46,32 @@ TEST_F(MenuScene, FreshInstallationHasSoundAndMusicAndServicesOff) {
   EXPECT_LT(corner.x, 60);
   EXPECT_GT(corner.y, harness.visibleSize().height - 60);
   EXPECT_TRUE(services->disabled);
-  EXPECT_FALSE(engine::Director::getInstance()->isPaused());  // no sign-in was started
+  EXPECT_EQ(client.count("signIn silent"), 0);
+  EXPECT_EQ(client.count("signIn interactive"), 0);
   EXPECT_EQ(playsOf("sound.ogg/music1.ogg"), 1);
   EXPECT_EQ(analytics.calls.front().name, "Menu");
+}
+
+TEST_F(MenuScene, ServicesButtonSignsInAndGoesWithTheNextMenu) {
+  MainMenu* m = open();
+  ASSERT_NE(m->playServicesButton(), nullptr);
+  tapNode(m->playServicesButton());
+  harness.advanceSeconds(0.5);
+  EXPECT_EQ(client.count("signIn silent"), 1);
+  client.deliverStatus(platform::ConnectionStatus::Connected);
+  harness.advance(3);
+  EXPECT_FALSE(services->disabled);
+  EXPECT_EQ(engine::KeyValueStore::instance().getInteger("disablePlayServices", -1), 0);
+  EXPECT_NE(m->playServicesButton(), nullptr);  // stays until the menu is built again
+  EXPECT_EQ(open()->playServicesButton(), nullptr);
+}
+
+TEST_F(MenuScene, ServicesSwitchedOnSignInWhenTheMenuIsEntered) {
+  engine::KeyValueStore::instance().setInteger("disablePlayServices", 0);
+  MainMenu* m = open();
+  harness.advanceSeconds(0.5);
+  EXPECT_EQ(m->playServicesButton(), nullptr);
+  EXPECT_EQ(client.count("signIn silent"), 1);
 }
 
 TEST_F(MenuScene, BonusStarOnlyAfterMoreThanEightHours) {
