@@ -194,6 +194,8 @@ void Audio::end() {
 
 const char* Audio::backendName() { return st().backend ? st().backend->name() : ""; }
 
+const char* Audio::driverName() { return st().backend ? st().backend->driverName() : ""; }
+
 void Audio::forceNullBackend(bool on) { st().forceNull = on; }
 
 const std::vector<AudioRequest>& Audio::requests() { return st().record; }

@@ -44,6 +44,8 @@ class Audio {
 
   // "sdl", "null" or "" before the first request.
   static const char* backendName();
+  // The system's driver behind the backend ("dummy", "pulseaudio", ...; "" for none).
+  static const char* driverName();
   // Tests may pick the silent backend (the record works the same); takes effect after end().
   static void forceNullBackend(bool on);
 

@@ -11,6 +11,8 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual const char* name() const = 0;
+  // The system driver behind it ("dummy", "pulseaudio", ...), or "" when there is none.
+  virtual const char* driverName() const { return ""; }
   // Decodes and keeps a file (a full path); false when it cannot be read.
   virtual bool preload(const std::string& path) = 0;
   // Starts a voice; returns its handle (>= 0) or -1. A handle may be handed out again once
@@ -26,7 +28,8 @@ class AudioBackend {
   virtual void shutdown() = 0;
 };
 
-// SDL2_mixer on the default device, else on SDL's dummy driver; null when neither opens.
+// SDL2_mixer on the default device, else on SDL's dummy driver; null when neither opens. A
+// headless run goes straight to the dummy driver unless SDL_AUDIODRIVER names one.
 std::unique_ptr<AudioBackend> createSdlAudioBackend();
 // Silent: voices play until stopped.
 std::unique_ptr<AudioBackend> createNullAudioBackend();

@@ -9,7 +9,9 @@
 #include <unordered_map>
 
 #include "engine/audio_backend.h"
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/view.h"
 
 namespace engine {
 namespace {
@@ -47,6 +49,10 @@ class SdlAudioBackend final : public AudioBackend {
   ~SdlAudioBackend() override { shutdown(); }
 
   const char* name() const override { return "sdl"; }
+  const char* driverName() const override {
+    const char* d = SDL_GetCurrentAudioDriver();
+    return d ? d : "";
+  }
 
   bool preload(const std::string& path) override {
     // Music is streamed when played; decoding it here would cost the time streaming saves.
@@ -150,16 +156,26 @@ class SdlAudioBackend final : public AudioBackend {
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 
+// Opens on the dummy driver and lets later openings choose from the environment again.
+bool openDummyDevice() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  bool opened = openDevice();
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return opened;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlAudioBackend() {
+  // Headless runs (tests, scripts, CI) play to nobody: probing the system's sound servers and
+  // cards there only costs start-up time and stderr noise.
+  const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+  Director* d = Director::getInstance();
+  const bool headless = d->hasView() && d->getView()->isHeadless();
+  if ((!chosen || !*chosen) && headless && openDummyDevice()) return std::make_unique<SdlAudioBackend>();
   if (!openDevice()) {
     FLUMO_LOGW("FLUMO: no audio device (%s); using the dummy audio driver", SDL_GetError());
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    bool opened = openDevice();
-    // The open device keeps its driver; later openings choose again from the environment.
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!opened) {
+    if (!openDummyDevice()) {
       FLUMO_LOGW("FLUMO: dummy audio driver failed too (%s)", SDL_GetError());
       return nullptr;
     }

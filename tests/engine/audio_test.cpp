@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/test_harness.h"
 #include "engine/vibration.h"
 
 namespace engine {
@@ -188,6 +189,30 @@ TEST_F(AudioTest, FallsBackToTheDummyDriverWithoutADevice) {
   EXPECT_NE(capturedLog().find("dummy audio driver"), std::string::npos);
   EXPECT_NE(id, Audio::kInvalidId);
   EXPECT_STREQ(Audio::backendName(), "sdl");
+}
+
+TEST_F(AudioTest, AHeadlessRunGoesStraightToTheDummyDriver) {
+  TestHarness h;  // a headless view
+  setSearchPaths({dir_});  // the harness set its own
+  useDriver("", false);
+  ::unsetenv("SDL_AUDIODRIVER");
+  setLogCapture(true);
+  clearCapturedLog();
+  int id = Audio::play("sound.ogg/blip.ogg");
+  setLogCapture(false);
+  EXPECT_NE(id, Audio::kInvalidId);
+  EXPECT_STREQ(Audio::backendName(), "sdl");
+  EXPECT_STREQ(Audio::driverName(), "dummy");
+  EXPECT_EQ(capturedLog().find("no audio device"), std::string::npos);  // nothing else was tried
+  Audio::end();
+  // A driver named in the environment still wins.
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", (dir_ + "headless.raw").c_str(), 1);
+  Audio::play("sound.ogg/blip.ogg");
+  EXPECT_STREQ(Audio::driverName(), "disk");
+  Audio::end();
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(AudioTest, TheMixedOutputCarriesTheSound) {
