@@ -235,6 +235,18 @@ TEST(Particles, StandStillWhileTheirSceneIsPausedOrLeavingAndRunInTheIncomingOne
   EXPECT_GT(incoming->getParticleCount(), 20);  // the incoming one runs from its start
 }
 
+TEST(Particles, EachEmitterIsOneSubmission) {
+  Stage s;
+  for (bool additive : {true, false, true}) {
+    ParticleDef d = steady(100, 1000, 5);
+    d.additive = additive;  // alternating blend modes keep the emitters from merging
+    s.add(ParticleSystemQuad::create(d))->setPosition(180, 320);
+  }
+  s.h.advance(10);
+  s.h.renderFrame();
+  EXPECT_EQ(s.h.lastSubmissions(), 3);
+}
+
 TEST(Particles, PresetsAndTheGeneratorLeaveTheGamesRandomSequenceAlone) {
   Stage s;
   std::srand(77);
