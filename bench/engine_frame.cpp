@@ -147,6 +147,9 @@ void rawSdl(benchmark::State& state, int textureCount) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     for (const auto& b : rec.batches) {
+      SDL_SetTextureBlendMode(mine[b.texture], b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                               : b.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                                                                              : SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(r, mine[b.texture], reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
                          static_cast<int>(b.vertices.size()), b.indices.data(), static_cast<int>(b.indices.size()));
     }

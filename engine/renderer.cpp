@@ -123,6 +123,7 @@ static inline void recordCommand(RenderContext& ctx, Texture* texture, BlendMode
 
 void RenderContext::addQuad(Texture* texture, BlendMode blend, const AffineTransform& toWorld, const Rect& rect,
                             float u0, float v0, float u1, float v1, Color4B color, bool rotatedUV) {
+  if (blend == BlendMode::Normal && color.a == 255 && (!texture || texture->isOpaque())) blend = BlendMode::Opaque;
   // The device refuses a whole batch when one texture coordinate strays outside [0, 1].
   u0 = std::clamp(u0, 0.f, 1.f);
   u1 = std::clamp(u1, 0.f, 1.f);
@@ -175,12 +176,15 @@ void RenderContext::addTriangles(Texture* texture, BlendMode blend, const Affine
   if (vertexCount <= 0 || indexCount <= 0) return;
   const AffineTransform m = worldToPixels_ * toWorld;
   const int base = static_cast<int>(vertices.size());
+  bool allOpaque = modulate.a == 255;
   for (int i = 0; i < vertexCount; ++i) {
     Vec2 p = m.apply(pos[i]);
     Color4B c = modulateColor(colors ? colors[i] : Color4B::WHITE, modulate);
+    allOpaque = allOpaque && c.a == 255;
     float u = uv ? uv[i].x : 0, v = uv ? uv[i].y : 0;
     vertices.push_back({p.x, p.y, c, u, v});
   }
+  if (blend == BlendMode::Normal && allOpaque && (!texture || texture->isOpaque())) blend = BlendMode::Opaque;
   const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
   for (int i = 0; i + 2 < indexCount; i += 3) {
     const int a = base + idx[i], b = base + idx[i + 1], c = base + idx[i + 2];

@@ -55,7 +55,11 @@ Ref<Texture> Texture::createFromImage(const Image& image) {
   RenderDevice& device = Director::getInstance()->renderDevice();
   void* native = device.createTexture(image);
   if (!native) return nullptr;
-  return device.wrapTexture(native, image.width, image.height, Director::getInstance()->getContentScaleFactor());
+  Ref<Texture> t = device.wrapTexture(native, image.width, image.height, Director::getInstance()->getContentScaleFactor());
+  bool opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+  t->opaque_ = opaque;
+  return t;
 }
 
 Texture::~Texture() {

@@ -13,8 +13,11 @@ namespace engine {
 class RenderDevice;
 
 enum class BlendMode : std::uint8_t {
-  Normal,    // premultiplied-free alpha blending: src*a + dst*(1-a)
+  Normal,    // alpha blending: src*a + dst*(1-a)
   Additive,  // src*a + dst
+  // Chosen by the renderer, never by nodes: Normal for an opaque picture (or flat colour) drawn
+  // at full opacity, which the device may copy without blending (much cheaper in software).
+  Opaque,
 };
 
 class Texture : public RefCounted {
@@ -28,6 +31,8 @@ class Texture : public RefCounted {
   // Pixel size over the content scale factor in force when it was loaded.
   Size getContentSize() const { return Size(width_ / scale_, height_ / scale_); }
   float getContentScale() const { return scale_; }
+  // Every pixel has alpha 255.
+  bool isOpaque() const { return opaque_; }
   const std::string& getPath() const { return path_; }
   // The backend's handle (opaque outside the backend).
   void* getNative() const { return native_; }
@@ -41,6 +46,7 @@ class Texture : public RefCounted {
   std::uint64_t deviceId_ = 0;
   int width_ = 0, height_ = 0;
   float scale_ = 1;
+  bool opaque_ = false;
   std::string path_;
 };
 

@@ -76,7 +76,9 @@ void SdlRenderDevice::clear(Color4B c) {
 
 void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
-  SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                       : blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                                                    : SDL_BLENDMODE_BLEND;
   auto* tex = static_cast<SDL_Texture*>(texture);
   if (tex) {
     SDL_SetTextureBlendMode(tex, mode);
