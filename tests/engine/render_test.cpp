@@ -172,6 +172,28 @@ TEST_F(RenderTest, DrawNodeLinesCirclesAndDots) {
   EXPECT_TRUE(near(h->pixelAt(300, 300), Color4B(0, 0, 0, 255)));
 }
 
+TEST_F(RenderTest, OpaquePicturesBlendOnceTheyAreFaded) {
+  auto under = Sprite::create("white.png");
+  under->setPosition(50, 50);
+  scene->addChild(under);
+  auto over = Sprite::create("red.png");  // every pixel opaque
+  over->setPosition(50, 50);
+  scene->addChild(over);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(255, 0, 0, 255)));
+  over->setOpacity(128);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(255, 127, 127, 255)));
+  // A picture with transparent pixels keeps blending at full opacity.
+  Image half = solid(20, 20, Color4B(0, 0, 255, 128));
+  auto glass = Sprite::createWithTexture(h->director().getTextureCache()->addImage(half, "glass"));
+  glass->setPosition(50, 50);
+  over->setOpacity(255);
+  scene->addChild(glass);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(127, 0, 128, 255)));
+}
+
 TEST_F(RenderTest, OpacityCascadesOnlyWhenAsked) {
   auto parent = Node::create();
   parent->setOpacity(0);
