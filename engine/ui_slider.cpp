@@ -45,6 +45,16 @@ int Slider::percentAt(float localX) const {
   return std::clamp(static_cast<int>(std::lround(localX / w * static_cast<float>(maxPercent_))), 0, maxPercent_);
 }
 
+bool Slider::hitTestWorld(Vec2 world) const {
+  for (const Node* n = this; n; n = n->getParent())
+    if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
+  Vec2 local = convertToNodeSpace(world);
+  if (isFlippedX()) local.x = 2 * getAnchorPointInPoints().x - local.x;
+  const Size s = getContentSize();
+  const float h = std::max(s.height, ball_ ? ball_->getContentSize().height : 0.0f);
+  return local.x >= 0 && local.x <= s.width && std::abs(local.y - s.height / 2) <= h / 2;
+}
+
 void Slider::report(EventType type) {
   if (!callback_) return;
   Ref<Node> keep(this);

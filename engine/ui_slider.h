@@ -31,6 +31,8 @@ class Slider : public Widget {
   int percentAt(float localX) const;
 
   void draw(RenderContext& ctx, const AffineTransform& toWorld) override;
+  // The bar's length, as tall as the ball where the ball is taller than the bar.
+  bool hitTestWorld(Vec2 world) const override;
 
  protected:
   bool onTouchBegan(Touch* touch) override;

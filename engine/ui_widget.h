@@ -30,7 +30,7 @@ class Widget : public Node {
 
   // setFlippedX (from Node) mirrors the widget and its children about the anchor.
   // A world point on the widget's content (flip, visibility and zero scale honoured).
-  bool hitTestWorld(Vec2 world) const;
+  virtual bool hitTestWorld(Vec2 world) const;
 
   void visit(RenderContext& ctx, const AffineTransform& parentToWorld, bool parentDirty) override;
 

@@ -161,9 +161,16 @@ TEST_F(Widgets, SliderPercentFollowsTheDrag) {
   sl->setMaxPercent(10);
   s.h.tap(180, 100);
   EXPECT_EQ(sl->getPercent(), 5);
+  // A ball taller than the bar (20 points against 10): a touch on its overhang takes the slider.
+  paintSolid("w_tallball.png", 20, 40, {250, 250, 250, 255});
+  sl->loadSlidBallTextures("w_tallball.png");
+  s.h.tap(200, 108);
+  EXPECT_EQ(sl->getPercent(), 7);
+  s.h.tap(220, 112);  // beyond the ball's height
+  EXPECT_EQ(sl->getPercent(), 7);
   sl->setEnabled(false);
   s.h.tap(130, 100);
-  EXPECT_EQ(sl->getPercent(), 5);
+  EXPECT_EQ(sl->getPercent(), 7);
 }
 
 TEST_F(Widgets, MenuActivatesTheItemUnderTheEndOfTheTouch) {
