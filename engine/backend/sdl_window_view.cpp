@@ -221,6 +221,8 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0) FLUMO_LOGI("renderer: %s", info.name);
+  // SDL starts with text input on; it is turned on only while a text box edits.
+  SDL_StopTextInput();
   auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight);
   if (!device->useFrameTexture()) {
     FLUMO_LOGE("no frame texture: %s", SDL_GetError());

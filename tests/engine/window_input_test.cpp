@@ -106,6 +106,26 @@ TEST_F(WindowInput, EscapeAndBackspaceAreTheBackKeyUnlessATextBoxEdits) {
   d->setTextInputActive(false);
 }
 
+TEST_F(WindowInput, TypedTextReachesTheTextEventOnlyWhileATextBoxEdits) {
+  std::string typed;
+  d->getEventDispatcher()->addCustomEventListener(kTextInputEvent, [&](EventCustom* e) {
+    typed += *static_cast<const std::string*>(e->getUserData());
+  });
+  auto text = [](const char* s) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, s, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  };
+  text("no");
+  pump();
+  d->setTextInputActive(true);
+  text("h\xC3\xA9");
+  pump();
+  d->setTextInputActive(false);
+  EXPECT_EQ(typed, "h\xC3\xA9");
+}
+
 TEST_F(WindowInput, CloseEndsTheAppAndMinimiseGoesToTheBackground) {
   std::string life;
   d->onEnterBackground = [&] { life += "bg "; };
