@@ -40,7 +40,7 @@ std::vector<Ref<act::FiniteTimeAction>> tapGesture() {
 
 }  // namespace
 
-bool MainGame::openNotice(const char* title, float okY) {
+bool MainGame::openNotice(const char* title) {
   if (noticeLayer_) return false;
   pauseSceneInput();
   noticeLayer_ = addChild(engine::Layer::create(), 5000);
@@ -50,7 +50,6 @@ bool MainGame::openNotice(const char* title, float okY) {
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->setPosition(W / 2, H / 2 + 72);
   noticeLayer_->addChild(label);
-  (void)okY;
   return true;
 }
 
@@ -157,7 +156,7 @@ void MainGame::lessonTint(engine::Sprite* piece, float waitFirst, float lit, flo
 }
 
 void MainGame::showStarterNotice() {
-  if (!openNotice("--= How To =--\nFirst Level", -106)) return;
+  if (!openNotice("--= How To =--\nFirst Level")) return;
   noticeFrame(false);
   lessonSource(1, 1);
   engine::Sprite* line = lessonPiece("line1.png", 2, 1, 0);
@@ -179,7 +178,7 @@ void MainGame::showStarterNotice() {
 }
 
 void MainGame::showNightmareNotice() {
-  if (!openNotice("-= How To =-\nNightmare Level", -108)) return;
+  if (!openNotice("-= How To =-\nNightmare Level")) return;
   noticeFrame(true);
   engine::Sprite* split = lessonPiece("split.png", 2, 1, 0);
   split->setScaleY(3);

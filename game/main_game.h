@@ -98,6 +98,7 @@ class MainGame : public engine::Scene {
   engine::Node* sparkEmitter() const { return spark_.get(); }
   int coinsEarned() const { return coinsEarned_; }
   const std::vector<BgPoint>& pipeEnds() const { return cellOwner_.pipeEnds; }
+  engine::DrawNode* glowDot(int i) const { return cellOwner_.glowDots[i].get(); }
   // Cells redrawn by the last Display call (the tap benchmark and tests read it).
   int lastRedrawCount() const { return lastRedraw_; }
   // Screen position of a cell's centre.
@@ -134,7 +135,7 @@ class MainGame : public engine::Scene {
   void optionsSkipLevelB(GameButton* sender);
   void pressPulse(GameButton* button);
   // Notices
-  bool openNotice(const char* title, float okY);
+  bool openNotice(const char* title);
   void makeNoticeBG();
   void noticeFrame(bool arrows);
   void addNoticeCloser(float okY);

@@ -128,6 +128,14 @@ TEST_F(GameSceneTest, NightmareLevelsOfEarlyPacksOpenWithTheirNoticeAndThePipeFi
   EXPECT_NE(scene->noticeLayer(), nullptr);
   EXPECT_FALSE(scene->pipeEnds().empty());
   EXPECT_EQ(playCount("sound.ogg/musicnm.ogg"), 1);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(scene->glowDot(i)->getParent(), scene->backgroundNode());
+  // Color gives the system's own background; the glow dots go with the pipe field.
+  closeNotices();
+  tapNode(scene->levelButton());
+  harness->advanceSeconds(1.2);
+  tapNode(scene->optionsButton(0));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(scene->glowDot(i)->getParent(), nullptr);
+  EXPECT_EQ(scene->backgroundNode()->getChildrenCount(), 1u);  // its shading overlay, no dots
 }
 
 TEST_F(GameSceneTest, TheColorNoticeComesOnTheSecondSystemOfAnEarlyPack) {
