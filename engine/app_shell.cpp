@@ -4,9 +4,9 @@
 // pass.
 #include "engine/app_shell.h"
 
-#include <SDL_timer.h>
-
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 
@@ -94,6 +94,8 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
       std::uint64_t n = 0;
       if (!value(v) || !parseNumber(v, n)) return fail("--frames needs a count");
       o.frames = n;
+    } else if (a == "--log") {
+      o.logToFile = true;
     } else if (a == "--assets") {
       if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
     } else {
@@ -110,7 +112,7 @@ int runApp(AppDelegate& app, int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "%s\nusage: %s [--headless] [--frame WxH] [--data-dir DIR] [--clock EPOCH] [--script FILE]\n"
-                 "          [--screenshots DIR] [--frames N] [--assets DIR]\n",
+                 "          [--screenshots DIR] [--frames N] [--assets DIR] [--log]\n",
                  error.c_str(), argc > 0 ? argv[0] : "flumo");
     return 2;
   }
@@ -120,6 +122,7 @@ int runApp(AppDelegate& app, int argc, char** argv) {
 int runApp(AppDelegate& app, const AppOptions& o) {
   Director* d = Director::getInstance();
   setWritablePath(o.dataDir.empty() ? defaultWritablePath() : o.dataDir);
+  if (o.logToFile) setLogFile(writablePath() + "flumo.log");
   setAssetsRoot(o.assetsDir.empty() ? executableDirectory() + "assets" : o.assetsDir);
   if (o.clockEpoch) setFixedClock(*o.clockEpoch);
 
@@ -184,19 +187,21 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       }
     }
   } else {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double last = SDL_GetPerformanceCounter() / freq;
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    auto sleepFor = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+    double last = seconds();
     double acc = 0;
     while (!done()) {
       const double dt = d->getAnimationInterval();
-      double now = SDL_GetPerformanceCounter() / freq;
+      double now = seconds();
       acc += now - last;
       last = now;
       view->pollEvents();
       if (!d->isAnimating()) {
         d->runQueuedFunctions();
         acc = 0;
-        SDL_Delay(16);
+        sleepFor(0.016);
         continue;
       }
       int steps = 0;
@@ -214,11 +219,12 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       }
       if (steps == kMaxCatchUpUpdates) acc = 0;  // too far behind: drop the backlog
       d->drawFrame();
-      double spare = dt - acc - (SDL_GetPerformanceCounter() / freq - last);
-      if (spare > 0.002) SDL_Delay(static_cast<Uint32>((spare - 0.001) * 1000));
+      double spare = dt - acc - (seconds() - last);
+      if (spare > 0.002) sleepFor(spare - 0.001);
     }
   }
   d->shutdown();
+  if (o.logToFile) setLogFile("");
   return 0;
 }
 

@@ -34,10 +34,11 @@ struct AppOptions {
   std::string screenshotDir;   // default: the working folder
   std::optional<std::uint64_t> frames;  // stop after N frames
   std::string assetsDir;       // default: "<exe dir>/assets"
+  bool logToFile = false;      // also write the log to "flumo.log" in the data directory
 };
 
 // Parses --headless --frame WxH --data-dir DIR --clock EPOCH --script FILE --screenshots DIR
-// --frames N --assets DIR. On a bad option: nullopt and the reason in *error.
+// --frames N --assets DIR --log. On a bad option: nullopt and the reason in *error.
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error);
 
 // The whole life of the app; returns the process exit code.

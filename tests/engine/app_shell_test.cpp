@@ -10,6 +10,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/draw_node.h"
+#include "engine/file_io.h"
 #include "engine/event_dispatcher.h"
 #include "engine/image.h"
 #include "engine/scene.h"
@@ -21,7 +22,7 @@ namespace {
 TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   std::string err;
   auto o = parseAppOptions({"--headless", "--frame", "1080x2340", "--data-dir", "/tmp/d", "--clock", "1700000000",
-                            "--script", "s.txt", "--screenshots", "shots", "--frames", "90", "--assets", "/a"},
+                            "--script", "s.txt", "--screenshots", "shots", "--frames", "90", "--assets", "/a", "--log"},
                            &err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -33,6 +34,7 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(o->screenshotDir, "shots");
   EXPECT_EQ(o->frames, 90u);
   EXPECT_EQ(o->assetsDir, "/a");
+  EXPECT_TRUE(o->logToFile);
 
   auto defaults = parseAppOptions({}, &err);
   ASSERT_TRUE(defaults);
@@ -120,7 +122,11 @@ TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   o.clockEpoch = 1'000'000;
   o.scriptFile = (dir / "run.txt").string();
   o.screenshotDir = (dir / "shots").string();
+  o.logToFile = true;
   ASSERT_EQ(runApp(app, o), 0);
+  auto log = readWholeFile((dir / "data" / "flumo.log").string());
+  ASSERT_TRUE(log);
+  EXPECT_NE(std::string(log->begin(), log->end()).find("screenshot"), std::string::npos);
   EXPECT_TRUE(app.launched);
   ASSERT_EQ(app.taps.size(), 1u);  // the tap after quit never happens
   EXPECT_EQ(app.taps[0], Vec2(100, 200));
