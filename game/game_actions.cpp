@@ -67,7 +67,8 @@ void MainGame::switchButton(int button, bool on) {
   shown_[button] = on;
   // A hidden button takes no touches: they go on to whatever lies below it.
   b->setTouchEnabled(on);
-  if (button == 1) setUndoOpacity();
+  // The undo rule applies to the shown button; a hidden one stays transparent.
+  if (button == 1 && on) setUndoOpacity();
 }
 
 void MainGame::turnSprite(int row, int column, float duration, bool easeOut) {

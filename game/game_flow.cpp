@@ -129,11 +129,11 @@ void MainGame::ShowResults() {
 
   for (int i = 0; i < 5; ++i) {
     const StarSlot place = resultStarPlace(layout_, i);
-    const StarSlot shift = resultStarShift(stars, i);
+    auto off = engine::Sprite::create("star_off.png");
+    const StarSlot shift = resultStarShiftInPanel(layout_, stars, i, off->getContentSize().height);
     auto makeRoom = [shift] {
       return act::Sequence::create(act::DelayTime::create(2), act::MoveBy::create(0.3f, {shift.x, shift.y}));
     };
-    auto off = engine::Sprite::create("star_off.png");
     off->setPosition(place.x, place.y);
     off->runAction(makeRoom());
     panel->addChild(off, 100);

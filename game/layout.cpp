@@ -38,3 +38,12 @@ StarSlot resultStarShift(int stars, int index) {
   static constexpr StarSlot kShift[5] = {{36, -18}, {18, 18}, {0, -18}, {-18, 18}, {-36, -18}};
   return kShift[index];
 }
+
+StarSlot resultStarShiftInPanel(const GameLayout& layout, int stars, int index, float starHeight) {
+  StarSlot shift = resultStarShift(stars, index);
+  const float y = resultStarPlace(layout, index).y;
+  const float panel = 3.0f * layout.cell;
+  const float lowest = starHeight / 2, highest = panel - starHeight / 2;
+  if (lowest <= highest) shift.y = std::clamp(y + shift.y, lowest, highest) - y;
+  return shift;
+}

@@ -31,3 +31,6 @@ struct StarSlot {
 };
 StarSlot resultStarPlace(const GameLayout& layout, int index);
 StarSlot resultStarShift(int stars, int index);
+// The shift, its downward or upward part cut short where a star of that height would leave
+// the panel (3 cells high): the player always sees whole stars.
+StarSlot resultStarShiftInPanel(const GameLayout& layout, int stars, int index, float starHeight);

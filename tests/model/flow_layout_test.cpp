@@ -61,6 +61,13 @@ TEST(GameLayout, ResultStars) {
   EXPECT_FLOAT_EQ(resultStarShift(5, 3).y, -40);
   EXPECT_FLOAT_EQ(resultStarShift(4, 0).x, 36);
   EXPECT_FLOAT_EQ(resultStarShift(2, 3).y, 18);
+  // Whole stars: with five, 48-point stars go down only until they touch the panel's edge;
+  // small ones and the zig-zag of four keep their full move.
+  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 5, 2, 48).y, -30);
+  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 5, 2, 28).y, -40);
+  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 4, 0, 48).y, -18);
+  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 4, 1, 48).y, 18);
+  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 4, 1, 48).x, 18);
 }
 
 }  // namespace

@@ -204,3 +204,43 @@ TEST_F(GameSceneTest, SwitchesOffMeansNoMusicNoSoundNoVibration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameSceneTest, FiveStarsStayWholeOnTheResultsPanel) {
+  ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
+  closeNotices();
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_EQ(scene->coinsEarned(), 5);
+  harness->advanceSeconds(4);
+  engine::Node* panel = scene->resultsPanel();
+  ASSERT_NE(panel, nullptr);
+  int stars = 0;
+  for (engine::Node* child : panel->getChildren()) {
+    if (child->getLocalZOrder() != 100 && child->getLocalZOrder() != 101) continue;
+    ++stars;
+    const engine::Rect box = child->getBoundingBox();
+    EXPECT_GE(box.getMinY(), 0) << "a star hangs below the screen";
+    EXPECT_LE(box.getMaxY(), panel->getContentSize().height);
+  }
+  EXPECT_EQ(stars, 10);
+  EXPECT_FLOAT_EQ(panel->getPositionY(), 0);
+}
+
+TEST_F(GameSceneTest, AHiddenUndoButtonStaysHiddenThroughRestart) {
+  ASSERT_NE(openAt(1, 0, 2), nullptr);
+  closeNotices();
+  int r, c;
+  ASSERT_TRUE(findCell([](const BoardCell& b) { return b.current != 0 && b.current != 15; }, r, c));
+  tapCellOf(r, c);
+  harness->advanceSeconds(0.6);
+  tapNode(scene->actionButton(1));
+  harness->advanceSeconds(0.6);
+  ASSERT_FALSE(scene->buttonShown(1));
+  scene->levelRebuild();
+  harness->advanceSeconds(0.6);
+  EXPECT_FALSE(scene->buttonShown(1));
+  EXPECT_EQ(scene->actionButton(1)->getOpacity(), 0);
+}
+
+}  // namespace
