@@ -1,7 +1,10 @@
 // The click feedback follows the sound switch, and the switches load with their defaults.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "core/switches.h"
 #include "engine/audio.h"
@@ -34,7 +37,9 @@ TEST(Switches, ClickFeedbackOnlyWithSound) {
 }
 
 TEST(Switches, LoadWithDefaultsOn) {
-  const auto dir = std::filesystem::temp_directory_path() / "flumo_switches_test";
+  static int run = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("flumo_switches_test_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
   std::filesystem::remove_all(dir);
   engine::setWritablePath(dir.string());
   isSound = isMusic = false;
