@@ -74,8 +74,68 @@ void SdlRenderDevice::clear(Color4B c) {
   SDL_RenderClear(renderer_);
 }
 
+namespace {
+
+// The two triangles at indices[i .. i + 6) cover an axis-aligned rectangle of one colour.
+bool solidRectangle(const Vertex* v, const int* idx, SDL_FRect* out, Color4B* color) {
+  const Vertex* p[6];
+  for (int k = 0; k < 6; ++k) p[k] = &v[idx[k]];
+  float x0 = p[0]->x, x1 = p[0]->x, y0 = p[0]->y, y1 = p[0]->y;
+  for (const Vertex* q : p) {
+    if (!(q->color == p[0]->color)) return false;
+    x0 = std::min(x0, q->x);
+    x1 = std::max(x1, q->x);
+    y0 = std::min(y0, q->y);
+    y1 = std::max(y1, q->y);
+  }
+  // Every vertex on a corner; each triangle with three different corners; together all four.
+  int seen = 0;
+  for (int t = 0; t < 2; ++t) {
+    int mine = 0;
+    for (int k = 0; k < 3; ++k) {
+      const Vertex* q = p[t * 3 + k];
+      bool onX = q->x == x0 || q->x == x1, onY = q->y == y0 || q->y == y1;
+      if (!onX || !onY) return false;
+      int corner = (q->x == x1 ? 1 : 0) | (q->y == y1 ? 2 : 0);
+      if (mine & (1 << corner)) return false;
+      mine |= 1 << corner;
+    }
+    seen |= mine;
+  }
+  if (seen != 15 || x1 <= x0 || y1 <= y0) return false;
+  *out = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+  *color = p[0]->color;
+  return true;
+}
+
+}  // namespace
+
 void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
+  if (!texture && blend == BlendMode::Opaque) {
+    // Opaque flat rectangles (backgrounds, bands, straight lines) as fills: in software a fill
+    // costs a tenth of the same two triangles. Other triangles keep their place in between.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    int runStart = 0;
+    for (int i = 0; i + 6 <= indexCount; i += 3) {
+      SDL_FRect rect;
+      Color4B c;
+      if (!solidRectangle(vertices, indices + i, &rect, &c)) continue;
+      if (i > runStart) {
+        SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
+                           indices + runStart, i - runStart);
+      }
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &rect);
+      i += 3;
+      runStart = i + 3;
+    }
+    if (runStart < indexCount) {
+      SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
+                         indices + runStart, indexCount - runStart);
+    }
+    return;
+  }
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
                        : blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
                                                     : SDL_BLENDMODE_BLEND;
