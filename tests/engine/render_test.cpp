@@ -194,6 +194,20 @@ TEST_F(RenderTest, OpaquePicturesBlendOnceTheyAreFaded) {
   EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(127, 0, 128, 255)));
 }
 
+TEST_F(RenderTest, FlatShapesKeepTheirOrderWhateverTheirKind) {
+  auto dn = DrawNode::create();
+  dn->drawSolidRect(Vec2(0, 0), Vec2(100, 100), Color4F(1, 0, 0, 1));
+  dn->drawTriangle(Vec2(0, 0), Vec2(100, 0), Vec2(0, 100), Color4F(0, 1, 0, 1));
+  dn->drawSolidRect(Vec2(0, 0), Vec2(30, 30), Color4F(0, 0, 1, 1));
+  dn->drawSolidRect(Vec2(200, 0), Vec2(250, 50), Color4F(1, 1, 1, 0.5f));  // blended, not a fill
+  scene->addChild(dn);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(90, 90), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(40, 40), Color4B(0, 255, 0, 255)));
+  EXPECT_TRUE(near(h->pixelAt(10, 10), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(h->pixelAt(225, 25), Color4B(128, 128, 128, 255), 2));
+}
+
 TEST_F(RenderTest, OpacityCascadesOnlyWhenAsked) {
   auto parent = Node::create();
   parent->setOpacity(0);
