@@ -15,8 +15,20 @@
 namespace engine {
 namespace {
 
+// Fonts stay open for the life of the process and are closed at its end.
+struct FontCache {
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+  ~FontCache() {
+    if (!TTF_WasInit()) return;
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();
+    TTF_Quit();
+  }
+};
+
 TTF_Font* openFont(const std::string& path, int size, bool bold, bool italic) {
-  static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+  static FontCache cache;
+  auto& fonts = cache.fonts;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     FLUMO_LOGE("font engine failed: %s", TTF_GetError());
     return nullptr;
