@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/kv_store.h"
+#include "engine/polygon_sprite.h"
 #include "engine/test_harness.h"
 #include "engine/vibration.h"
 #include "game/main_game.h"

@@ -228,3 +228,84 @@ TEST_F(GameSceneTest, NoIndicatorWithFewerThanTwoPoweredEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameSceneTest, VentilationFansWindDownWhenTheirEndLosesPower) {
+  ASSERT_NE(openAt(6, 5, 3), nullptr);
+  closeNotices();
+  int r = -1, c = -1;
+  for (int i = 0; i < kBoardCells && r < 0; ++i) {
+    const BoardCell& cell = scene->board().data.cells[i];
+    if (cell.role == kRoleEnd && cell.powered) r = i / kBoardColumns, c = i % kBoardColumns;
+  }
+  ASSERT_GE(r, 0) << "no powered end to watch";
+  engine::Sprite* end = scene->fixtureSprite(r, c);
+  ASSERT_EQ(end->getChildrenCount(), 2u);
+  engine::Node* fan = end->getChildren()[0];
+  engine::Node* spin = end->getChildren()[1];
+  EXPECT_EQ(fan->getOpacity(), 0);
+  EXPECT_EQ(spin->getOpacity(), 255);
+  EXPECT_EQ(spin->getNumberOfRunningActions(), 1);
+  const auto* picture = static_cast<engine::PolygonSprite*>(end)->getPolygon();
+
+  tapCellOf(r, c);  // the end's own piece turns away from its feed
+  ASSERT_FALSE(scene->board().cell(r, c).powered);
+  harness->advanceSeconds(1.1);
+  EXPECT_EQ(fan->getOpacity(), 255);
+  EXPECT_EQ(spin->getOpacity(), 0);
+  EXPECT_GT(fan->getNumberOfRunningActions(), 0) << "still winding down";
+  EXPECT_EQ(static_cast<engine::PolygonSprite*>(end)->getPolygon(), picture) << "fan ends keep their picture";
+  harness->advanceSeconds(5.5);
+  EXPECT_EQ(fan->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(GameSceneTest, HighlightTintsNewlyPoweredPiecesInAWaveFromTheLastTap) {
+  ASSERT_NE(openAt(6, 0, 3, 3), nullptr);
+  closeNotices();
+  // X: a piece on whose turn a run of the solved network hangs.
+  Board solved = scene->board();
+  for (auto& cell : solved.data.cells) cell.current = cell.solution;
+  solved.TraceOn();
+  int x = -1, far = -1;
+  for (int i = 0; i < kBoardCells && x < 0; ++i) {
+    const int r = i / kBoardColumns, c = i % kBoardColumns;
+    if (!scene->pieceSprite(r, c) || i == kSourceRow * kBoardColumns + kSourceColumn) continue;
+    Board trial = solved;
+    trial.cell(r, c).current = rotateClockwise(trial.cell(r, c).current);
+    trial.TraceOn();
+    for (int k = 0; k < kBoardCells; ++k) {
+      const int kr = k / kBoardColumns, kc = k % kBoardColumns;
+      if (!trial.data.cells[k].powered && solved.data.cells[k].powered && scene->pieceSprite(kr, kc) &&
+          solved.flowDistance(kr, kc) >= solved.flowDistance(r, c) + 3) {
+        x = i, far = k;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(x, 0);
+  const int xr = x / kBoardColumns, xc = x % kBoardColumns;
+  scene->GameHL(ButtonPhase::Ended);
+  ASSERT_EQ(scene->board().data.highlighted, 1);
+  // Everything else in place, X turned one step away.
+  for (int i = 0; i < kBoardCells; ++i) {
+    const int r = i / kBoardColumns, c = i % kBoardColumns;
+    const BoardCell& cell = scene->board().cell(r, c);
+    const int taps = i == x ? (tapsToSolve(cell.current, cell.solution) + 3) % 4 : tapsToSolve(cell.current, cell.solution);
+    for (int t = 0; t < taps; ++t) tapCellOf(r, c);
+  }
+  ASSERT_FALSE(scene->board().data.solved);
+  harness->advanceSeconds(6);
+  const std::uint8_t* rgb = scene->packRecord().systemColour[0];
+  const engine::Color3B flow(rgb[0], rgb[1], rgb[2]);
+  engine::Sprite* distant = scene->pieceSprite(far / kBoardColumns, far % kBoardColumns);
+  ASSERT_NE(distant->getColor(), flow);
+  tapCellOf(xr, xc);  // X into place: the run behind it fills from X outward
+  harness->advanceSeconds(0.75);  // X itself: 0.2 s wait, then 0.5 s of tint
+  EXPECT_EQ(scene->pieceSprite(xr, xc)->getColor(), flow);
+  EXPECT_NE(distant->getColor(), flow) << "the wave reached a piece three steps on already";
+  harness->advanceSeconds(2.5);
+  EXPECT_EQ(distant->getColor(), flow);
+}
+
+}  // namespace
