@@ -178,13 +178,15 @@ int runApp(AppDelegate& app, const AppOptions& o) {
           break;
         }
       }
+      // A stopped frame loop (the game went to the background) still counts frames, so that
+      // --frames and the script's waits end the run.
       if (d->isAnimating()) {
         d->update(static_cast<float>(dt));
-        ++frames;
-        if (script) script->afterUpdate();
       } else {
         d->runQueuedFunctions();
       }
+      ++frames;
+      if (script) script->afterUpdate();
     }
   } else {
     using Clock = std::chrono::steady_clock;
