@@ -244,6 +244,18 @@ TEST_F(RenderTest, DrawOrderFollowsLocalThenGlobalZ) {
   a->setGlobalZOrder(1);
   h->renderFrame();
   EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B::WHITE));
+  // A global z carries the node's subtree with it.
+  auto child = Sprite::create("white.png");
+  child->setPosition(30, 10);  // right of a, over where c will be
+  b->addChild(child);
+  auto c = Sprite::create("red.png");
+  c->setPosition(180, 50);
+  scene->addChild(c);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(175, 50), Color4B(255, 0, 0, 255)));
+  b->setGlobalZOrder(2);
+  h->renderFrame();
+  EXPECT_TRUE(near(h->pixelAt(175, 50), Color4B::WHITE));
 }
 
 TEST_F(RenderTest, NegativeScaleMirrorsAboutTheAnchor) {

@@ -32,6 +32,18 @@ TEST(Scheduler, TimersAndActionsRunInTheOrderTheyWereStartedThenUpdateHandlers) 
   s->unscheduleUpdate(&log);
 }
 
+TEST(Scheduler, UpdateHandlersRunByPriorityGameThenParticlesThenPhysics) {
+  Scheduler s;
+  std::string log;
+  int physics = 0, particles = 0, game = 0, late = 0;
+  s.scheduleUpdate([&](float) { log += "physics "; }, &physics, kUpdatePriorityPhysics, false);
+  s.scheduleUpdate([&](float) { log += "particles "; }, &particles, kUpdatePriorityParticles, false);
+  s.scheduleUpdate([&](float) { log += "game "; }, &game, kUpdatePriorityDefault, false);
+  s.scheduleUpdate([&](float) { log += "game2 "; }, &late, kUpdatePriorityDefault, false);
+  s.update(kDt);
+  EXPECT_EQ(log, "game game2 particles physics ");
+}
+
 TEST(Scheduler, IntervalsCarryOvershootAndShortTimersFireAsOftenAsDue) {
   Scheduler s;
   int every100ms = 0, every5ms = 0;
