@@ -159,3 +159,31 @@ TEST(AppShell, FramesOptionStopsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppShell, WindowedRunStepsFixedUpdatesAndTakesFrameSizedShots) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("flumo-window-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "run.txt") << "wait 0.1\ntap 50 60\nshot w\nwait 0.1\nquit\n";
+  TinyApp app;
+  AppOptions o;
+  o.headless = false;  // a real window on SDL's dummy video driver
+  o.frameWidth = 360;
+  o.frameHeight = 640;
+  o.dataDir = (dir / "data").string();
+  o.scriptFile = (dir / "run.txt").string();
+  o.screenshotDir = (dir / "shots").string();
+  ASSERT_EQ(runApp(app, o), 0);
+  EXPECT_EQ(app.taps.size(), 1u);
+  EXPECT_GE(app.updates, 14);  // 6 + 2 + 6 updates of 1/60 s, whatever the window's pace
+  Image shot;
+  ASSERT_TRUE(loadImageFile((dir / "shots" / "w.png").string(), shot));
+  EXPECT_EQ(shot.width, 360);
+  EXPECT_EQ(shot.height, 640);
+  EXPECT_EQ(shot.pixel(50, 640 - 60).g, 255);
+  fs::remove_all(dir);
+}
+
+}  // namespace
