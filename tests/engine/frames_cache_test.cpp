@@ -19,12 +19,18 @@ using namespace engine::testing;
 const Color4B kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255), kClear(0, 0, 0, 0);
 
 // Atlas 64 x 64 px: "a%d" 16 x 16 solid frames in row 0 (grey levels), "rot" at (0, 16) stored
-// turned clockwise (unrotated 16 x 8: red left half, blue right half), "trim" at (32, 16): a
-// 10 x 10 green square that sat at the top-left of a 20 x 20 source.
+// turned clockwise (unrotated 16 x 8: red top-left, blue top-right, green bottom-left, white
+// bottom-right), "trim" at (32, 16): a 10 x 10 green square that sat at the top-left of a
+// 20 x 20 source.
 void writeSheet() {
   paint("sheet-1.png", 64, 64, [](int x, int y) {
     if (y < 16) return Color4B(static_cast<std::uint8_t>(60 * (x / 16) + 10), 0, 0, 255);
-    if (x < 8 && y >= 16 && y < 32) return y < 24 ? kRed : kBlue;
+    if (x < 8 && y >= 16 && y < 32) {
+      // Turned clockwise: atlas (x, y) holds the unrotated pixel (y - 16, 7 - x).
+      const int ux = y - 16, uy = 7 - x;
+      if (uy < 4) return ux < 8 ? kRed : kBlue;
+      return ux < 8 ? kGreen : Color4B(255, 255, 255, 255);
+    }
     if (x >= 32 && x < 42 && y >= 16 && y < 26) return kGreen;
     return kClear;
   });
@@ -75,8 +81,10 @@ TEST_F(Frames, FramesAreFoundByNameAndDrawnTheRightWayRound) {
   s.scene->addChild(rot);
   s.scene->addChild(trim);
   s.h.renderFrame();
-  EXPECT_EQ(s.h.pixelAt(98, 100), kRed);
-  EXPECT_EQ(s.h.pixelAt(102, 100), kBlue);
+  EXPECT_EQ(s.h.pixelAt(98, 101), kRed);  // 8 x 4 points centred on (100, 100)
+  EXPECT_EQ(s.h.pixelAt(102, 101), kBlue);
+  EXPECT_EQ(s.h.pixelAt(98, 99), kGreen);
+  EXPECT_EQ(s.h.pixelAt(102, 99), Color4B(255, 255, 255, 255));
   // The trimmed square keeps its place in the top-left quarter of the untrimmed frame.
   EXPECT_EQ(s.h.pixelAt(197, 103), kGreen);
   EXPECT_NE(s.h.pixelAt(203, 97), kGreen);
