@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,24 +128,35 @@ void wholeFrame(benchmark::State& state, int textureCount) {
   state.counters["submissions"] = d.renderer().lastStats().submissions;
 }
 
-void rawSdl(benchmark::State& state, int textureCount) {
-  Fixture f(textureCount);
-  Director& d = f.harness->director();
+// A raw SDL program of its own (surface, software renderer, textures) replaying the batches the
+// engine sent for the current frame.
+struct RawProgram {
   RecordingDevice rec;
-  d.renderer().collect(d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
-  d.renderer().submit(rec);
-
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  SDL_Surface* surface;
+  SDL_Renderer* r;
   std::map<void*, SDL_Texture*> mine;
-  for (std::size_t i = 0; i < f.textures.size(); ++i) {
-    const Image& img = f.images[i];
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    mine[f.textures[i]->getNative()] = t;
+
+  explicit RawProgram(Fixture& f) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    r = SDL_CreateSoftwareRenderer(surface);
+    for (std::size_t i = 0; i < f.textures.size(); ++i) {
+      const Image& img = f.images[i];
+      SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+      SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+      mine[f.textures[i]->getNative()] = t;
+    }
   }
-  for (auto _ : state) {
+  ~RawProgram() {
+    for (auto& [k, t] : mine) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+  }
+  void capture(Director& d) {
+    rec.batches.clear();
+    d.renderer().collect(d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
+    d.renderer().submit(rec);
+  }
+  void submit() {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     for (const auto& b : rec.batches) {
@@ -156,10 +169,46 @@ void rawSdl(benchmark::State& state, int textureCount) {
     // The software renderer draws when the command queue is flushed.
     SDL_RenderFlush(r);
   }
-  state.counters["submissions"] = static_cast<double>(rec.batches.size());
-  for (auto& [k, t] : mine) SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
+};
+
+void rawSdl(benchmark::State& state, int textureCount) {
+  Fixture f(textureCount);
+  RawProgram raw(f);
+  raw.capture(f.harness->director());
+  for (auto _ : state) raw.submit();
+  state.counters["submissions"] = static_cast<double>(raw.rec.batches.size());
+}
+
+// The whole frame and the raw submission of the same frame's triangles, alternated so that both
+// see the same machine load; the counter is the ratio of their medians.
+void frameOverRaw(benchmark::State& state, int textureCount) {
+  Fixture f(textureCount);
+  Director& d = f.harness->director();
+  RawProgram raw(f);
+  std::vector<double> whole, rawTimes;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    d.update(1.0f / 60);
+    d.render();
+    auto t1 = Clock::now();
+    state.PauseTiming();
+    raw.capture(d);
+    state.ResumeTiming();
+    auto t2 = Clock::now();
+    raw.submit();
+    auto t3 = Clock::now();
+    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  double w = median(whole), r = median(rawTimes);
+  state.counters["whole_ms"] = w;
+  state.counters["raw_ms"] = r;
+  state.counters["ratio"] = r > 0 ? w / r : 0;
 }
 
 }  // namespace
@@ -170,5 +219,7 @@ BENCHMARK_CAPTURE(wholeFrame, one_texture, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeFrame, ten_textures, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rawSdl, one_texture, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rawSdl, ten_textures, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frameOverRaw, one_texture, 1)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frameOverRaw, ten_textures, 10)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
