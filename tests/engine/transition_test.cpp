@@ -116,6 +116,53 @@ TEST_F(TransitionTest, NoInputDuringATransitionAndAReplaceMeanwhileIsDropped) {
   EXPECT_EQ(touches, 1);
 }
 
+Ref<Scene> filled(Color4F c) {
+  auto s = Scene::create();
+  auto fill = DrawNode::create();
+  fill->drawSolidRect(Vec2(0, 0), Vec2(360, 640), c);
+  s->addChild(fill);
+  return s;
+}
+
+TEST_F(TransitionTest, MovesAndSlidesComeFromTheirSide) {
+  // Half-way through, which parts of the screen show the new (blue) scene and which the old (red).
+  struct Case {
+    const char* name;
+    Maker make;
+    Vec2 newAt, oldAt;
+  } cases[] = {
+      {"move in left", [](float d, const Ref<Scene>& s) { return Ref<Scene>(TransitionMoveInL::create(d, s)); },
+       Vec2(90, 320), Vec2(270, 320)},
+      {"slide in bottom", [](float d, const Ref<Scene>& s) { return Ref<Scene>(TransitionSlideInB::create(d, s)); },
+       Vec2(180, 100), Vec2(180, 540)},
+      {"slide in top", [](float d, const Ref<Scene>& s) { return Ref<Scene>(TransitionSlideInT::create(d, s)); },
+       Vec2(180, 540), Vec2(180, 100)},
+  };
+  for (const auto& c : cases) {
+    h.run(filled(Color4F::RED));
+    h.advance(1);
+    h.director().replaceScene(c.make(1, filled(Color4F::BLUE)));
+    h.advance(31);  // half-way (the first update starts it)
+    h.renderFrame();
+    EXPECT_EQ(h.pixelAt(c.newAt.x, c.newAt.y), Color4B(0, 0, 255, 255)) << c.name;
+    EXPECT_EQ(h.pixelAt(c.oldAt.x, c.oldAt.y), Color4B(255, 0, 0, 255)) << c.name;
+    h.advance(40);
+  }
+}
+
+TEST_F(TransitionTest, FlipTurnsTheOldSceneAwayThenTheNewOneIn) {
+  h.run(filled(Color4F::RED));
+  h.director().replaceScene(TransitionFlipX::create(1, filled(Color4F::BLUE)));
+  h.advance(16);  // a quarter: the old scene folded to about 70 % of the width
+  h.renderFrame();
+  EXPECT_EQ(h.pixelAt(180, 320), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(h.pixelAt(20, 320), Color4B(0, 0, 0, 255));
+  h.advance(30);  // three quarters: the new scene opening
+  h.renderFrame();
+  EXPECT_EQ(h.pixelAt(180, 320), Color4B(0, 0, 255, 255));
+  EXPECT_EQ(h.pixelAt(20, 320), Color4B(0, 0, 0, 255));
+}
+
 TEST_F(TransitionTest, TileFadeShowsTheNewSceneFromTheBottomLeftFirst) {
   auto a = Scene::create();
   auto red = DrawNode::create();
