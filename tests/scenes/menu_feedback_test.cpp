@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -143,8 +144,11 @@ class Feedback : public SceneTest {
   }
   // Waits for the answer: the transfer runs on the client's worker and its callback comes through
   // the main-thread queue, so frames are advanced with a little wall-clock time between them.
+  // Frames pass in microseconds headless, so the wait is bounded by the wall clock, generously: a
+  // loaded machine may take seconds to answer on the loopback.
   void waitForAnswer(LocalEndpoint& endpoint, std::size_t requests) {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (endpoint.bodies().size() >= requests && engine::HttpClient::getInstance().pendingCount() == 0) break;
       harness.advance(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

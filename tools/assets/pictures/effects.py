@@ -16,10 +16,14 @@ def shading():
     return pic
 
 
-def soft_disc(name, size, shows, core=0.35):
+def soft_disc(name, size, shows):
+    # A bell-shaped falloff: emitters draw dozens of these on top of each other, additively, and
+    # a disc that stays dense towards its rim sums to a hard-edged white mass (steam hiding the
+    # radiator, a jet reading as a cloud); this one keeps overlapping particles translucent.
     pic = Picture(name, size, size, shows)
     c = size / 2
-    fill = radial(pic, [(0, ("#ffffff", 1)), (core, ("#ffffff", 0.85)), (1, ("#ffffff", 0))])
+    fill = radial(pic, [(0, ("#ffffff", 1)), (0.2, ("#ffffff", 0.75)), (0.45, ("#ffffff", 0.35)),
+                        (0.7, ("#ffffff", 0.1)), (1, ("#ffffff", 0))])
     pic.add(circle(c, c, c, fill=fill))
     return pic
 
