@@ -6,6 +6,7 @@
 #include "core/prefs.h"
 #include "engine/action_ease.h"
 #include "engine/actions.h"
+#include "engine/animation.h"
 #include "game/main_game.h"
 
 using engine::Ref;
@@ -260,15 +261,15 @@ void MainGame::decorateSource(int row, int column) {
   if (hasServer(system_)) {
     auto lights = engine::Sprite::create("netserverl1.png");
     addCentred(fixture, lights.get());
-    std::vector<Ref<act::FiniteTimeAction>> frames;
+    // The frames are resolved once here; the loop itself only swaps them.
+    std::vector<Ref<engine::Sprite>> pictures;
+    std::vector<engine::SpriteFrame*> frames;
     for (const char* name : {"netserverl1.png", "netserverl2.png", "netserverl3.png", "netserverl4.png"}) {
-      std::string file = name;
-      frames.push_back(act::CallFuncN::create([file](engine::Node* n) {
-        static_cast<engine::Sprite*>(n)->setTexture(file);
-      }));
-      frames.push_back(act::DelayTime::create(0.8f));
+      pictures.push_back(engine::Sprite::create(name));
+      frames.push_back(pictures.back()->getSpriteFrame());
     }
-    lights->runAction(act::RepeatForever::create(act::Sequence::create(frames)));
+    auto animation = engine::Animation::createWithSpriteFrames(frames, 0.8f);
+    lights->runAction(act::RepeatForever::create(engine::Animate::create(animation.get())));
     return;
   }
   if (!hasValve(system_)) return;

@@ -57,6 +57,11 @@ Ref<engine::Node> makeSparkEmitter(int cell) {
   return spark;
 }
 
-void startEmitter(engine::Node* emitter) { static_cast<engine::ParticleSystemQuad*>(emitter)->resetSystem(); }
+void startEmitter(engine::Node* emitter, bool removeWhenDone) {
+  auto* system = static_cast<engine::ParticleSystemQuad*>(emitter);
+  // Set only now: an idle emitter that is still waiting for its start counts as finished.
+  if (removeWhenDone) system->setAutoRemoveOnFinish(true);
+  system->resetSystem();
+}
 
 void stopEmitter(engine::Node* emitter) { static_cast<engine::ParticleSystemQuad*>(emitter)->stopSystem(); }

@@ -7,5 +7,7 @@
 engine::Ref<engine::Node> makeRingBurst(int cell);
 // Runs without end once started; stopped, its particles die out.
 engine::Ref<engine::Node> makeSparkEmitter(int cell);
-void startEmitter(engine::Node* emitter);
+// With removeWhenDone the emitter leaves its parent once it has stopped and its last
+// particle has died.
+void startEmitter(engine::Node* emitter, bool removeWhenDone = false);
 void stopEmitter(engine::Node* emitter);

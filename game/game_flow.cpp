@@ -81,9 +81,10 @@ void MainGame::showRing(int z, Vec2 position, float delay) {
   ring->setPosition(position);
   ring->setVisible(false);
   addChild(ring, z);
+  // Once its stars have run out the burst leaves the scene, so replays do not pile them up.
   ring->runAction(act::Sequence::create(act::DelayTime::create(delay), act::CallFuncN::create([](engine::Node* n) {
                                           n->setVisible(true);
-                                          startEmitter(n);
+                                          startEmitter(n, true);
                                         })));
 }
 

@@ -1,0 +1,177 @@
+// A long session in one puzzle scene: many taps, undos, hints, background changes and replays
+// leave the scene as big as it was, and a steady frame allocates nothing.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/event_dispatcher.h"
+#include "game/level_rules.h"
+#include "tests/scenes/game_fixture.h"
+
+// Counting allocations for this test executable (one replacement per program: reuse this one).
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int countNodes(const engine::Node* n) {
+  int count = 1;
+  for (const engine::Node* child : n->getChildren()) count += countNodes(child);
+  return count;
+}
+
+int countActions(const engine::Node* n) {
+  int count = n->getNumberOfRunningActions();
+  for (const engine::Node* child : n->getChildren()) count += countActions(child);
+  return count;
+}
+
+struct SceneSize {
+  int nodes, actions;
+  std::size_t listeners;
+};
+
+class GameSoakTest : public GameSceneTest {
+ protected:
+  SceneSize size() const {
+    return {countNodes(scene.get()), countActions(scene.get()),
+            harness->director().getEventDispatcher()->listenerCount()};
+  }
+
+  engine::Vec2 firstPiece() const {
+    for (int i = 0; i < kBoardCells; ++i) {
+      const int r = i / kBoardColumns, c = i % kBoardColumns;
+      if (scene->pieceSprite(r, c)) return scene->cellCentre(r, c);
+    }
+    ADD_FAILURE() << "no piece on the board";
+    return {};
+  }
+
+  // Turns every wrong piece into place, the fewest taps each.
+  void solve() {
+    for (int guard = 0; guard < 400 && !scene->board().data.solved; ++guard) {
+      const auto wrong = wrongCells(scene->board());
+      if (wrong.empty()) break;
+      const CellPos p = wrong.front();
+      const BoardCell& cell = scene->board().cell(p.row, p.column);
+      const int taps = tapsToSolve(cell.current, cell.solution);
+      for (int i = 0; i < taps && !scene->board().data.solved; ++i) tapCellOf(p.row, p.column);
+    }
+  }
+
+  GameButton* replayButton() const {
+    for (engine::Node* child : scene->resultsPanel()->getChildren()) {
+      if (auto* b = dynamic_cast<GameButton*>(child); b && b->getPositionX() < scene->layout().width / 2) return b;
+    }
+    return nullptr;
+  }
+
+  // One round as a restless player plays it: taps, undos, hints, two new backgrounds, then a
+  // win with a wasted turn (four stars, so the replay button is there) and a replay.
+  void playRound() {
+    prefsCrypted->coins = 2;
+    scene->bonusUpdate(0, 0);
+    const engine::Vec2 piece = firstPiece();
+    for (int i = 0; i < 8 && !scene->board().data.solved; ++i) {
+      harness->tap(piece.x, piece.y);
+      harness->advanceSeconds(0.1);
+    }
+    for (int i = 0; i < 4; ++i) {
+      tapNode(scene->actionButton(1));
+      harness->advanceSeconds(0.2);
+    }
+    harness->advanceSeconds(0.6);
+    for (int i = 0; i < 2 && !scene->board().data.solved; ++i) {
+      tapNode(scene->actionButton(2));
+      harness->advanceSeconds(0.6);
+    }
+    tapNode(scene->levelButton());
+    harness->advanceSeconds(1.2);
+    tapNode(scene->optionsButton(0));
+    harness->advanceSeconds(0.3);
+    tapNode(scene->optionsButton(0));
+    harness->keyBack();
+    harness->advanceSeconds(1.5);
+    solve();
+    ASSERT_TRUE(scene->board().data.solved);
+    ASSERT_LE(scene->coinsEarned(), 4);
+    harness->advanceSeconds(4);
+    GameButton* replay = replayButton();
+    ASSERT_NE(replay, nullptr);
+    tapNode(replay);
+    ASSERT_FALSE(scene->board().data.solved);
+    // Past every appear animation, the burst's last stars and the options panel's removal.
+    harness->advanceSeconds(3);
+  }
+};
+
+TEST_F(GameSoakTest, ReplaysAndHelpersLeaveTheSceneAsBigAsItWas) {
+  // A gauge system with the rocking valve, the network with its indicators and server, and the
+  // ventilation with its fans.
+  for (int system : {0, 4, 5}) {
+    SCOPED_TRACE(system);
+    ASSERT_NE(openAt(6, system, 3), nullptr);
+    closeNotices();
+    playRound();
+    const SceneSize first = size();
+    for (int round = 0; round < 5; ++round) playRound();
+    const SceneSize later = size();
+    EXPECT_EQ(later.nodes, first.nodes);
+    EXPECT_EQ(later.listeners, first.listeners);
+    EXPECT_LE(later.actions, first.actions + 25);  // the dust's drifts come and go
+    scene = nullptr;
+    harness->run(engine::Scene::create());
+    harness->advance(2);
+  }
+}
+
+TEST_F(GameSoakTest, AnIdleSceneStaysTheSameSizeForMinutes) {
+  // The network system: its indicator rounds and the auto-hint sweep keep running all along.
+  ASSERT_NE(openAt(4, 4, 3), nullptr);
+  closeNotices();
+  harness->advanceSeconds(60);
+  const SceneSize first = size();
+  harness->advanceSeconds(600);
+  const SceneSize later = size();
+  EXPECT_EQ(later.nodes, first.nodes);
+  EXPECT_EQ(later.listeners, first.listeners);
+  EXPECT_LE(later.actions, first.actions + 25);
+}
+
+TEST_F(GameSoakTest, ASteadyFrameAllocatesNothing) {
+  // Pack 7: the auto-hint waits 40 s. The gauges, the valve, the server's lights, the
+  // indicators and the dust keep moving; the window falls between two indicator rounds.
+  for (int system : {0, 4}) {
+    SCOPED_TRACE(system);
+    ASSERT_NE(openAt(7, system, 3), nullptr);
+    closeNotices();
+    harness->advanceSeconds(3);
+    harness->renderFrame();
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < 30; ++i) {
+      harness->advance(1);
+      harness->renderFrame();
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    scene = nullptr;
+    harness->run(engine::Scene::create());
+    harness->advance(2);
+  }
+}
+
+}  // namespace
