@@ -75,13 +75,19 @@ class Event {
 class EventTouch : public Event {
  public:
   enum class EventCode { Began, Moved, Ended, Cancelled };
-  explicit EventTouch(EventCode code) : Event(Type::Touch), code_(code) {}
+  explicit EventTouch(EventCode code) : Event(Type::Touch), code_(code), touches_(&own_) {}
+  // The touches live in a list the caller keeps (the dispatcher reuses one between events).
+  EventTouch(EventCode code, std::vector<Touch*>* touches) : Event(Type::Touch), code_(code), touches_(touches) {}
+  EventTouch(const EventTouch&) = delete;
+  EventTouch& operator=(const EventTouch&) = delete;
   EventCode getEventCode() const { return code_; }
-  const std::vector<Touch*>& getTouches() const { return touches_; }
-  std::vector<Touch*> touches_;
+  const std::vector<Touch*>& getTouches() const { return *touches_; }
+  void addTouch(Touch* t) { touches_->push_back(t); }
 
  private:
   EventCode code_;
+  std::vector<Touch*> own_;
+  std::vector<Touch*>* touches_;
 };
 
 class EventKeyboard : public Event {

@@ -146,6 +146,15 @@ std::size_t EventDispatcher::listenerCount() const {
   return n;
 }
 
+void EventDispatcher::endDispatch() {
+  if (--dispatching_ > 0) return;
+  sweep();
+  // The listeners (and whatever their handlers hold) are not kept past the dispatch.
+  scratchOrder_.clear();
+  scratchClaimers_.clear();
+  scratchAll_.clear();
+}
+
 void EventDispatcher::sweep() {
   if (!needsSweep_) return;
   needsSweep_ = false;
@@ -162,7 +171,7 @@ void EventDispatcher::sweep() {
 
 namespace {
 // Draw order of the running scene: negative-z children, the node, the rest; global z on top.
-void walk(const Node* n, float inheritedZ, std::vector<std::pair<float, const Node*>>& out) {
+void walk(Node* n, float inheritedZ, std::vector<std::pair<float, Node*>>& out) {
   float z = n->getGlobalZOrder() != 0 ? n->getGlobalZOrder() : inheritedZ;
   const auto& kids = n->getChildren();
   std::size_t i = 0;
@@ -173,13 +182,20 @@ void walk(const Node* n, float inheritedZ, std::vector<std::pair<float, const No
 }  // namespace
 
 void EventDispatcher::computeDrawOrder() {
-  drawOrder_.clear();
   Scene* scene = Director::getInstance()->getRunningScene();
   if (!scene) return;
-  std::vector<std::pair<float, const Node*>> seq;
+  std::vector<std::pair<float, Node*>> local;
+  auto& seq = dispatching_ <= 1 ? scratchWalk_ : local;
+  seq.clear();
   walk(scene, 0, seq);
-  std::stable_sort(seq.begin(), seq.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < seq.size(); ++i) drawOrder_[seq[i].second] = i;
+  // Stable by construction: equal global z keeps tree order through the index tie-break.
+  for (std::size_t i = 0; i < seq.size(); ++i) seq[i].second->dispatchOrder_ = static_cast<std::uint32_t>(i);
+  std::sort(seq.begin(), seq.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->dispatchOrder_ < b.second->dispatchOrder_;
+  });
+  for (std::size_t i = 0; i < seq.size(); ++i) seq[i].second->dispatchOrder_ = static_cast<std::uint32_t>(i + 1);
+  seq.clear();
 }
 
 bool EventDispatcher::usable(const EventListener* l, bool engineOnly) const {
@@ -208,8 +224,7 @@ void EventDispatcher::collect(EventListener::Type a, EventListener::Type b, std:
     int rx = rank(x.get()), ry = rank(y.get());
     if (rx != ry) return rx < ry;
     if (rx == 0) {
-      auto ox = drawOrder_.find(x->node_), oy = drawOrder_.find(y->node_);
-      std::uint64_t vx = ox == drawOrder_.end() ? 0 : ox->second, vy = oy == drawOrder_.end() ? 0 : oy->second;
+      std::uint32_t vx = x->node_->dispatchOrder_, vy = y->node_->dispatchOrder_;
       if (vx != vy) return vx > vy;  // front-most first
       return x->seq_ > y->seq_;      // the later listener of one node first
     }
@@ -226,8 +241,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
     dispatchTouchEvent(static_cast<EventTouch*>(event));
     return;
   }
+  std::vector<Ref<EventListener>> local;
+  auto& order = dispatching_ == 0 ? scratchOrder_ : local;
   ++dispatching_;
-  std::vector<Ref<EventListener>> order;
   if (event->getType() == Event::Type::Keyboard) {
     collect(EventListener::Type::Keyboard, EventListener::Type::Keyboard, order, false);
     auto* ke = static_cast<EventKeyboard*>(event);
@@ -253,8 +269,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
       if (event->isStopped()) break;
     }
   }
-  --dispatching_;
-  if (dispatching_ == 0) sweep();
+  endDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
@@ -266,8 +281,9 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
 void EventDispatcher::handleKey(KeyCode key, bool pressed, bool engineListenersOnly) {
   if (!enabled_) return;
   EventKeyboard e(key, pressed);
+  std::vector<Ref<EventListener>> local;
+  auto& order = dispatching_ == 0 ? scratchOrder_ : local;
   ++dispatching_;
-  std::vector<Ref<EventListener>> order;
   collect(EventListener::Type::Keyboard, EventListener::Type::Keyboard, order, engineListenersOnly);
   const bool changePending = sceneChangePending();
   for (auto& l : order) {
@@ -282,8 +298,7 @@ void EventDispatcher::handleKey(KeyCode key, bool pressed, bool engineListenersO
     }
     if (e.isStopped()) break;
   }
-  --dispatching_;
-  if (dispatching_ == 0) sweep();
+  endDispatch();
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
@@ -305,12 +320,16 @@ void EventDispatcher::handleTouch(EventTouch::EventCode phase, int id, Vec2 loca
     h.touch.setTouchInfo(id, location);
     std::unique_ptr<Held>* slot = &held_.back();
     (void)slot;
+    std::vector<Ref<EventListener>> local;
+    auto& order = dispatching_ == 0 ? scratchOrder_ : local;
+    std::vector<Touch*> localTouches;
+    auto& touches = dispatching_ == 0 ? scratchTouches_ : localTouches;
     ++dispatching_;
-    std::vector<Ref<EventListener>> order;
     collect(EventListener::Type::TouchOneByOne, EventListener::Type::TouchAllAtOnce, order, engineOnly);
-    EventTouch e(Code::Began);
+    touches.clear();
+    EventTouch e(Code::Began, &touches);
     Touch* touch = &h.touch;
-    e.touches_.push_back(touch);
+    e.addTouch(touch);
     // Held entries are heap objects: `h` stays valid while handlers add touches.
     const bool changePending = sceneChangePending();
     for (auto& l : order) {
@@ -335,12 +354,11 @@ void EventDispatcher::handleTouch(EventTouch::EventCode phase, int id, Vec2 loca
         auto* all = static_cast<EventListenerTouchAllAtOnce*>(l.get());
         h.allAtOnce.push_back(l);
         e.setCurrentTarget(all->node_);
-        if (all->onTouchesBegan) all->onTouchesBegan(e.touches_, &e);
+        if (all->onTouchesBegan) all->onTouchesBegan(e.getTouches(), &e);
         if (e.isStopped()) break;
       }
     }
-    --dispatching_;
-    if (dispatching_ == 0) sweep();
+    endDispatch();
     return;
   }
 
@@ -353,11 +371,18 @@ void EventDispatcher::handleTouch(EventTouch::EventCode phase, int id, Vec2 loca
   Held& h = owned ? *owned : **it;
   h.touch.setTouchInfo(id, location);
   Touch* touch = &h.touch;
+  std::vector<Touch*> localTouches;
+  auto& touches = dispatching_ == 0 ? scratchTouches_ : localTouches;
   ++dispatching_;
-  EventTouch e(phase);
-  e.touches_.push_back(touch);
+  touches.clear();
+  EventTouch e(phase, &touches);
+  e.addTouch(touch);
   // Copies: handlers may end other touches meanwhile.
-  std::vector<Ref<EventListener>> claimers = h.claimers, all = h.allAtOnce;
+  std::vector<Ref<EventListener>> localClaimers, localAll;
+  auto& claimers = dispatching_ == 1 ? scratchClaimers_ : localClaimers;
+  auto& all = dispatching_ == 1 ? scratchAll_ : localAll;
+  claimers.assign(h.claimers.begin(), h.claimers.end());
+  all.assign(h.allAtOnce.begin(), h.allAtOnce.end());
   for (auto& l : claimers) {
     if (!usable(l.get(), engineOnly)) continue;
     auto* one = static_cast<EventListenerTouchOneByOne*>(l.get());
@@ -376,16 +401,15 @@ void EventDispatcher::handleTouch(EventTouch::EventCode phase, int id, Vec2 loca
       auto* a = static_cast<EventListenerTouchAllAtOnce*>(l.get());
       e.setCurrentTarget(a->node_);
       switch (phase) {
-        case Code::Moved: if (a->onTouchesMoved) a->onTouchesMoved(e.touches_, &e); break;
-        case Code::Ended: if (a->onTouchesEnded) a->onTouchesEnded(e.touches_, &e); break;
-        case Code::Cancelled: if (a->onTouchesCancelled) a->onTouchesCancelled(e.touches_, &e); break;
+        case Code::Moved: if (a->onTouchesMoved) a->onTouchesMoved(e.getTouches(), &e); break;
+        case Code::Ended: if (a->onTouchesEnded) a->onTouchesEnded(e.getTouches(), &e); break;
+        case Code::Cancelled: if (a->onTouchesCancelled) a->onTouchesCancelled(e.getTouches(), &e); break;
         case Code::Began: break;
       }
       if (e.isStopped()) break;
     }
   }
-  --dispatching_;
-  if (dispatching_ == 0) sweep();
+  endDispatch();
 }
 
 void EventDispatcher::cancelAllTouches() {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/event.h"
@@ -59,13 +58,18 @@ class EventDispatcher {
   void collect(EventListener::Type a, EventListener::Type b, std::vector<Ref<EventListener>>& out, bool engineOnly);
   void computeDrawOrder();
   void sweep();
+  void endDispatch();
   bool usable(const EventListener* l, bool engineOnly) const;
   template <class F>
   void forTarget(Node* node, bool recursive, F&& fn);
 
   std::vector<Ref<EventListener>> listeners_;
   std::vector<std::unique_ptr<Held>> held_;
-  std::unordered_map<const Node*, std::uint64_t> drawOrder_;
+  // Reused by the outermost dispatch so that input allocates nothing once it has been seen;
+  // a dispatch started inside a handler uses vectors of its own.
+  std::vector<Ref<EventListener>> scratchOrder_, scratchClaimers_, scratchAll_;
+  std::vector<std::pair<float, Node*>> scratchWalk_;
+  std::vector<Touch*> scratchTouches_;
   std::uint64_t nextSeq_ = 1;
   int dispatching_ = 0;
   bool needsSweep_ = false;

@@ -229,6 +229,7 @@ class Node : public RefCounted {
   float globalZ_ = 0;
   int localZ_ = 0;
   unsigned arrival_ = 0;
+  std::uint32_t dispatchOrder_ = 0;  // place in draw order, set by the event dispatcher
   int tag_ = kInvalidTag;
   unsigned short cameraMask_ = 1;
   std::uint8_t opacity_ = 255;

@@ -83,21 +83,28 @@ TEST(SteadyFrame, UpdatesAndDrawingAllocateNothing) {
   scene->addChild(label);
   scene->schedule([&ticks](float) { ++ticks; }, 0.1f, "timer");
   auto touch = EventListenerTouchOneByOne::create();
+  int moves = 0;
   touch->onTouchBegan = [](Touch*, Event*) { return true; };
+  touch->onTouchMoved = [&moves](Touch*, Event*) { ++moves; };
   h.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene.get());
   h.run(scene);
+  // A finger held down and dragged the whole time: input is part of the steady state.
+  h.touchDown(100, 100);
   for (int i = 0; i < 40; ++i) {  // long enough for every buffer to reach its size
+    h.touchMove(100.f + i, 100);
     h.advance(1);
     h.director().render();
   }
   gAllocations = 0;
   gCounting = true;
   for (int i = 0; i < 120; ++i) {
+    h.director().queueTouch(EventTouch::EventCode::Moved, 0, Vec2(140.f + i, 100));
     h.director().update(1.0f / 60);
     h.director().render();
   }
   gCounting = false;
   EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(moves, 160);
   EXPECT_GT(ticks, 400);
 }
 
