@@ -192,7 +192,7 @@ bool MainMenu::init() {
   addChild(spriteAt("tube_01_shadow.png", midLeft, Vec2(w / 2 + W / 2, Y[3] - 8), 0, 4), 98);
   addChild(spriteAt("tube_01.png", midLeft, Vec2(w / 2 + W / 2, Y[3])), 99);
 
-  addChild(spriteAt("menulogo.png", centre, Vec2(w / 2, (m + h + (2 * H + gp.height) / 2) / 2), 0, 1.5f));
+  Sprite* logo = addChild(spriteAt("menulogo.png", centre, Vec2(w / 2, (m + h + (2 * H + gp.height) / 2) / 2)));
 
   Ref<GameButton> exit = GameButton::create("btnexit.png", "btnexit.png");
   exit->setAnchorPoint(topRight);
@@ -204,6 +204,17 @@ bool MainMenu::init() {
   exitText->setPosition(exit->getContentSize().width / 2, exit->getContentSize().height / 2);
   exitLabel = exit->addChild(exitText);
   addChild(exit);
+
+  // The game-services button is made last, but its corner is kept clear whether it shows or not.
+  const Size services = Sprite::create("disablePlayServices.png")->getContentSize();
+  const Size exitSize = exit->getContentSize();
+  const Size logoSize = logo->getContentSize();
+  const MenuLogoPlace logoPlace = placeMenuLogo({w, h, logo->getPositionY(), Y[0] + H / 2, logoSize.width,
+                                                 logoSize.height, w - 16 - exitSize.width, h - 16 - exitSize.height,
+                                                 services.width * 1.5f, h - services.height * 1.5f});
+  logo->setPosition(logoPlace.x, logoPlace.y);
+  logo->setScale(logoPlace.scale);
+  logo_ = logo;
 
   const float lift = switchRowLift(w, h);
   const float rowY = switchRowY(oy, w, h);

@@ -73,6 +73,7 @@ class MainMenu : public engine::Scene {
   engine::ui::CheckBox* soundSwitch() const { return sfxSwitch; }
   engine::ui::CheckBox* musicSwitchBox() const { return musicSwitch; }
   engine::Sprite* bonusStar() const { return bonusStar_; }
+  engine::Sprite* logoSprite() const { return logo_; }
   engine::Node* playItem() const;
   int musicIdNow() const { return musicId; }
 
@@ -107,5 +108,6 @@ class MainMenu : public engine::Scene {
   void leaveForPlay();
   void endApp();
   engine::Sprite* bonusStar_ = nullptr;
+  engine::Sprite* logo_ = nullptr;
   bool leaving_ = false;
 };

@@ -1,5 +1,9 @@
 // The main menu headless: a fresh installation, the bonus star, where Play goes, the switches with
 // their clicks and music, the switch row by screen ratio, and Exit and the back key.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/ui_check_box.h"
 #include "menu/main_menu.h"
 #include "platform/recording_game_services.h"
@@ -158,5 +162,57 @@ TEST_F(SquareMenuScene, ExitStoresTheSwitchesAndEndsTheApp) {
   engine::KeyValueStore reread(engine::KeyValueStore::instance().path());
   EXPECT_EQ(reread.getInteger("music", -1), 0);
 }
+
+struct MenuFrame {
+  int width, height;
+  bool phone;  // the designed layout has room: the logo stays where it was drawn for
+};
+
+class MenuLogo : public MenuScene, public ::testing::WithParamInterface<MenuFrame> {
+ protected:
+  MenuLogo() : MenuScene(GetParam().width, GetParam().height) {}
+};
+
+// A node's rectangle on screen.
+engine::Rect screenBox(const engine::Node* n) {
+  const engine::Size s = n->getContentSize();
+  const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+TEST_P(MenuLogo, StaysClearOfTheTopButtonsAndTheColumn) {
+  MainMenu* m = open();
+  const engine::Size v = harness.visibleSize();
+  const engine::Rect logo = screenBox(m->logoSprite());
+  const engine::Rect exit = screenBox(m->exitLabel->getParent());
+  const engine::Rect column = screenBox(m->menuItems[0].get());
+  ASSERT_NE(m->playServicesButton(), nullptr);
+  const engine::Rect services = screenBox(m->playServicesButton());
+  EXPECT_FALSE(overlap(logo, exit));
+  EXPECT_FALSE(overlap(logo, column));
+  EXPECT_LE(logo.origin.y + logo.size.height, v.height);
+  if (GetParam().phone) {
+    // Its designed place: halfway between the column's centre line and the screen top, lifted.
+    EXPECT_FLOAT_EQ(m->logoSprite()->getScale(), 1.5f);
+    EXPECT_FLOAT_EQ(m->logoSprite()->getPositionY(), (v.height / 2 - 18 + v.height + (2 * 52 + 144) / 2) / 2);
+  } else {
+    EXPECT_FALSE(overlap(logo, services));
+    EXPECT_GT(m->logoSprite()->getScale(), 1.0f);  // still the largest thing at the top
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, MenuLogo,
+                         ::testing::Values(MenuFrame{720, 1280, true}, MenuFrame{1080, 2340, true},
+                                           MenuFrame{1200, 1920, false}, MenuFrame{768, 1024, false},
+                                           MenuFrame{1536, 2048, false}),
+                         [](const ::testing::TestParamInfo<MenuFrame>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
