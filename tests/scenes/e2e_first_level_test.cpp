@@ -129,7 +129,8 @@ TEST(EndToEnd, FirstLevelFromAFreshInstallation) {
   ASSERT_FALSE(taps.empty());
 
   const GameLayout layout = GameLayout::make(360, 640, 0, 0);
-  std::string script = toMap + "tap 180 320\nwait 4\n";
+  // The first level opens with its lesson: its OK button (W / 2, H / 2 - 106) closes it first.
+  std::string script = toMap + "tap 180 320\nwait 4\ntap 180 214\nwait 1\n";
   for (const Tap& t : taps)
     for (int i = 0; i < t.times; ++i)
       script += "tap " + std::to_string(int(layout.cellCentreX(t.column))) + " " +
