@@ -140,6 +140,16 @@ bool MainGame::init() {
   return true;
 }
 
+void MainGame::onEnter() {
+  engine::Scene::onEnter();
+  engine::Layer* overlay = noticeLayer_ ? noticeLayer_ : optionsLayer_;
+  if (!overlay) return;
+  pauseSceneInput();
+  getEventDispatcher()->resumeEventListenersForTarget(overlay, true);
+  // The back key closes an open notice, so its handler keeps listening then.
+  if (noticeLayer_ && keyTarget_) getEventDispatcher()->resumeEventListenersForTarget(keyTarget_, false);
+}
+
 void MainGame::buildLevelButton() {
   const float cx = layout_.originX + layout_.width / 2;
   const float top = layout_.originY + layout_.height;
@@ -167,7 +177,9 @@ void MainGame::addKeyListener() {
   keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
     if (key == engine::KeyCode::Back) onBackKey();
   };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+  // On a node of its own, so that it can listen on while the rest of the scene waits.
+  keyTarget_ = addChild(engine::Node::create());
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, keyTarget_);
 }
 
 void MainGame::onBackKey() {

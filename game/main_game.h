@@ -28,6 +28,9 @@ class MainGame : public engine::Scene {
 
   // The opening sequence.
   bool init() override;
+  // Entering resumes every listener of the scene's nodes, so an overlay opened by the opening
+  // sequence pauses the scene's input again here.
+  void onEnter() override;
 
   // --- Level flow ----------------------------------------------------------------------------
   void GameNextLevel();
@@ -179,6 +182,7 @@ class MainGame : public engine::Scene {
   GameButton* levelButton_ = nullptr;
   engine::Label* levelLabel_ = nullptr;
 
+  engine::Node* keyTarget_ = nullptr;  // carries the back-key listener
   engine::DrawNode* background_ = nullptr;
   CellBGOwner cellOwner_;
   engine::Node* results_ = nullptr;

@@ -26,12 +26,26 @@ TEST_F(GameSceneTest, TheBackKeyClosesTheNoticeFirst) {
 }
 
 TEST_F(GameSceneTest, ATouchAnywhereClosesTheNoticeWithoutTurningAPiece) {
+  // The notice opens with the scene, before it is entered: the first tap on a piece or on a
+  // button only closes it.
   ASSERT_NE(open(), nullptr);
   ASSERT_NE(scene->noticeLayer(), nullptr);
   const SavedBoard before = scene->board().data;
-  tapCellOf(kSourceRow, kSourceColumn + 1);
+  int r = -1, c = -1;
+  for (int i = 0; i < kBoardCells && r < 0; ++i)
+    if (scene->pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
+  ASSERT_GE(r, 0);
+  tapCellOf(r, c);
   EXPECT_EQ(scene->noticeLayer(), nullptr);
   EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
+  EXPECT_TRUE(scene->undoHistory().empty());
+
+  scene->showStarterNotice();
+  ASSERT_NE(scene->noticeLayer(), nullptr);
+  tapNode(scene->menuButton());
+  harness->advanceSeconds(1);
+  EXPECT_EQ(harness->runningScene(), scene.get());
+  EXPECT_EQ(scene->noticeLayer(), nullptr);
   scene->showStarterNotice();  // a second opening is possible once closed, not while open
   engine::Layer* again = scene->noticeLayer();
   ASSERT_NE(again, nullptr);
