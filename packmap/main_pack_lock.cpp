@@ -45,7 +45,10 @@ void MainPack::doPackLocked() {
   panel->setPosition(centre);
   lockLayer->addChild(panel);
 
+  // The padlock, the keys and the price shrink with the cell on squarer screens, as the panel
+  // does, so that they keep apart.
   Ref<Sprite> base = Sprite::create("lock_base.png");
+  base->setScale(cellScale);
   base->setPosition(W / 2, H / 2 + float(c));
   lockBase = lockLayer->addChild(base, 10);
   Ref<Sprite> top = Sprite::create("lock_top.png");
@@ -55,7 +58,9 @@ void MainPack::doPackLocked() {
   lockBase->setCascadeOpacityEnabled(true);
   Ref<Sprite> key = Sprite::create("key2.png");
   key->setRotation(-90);
-  key->setPosition(lockBase->getPositionX(), lockBase->getPositionY() - (key->getContentSize().height / 2 - 10));
+  key->setScale(cellScale);
+  key->setPosition(lockBase->getPositionX(),
+                   lockBase->getPositionY() - (key->getContentSize().height / 2 - 10) * cellScale);
   key->setVisible(false);
   keyIcon = lockLayer->addChild(key);
 
@@ -67,6 +72,7 @@ void MainPack::doPackLocked() {
   unlockPrice = std::uint16_t(unlockPriceFor(packRecord->systemCount));
   Ref<Label> price = Label::createWithTTF(std::to_string(unlockPrice), kFont, 16);
   price->enableOutline(Color4B::BLACK, 1);
+  price->setScale(cellScale);
   price->setPosition(centre);
   priceLabel = lockLayer->addChild(price);
   Ref<Sprite> star = Sprite::create("star_on.png");
@@ -109,6 +115,7 @@ void MainPack::doPackLocked() {
   bar->setMidpoint(Vec2(0, 0));
   bar->setBarChangeRate(Vec2(1, 0));
   bar->setPercentage(0);
+  bar->setScale(cellScale);
   bar->setPosition(W / 2, H / 2 - float(c));
   keyBar = lockLayer->addChild(bar);
   Ref<Sprite> emptyKey = Sprite::create("key0.png");
@@ -249,7 +256,7 @@ void MainPack::unlockPack() {
     keyBar->stopAllActions();  // the key may still be filling
     keyBar->runAction(Sequence::create(
         ProgressTo::create(0.3f, 100), EaseIn::create(RotateTo::create(0.5f, -90), 0.5f),
-        EaseOut::create(MoveTo::create(0.5f, centre), 0.5f), ScaleTo::create(0.5f, 1, 0.2f),
+        EaseOut::create(MoveTo::create(0.5f, centre), 0.5f), ScaleTo::create(0.5f, cellScale, 0.2f * cellScale),
         CallFunc::create([bar, icon, shackle] {
           bar->setVisible(false);
           if (icon) icon->setVisible(true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -72,5 +73,24 @@ class SceneTest : public ::testing::Test {
   platform::RecordingAnalytics analytics;
   platform::ScopedAnalyticsClient scopedAnalytics{analytics};
 };
+
+// A node's rectangle on screen (for nodes that are not rotated by a quarter turn).
+inline engine::Rect screenBox(const engine::Node* n) {
+  const engine::Size s = n->getContentSize();
+  const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+inline bool inside(const engine::Rect& inner, const engine::Rect& outer) {
+  return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+         inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+         inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+}
 
 }  // namespace scenetest

@@ -1,7 +1,5 @@
 // The main menu headless: a fresh installation, the bonus star, where Play goes, the switches with
 // their clicks and music, the switch row by screen ratio, and Exit and the back key.
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/ui_check_box.h"
@@ -12,7 +10,9 @@
 
 namespace {
 
+using scenetest::overlap;
 using scenetest::SceneTest;
+using scenetest::screenBox;
 
 class MenuScene : public SceneTest {
  protected:
@@ -172,19 +172,6 @@ class MenuLogo : public MenuScene, public ::testing::WithParamInterface<MenuFram
  protected:
   MenuLogo() : MenuScene(GetParam().width, GetParam().height) {}
 };
-
-// A node's rectangle on screen.
-engine::Rect screenBox(const engine::Node* n) {
-  const engine::Size s = n->getContentSize();
-  const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
-  const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
-  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
-bool overlap(const engine::Rect& a, const engine::Rect& b) {
-  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
 
 TEST_P(MenuLogo, StaysClearOfTheTopButtonsAndTheColumn) {
   MainMenu* m = open();

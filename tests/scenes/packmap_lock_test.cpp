@@ -6,10 +6,14 @@
 
 namespace {
 
+using scenetest::inside;
+using scenetest::overlap;
 using scenetest::SceneTest;
+using scenetest::screenBox;
 
 class LockPanel : public SceneTest {
  protected:
+  explicit LockPanel(int frameWidth = 720, int frameHeight = 1280) : SceneTest(frameWidth, frameHeight) {}
   MainPack* open(int pack, std::uint32_t coins) {
     prefsCrypted->currentPack = std::uint16_t(pack);
     prefsCrypted->coins = coins;
@@ -129,5 +133,38 @@ TEST_F(LockPanel, BackKeyLeavesDuringThePanelAnimation) {
   harness.keyBack();
   EXPECT_EQ(settledScene()->getTag(), 1);
 }
+
+struct LockFrame {
+  int width, height;
+};
+
+class LockPanelLayout : public LockPanel, public ::testing::WithParamInterface<LockFrame> {
+ protected:
+  LockPanelLayout() : LockPanel(GetParam().width, GetParam().height) {}
+};
+
+// On every screen the padlock, the price and the key sit apart, inside the panel.
+TEST_P(LockPanelLayout, PadlockPriceAndKeyKeepApartInsideThePanel) {
+  MainPack* m = open(4, 300);
+  harness.advanceSeconds(6);  // the panel has grown
+  const engine::Size v = harness.visibleSize();
+  const float pw = float(m->panelWidth), ph = float(m->panelHeight);
+  const engine::Rect panel(v.width / 2 - pw / 2, v.height / 2 - ph / 2, pw, ph);
+  const engine::Rect lock = screenBox(m->lockBase);
+  const engine::Rect shackle = screenBox(m->lockTop);
+  const engine::Rect price = screenBox(m->priceLabel);
+  const engine::Rect key = screenBox(m->keyBar);
+  EXPECT_FALSE(overlap(lock, price));
+  EXPECT_FALSE(overlap(key, price));
+  EXPECT_FALSE(overlap(lock, key));
+  for (const engine::Rect& r : {lock, shackle, price, key}) EXPECT_TRUE(inside(r, panel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, LockPanelLayout,
+                         ::testing::Values(LockFrame{720, 1280}, LockFrame{1080, 2340}, LockFrame{768, 1024},
+                                           LockFrame{1536, 2048}, LockFrame{1080, 1500}),
+                         [](const ::testing::TestParamInfo<LockFrame>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
