@@ -1,4 +1,4 @@
-// The puzzle scene's screens as a player sees them, at a phone frame and a tall frame: a level
+// The puzzle scene's screens as a player sees them, at a phone, a tall and a tablet frame: a level
 // of every system, a nightmare level, the results, the options panel and both notices. Each
 // frame must show the board's art over its background; with FLUMO_SHOTS_DIR set the frames are
 // also written there as PNG files for review (scripts/shots_game.sh).
@@ -152,7 +152,8 @@ TEST_P(GameShots, ResultsAndOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, GameShots,
-                         ::testing::Values(Frame{720, 1280, "72", 2}, Frame{1080, 2340, "108", 3}),
+                         ::testing::Values(Frame{720, 1280, "72", 2}, Frame{1080, 2340, "108", 3},
+                                           Frame{1536, 2048, "144", 4}),
                          [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 }  // namespace
