@@ -1,6 +1,8 @@
 // The feedback dialog over the main menu: a star rating, a comment box for ratings below five, and
 // the post of the form. The answer may come after the dialog (or the whole menu) is gone: it then
 // still opens the rating page for a good rating, and writes its outcome on whatever dialog is open.
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "core/prefs.h"
@@ -41,6 +43,17 @@ std::string feedbackEndpoint() {
 void feedbackAnswered(int sentRating, const HttpResponse& response) {
   if (sentRating > 3) AppActivityProxy::RateApp();
   if (gLiveMenu) gLiveMenu->onHttpRequestCompleted(response);
+}
+
+// The hint's three lines at 16 points, or smaller where the box is short (squarer screens leave
+// it about three lines high), so that the hint stays inside the box. The box keeps 12 points of
+// padding at its top and bottom.
+float placeholderFontSize(float boxHeight) {
+  constexpr float kSize = 16, kPadding = 12;
+  const float room = boxHeight - 2 * kPadding;
+  const float needed = Label::createWithTTF(kPlaceholder, kFont, kSize)->getContentSize().height;
+  if (needed <= room || needed <= 0) return kSize;
+  return std::max(8.0f, std::floor(kSize * room / needed));
 }
 
 void playClick() {
@@ -115,7 +128,7 @@ void MainMenu::showFeedback() {
   Ref<ui::EditBox> box = ui::EditBox::create(Size(w - 36, h / 2 - 108 - 1.5f * bs.height), "unlock_bg.png");
   box->setPosition(w / 2, 0.75f * h - 54);
   box->setFontSize(16);
-  box->setPlaceholderFontSize(16);
+  box->setPlaceholderFontSize(placeholderFontSize(box->getContentSize().height));
   box->setPlaceHolder(kPlaceholder);
   // The box is dark blue: light text reads on it.
   box->setFontColor(Color3B::WHITE);

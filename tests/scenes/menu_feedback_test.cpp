@@ -113,7 +113,7 @@ std::string formField(const std::string& form, const std::string& name) {
 
 class Feedback : public SceneTest {
  protected:
-  Feedback() {
+  explicit Feedback(int frameWidth = 720, int frameHeight = 1280) : SceneTest(frameWidth, frameHeight) {
     services = std::make_unique<PlayServices>();
     PlayServicesInstance = services.get();
     platform::registerNativeMethod("AppActivityProxy", "RateApp", "()V", [this] { ++rateCalls; });
@@ -264,6 +264,30 @@ TEST_F(Feedback, TouchBesideTheWidgetsClosesTheDialog) {
   harness.tap(20, 20);
   EXPECT_FALSE(m->feedbackOpen());
 }
+
+class FeedbackBox : public Feedback, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  FeedbackBox() : Feedback(GetParam().first, GetParam().second) {}
+};
+
+// The comment hint stays inside its box, also where a squarer screen leaves the box short.
+TEST_P(FeedbackBox, HintStaysInsideTheCommentBox) {
+  MainMenu* m = open();
+  tapStar(2);
+  ASSERT_TRUE(m->textBox->isVisible());
+  const engine::Rect box = scenetest::screenBox(m->textBox);
+  const engine::Rect hint = scenetest::screenBox(m->textBox->getPlaceholderLabel());
+  EXPECT_TRUE(m->textBox->getPlaceholderLabel()->isVisible());
+  EXPECT_TRUE(scenetest::inside(hint, box));
+  EXPECT_GE(m->textBox->getPlaceholderLabel()->getTTFConfig().fontSize, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FeedbackBox,
+                         ::testing::Values(std::make_pair(720, 1280), std::make_pair(768, 1024),
+                                           std::make_pair(1536, 2048), std::make_pair(1080, 1440)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 TEST(FeedbackLevel, ComesFromTheSettingsWithoutARecord) {
   engine::HarnessOptions o = scenetest::harnessOptions();
