@@ -130,9 +130,9 @@ class GameSoakTest : public GameSceneTest {
 };
 
 TEST_F(GameSoakTest, ReplaysAndHelpersLeaveTheSceneAsBigAsItWas) {
-  // A gauge system with the rocking valve, the network with its indicators and server, and the
-  // ventilation with its fans.
-  for (int system : {0, 4, 5}) {
+  // A gauge system with the rocking valve, the network with its indicators and server, the
+  // ventilation with its fans, and the gas with its flames.
+  for (int system : {0, 4, 5, 6}) {
     SCOPED_TRACE(system);
     ASSERT_NE(openAt(6, system, 3), nullptr);
     closeNotices();
