@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Review pictures of the main menu, the feedback dialog and the house map, headless at 720x1280 and
-# 1080x2340: the menu; the dialog closed, with five stars and with three; the first house rising and
-# risen; a seven-system house; a locked house's panel and its opening.
+# Review pictures of the main menu, the feedback dialog and the house map, headless at 720x1280,
+# 1080x2340 and 768x1024 (4:3): the menu; the dialog closed, with five stars and with three; the
+# first house rising and risen; a seven-system house; a locked house's panel and its opening.
 # Usage: scripts/shots_menu_map.sh [BUILD_DIR] [OUT_DIR]   (default build, shots/menu_map)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,13 +30,17 @@ run() {
     --script "$work/$name.flumo" --screenshots "$out/$frame/" 2>/dev/null
 }
 
-for frame in 720x1280 1080x2340; do
-  # Visible height in points at 360 points wide: 640 or 780. Positions follow from it.
+for frame in 720x1280 1080x2340 768x1024; do
+  # Visible height in points at 360 points wide (640, 780, 480). Positions follow from it and from
+  # the cell, which shrinks on squarer screens.
   h=$(( 360 * ${frame#*x} / ${frame%x*} ))
   play_y=$(( h / 2 - 95 ))      # the gauge
   feedback_y=$(( h / 2 + 104 )) # the top colour button
   star_y=$(( h / 2 - 18 ))
-  unlock_y=$(( h / 2 - 99 ))    # lower edge of the lock panel
+  unlock_y=$(awk -v h="$h" 'BEGIN {   # lower edge of the lock panel, 5.5 cells high
+    r = h / 360; s = r < 1.34 ? 0.75 : (r < 1.45 ? 0.875 : 1)
+    m = 36; if (h / 12 < m) m = int(h / 12)
+    c = int(s * m); print int(h / 2 - int(5.5 * c) / 2) }')
 
   run menu "$frame" <<SCRIPT
 wait 3
