@@ -147,6 +147,15 @@ int runApp(AppDelegate& app, const AppOptions& o) {
     script.emplace(std::move(*commands), shots);
   }
 
+  if (!o.headless) {
+    // Without a display the window would be drawn nowhere: say so instead of running unseen.
+    std::string why;
+    if (!windowSystemAvailable(&why)) {
+      std::fprintf(stderr, "%s: run with --headless\n", why.c_str());
+      return 2;
+    }
+  }
+
   SurfaceAttributes attrs;
   app.initSurfaceAttributes(attrs);
   FLUMO_LOGD("surface: rgba %d%d%d%d depth %d stencil %d samples %d", attrs.red, attrs.green, attrs.blue,

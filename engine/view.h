@@ -29,6 +29,10 @@ std::unique_ptr<View> createHeadlessView(int width, int height);
 // a log line) when no window can be opened.
 std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight);
 
+// Whether a window can be shown: false (with the reason) when the only video drivers left are
+// the invisible ones (SDL's "offscreen" or "dummy"), unless SDL_VIDEODRIVER asked for that one.
+bool windowSystemAvailable(std::string* why);
+
 // The kind of view the app shell chose (see setViewChoice in app_shell.h), headless 720x1280 when
 // nothing was chosen.
 std::unique_ptr<View> createChosenView(const std::string& title);

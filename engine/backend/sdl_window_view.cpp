@@ -192,10 +192,26 @@ class WindowView : public View {
 
 }  // namespace
 
-std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight) {
+bool windowSystemAvailable(std::string* why) {
   ensureSdlCore();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    FLUMO_LOGE("no window: %s", SDL_GetError());
+    if (why) *why = std::string("no display (") + SDL_GetError() + ")";
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // also reads SDL_VIDEODRIVER
+  bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    if (why) *why = "no display";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight) {
+  std::string why;
+  if (!windowSystemAvailable(&why)) {
+    FLUMO_LOGE("no window: %s", why.c_str());
     return nullptr;
   }
   // Scaled down (never up) to fit the screen's usable area.

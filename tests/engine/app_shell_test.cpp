@@ -167,6 +167,7 @@ TEST(AppShell, WindowedRunStepsFixedUpdatesAndTakesFrameSizedShots) {
   fs::path dir = fs::temp_directory_path() / ("flumo-window-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "run.txt") << "wait 0.1\ntap 50 60\nshot w\nwait 0.1\nquit\n";
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // asked for by name: the one invisible driver allowed
   TinyApp app;
   AppOptions o;
   o.headless = false;  // a real window on SDL's dummy video driver
