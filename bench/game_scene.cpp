@@ -21,6 +21,7 @@
 #include "engine/view.h"
 #include "game/main_game.h"
 #include "packs/pack_record.h"
+#include "bench/scene_frame.h"
 
 namespace {
 
@@ -111,43 +112,7 @@ void wholeFrame(benchmark::State& state) {
   }
 }
 
-// The triangles of one frame, batch by batch as the renderer merged them.
-struct RawFrame {
-  struct Batch {
-    void* texture;
-    engine::BlendMode blend;
-    std::vector<int> indices;
-  };
-  std::vector<engine::Vertex> vertices;
-  std::vector<Batch> batches;
-
-  void capture(engine::Renderer& renderer, MainGame* scene, const engine::AffineTransform& worldToPixels) {
-    renderer.collect(scene, worldToPixels, 1);
-    const engine::RenderContext& ctx = renderer.context();
-    std::vector<engine::RenderContext::Command> commands = ctx.commands;
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
-    vertices = ctx.vertices;
-    batches.clear();
-    for (const auto& c : commands) {
-      void* native = c.texture ? c.texture->getNative() : nullptr;
-      if (batches.empty() || batches.back().texture != native || batches.back().blend != c.blend) {
-        batches.push_back({native, c.blend, {}});
-      }
-      auto& into = batches.back().indices;
-      into.insert(into.end(), ctx.indices.begin() + c.firstIndex, ctx.indices.begin() + c.firstIndex + c.indexCount);
-    }
-  }
-  // Straight to the device: what SDL costs for these triangles with no engine in between.
-  void submit(engine::RenderDevice& device) const {
-    device.setRenderTarget(nullptr);
-    device.clear(engine::Color4B(0, 0, 0, 255));
-    for (const auto& b : batches) {
-      device.drawTriangles(b.texture, b.blend, vertices.data(), static_cast<int>(vertices.size()), b.indices.data(),
-                           static_cast<int>(b.indices.size()));
-    }
-  }
-};
+using bench::RawFrame;
 
 void rawSubmission(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
@@ -158,35 +123,9 @@ void rawSubmission(benchmark::State& state) {
   state.counters["batches"] = static_cast<double>(raw.batches.size());
 }
 
-// The whole frame and the raw submission of its triangles, alternated so that both see the
-// same machine load; the counter is the ratio of their medians.
 void frameOverRaw(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  std::vector<double> whole, rawTimes;
-  RawFrame raw;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    d->update(1.0f / 60);
-    d->render();
-    const auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
-    raw.capture(d->renderer(), f.scene.get(), f.worldToPixels);
-    state.ResumeTiming();
-    const auto t2 = std::chrono::steady_clock::now();
-    raw.submit(d->renderDevice());
-    const auto t3 = std::chrono::steady_clock::now();
-    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  const double w = median(whole), r = median(rawTimes);
-  state.counters["whole_ms"] = w;
-  state.counters["raw_ms"] = r;
-  state.counters["ratio"] = r > 0 ? w / r : 0;
+  bench::frameOverRaw(state, f.scene.get(), f.worldToPixels);
 }
 
 // One tap on a wrong piece of a board far from solved: turn, trace, redraw in update mode.

@@ -27,6 +27,7 @@
 #include "engine/test_harness.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
+#include "bench/scene_frame.h"
 
 namespace {
 
@@ -109,41 +110,7 @@ void wholeFrame(benchmark::State& state, Which which) {
   }
 }
 
-// The triangles of one frame, batch by batch as the renderer merged them, sent straight to the
-// device: what the software device costs for them with no engine in between.
-struct RawFrame {
-  struct Batch {
-    void* texture;
-    engine::BlendMode blend;
-    std::vector<int> indices;
-  };
-  std::vector<engine::Vertex> vertices;
-  std::vector<Batch> batches;
-
-  void capture(engine::Renderer& renderer, engine::Node* scene, const engine::AffineTransform& worldToPixels) {
-    renderer.collect(scene, worldToPixels, 1);
-    const engine::RenderContext& ctx = renderer.context();
-    std::vector<engine::RenderContext::Command> commands = ctx.commands;
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
-    vertices = ctx.vertices;
-    batches.clear();
-    for (const auto& c : commands) {
-      void* native = c.texture ? c.texture->getNative() : nullptr;
-      if (batches.empty() || batches.back().texture != native || batches.back().blend != c.blend)
-        batches.push_back({native, c.blend, {}});
-      auto& into = batches.back().indices;
-      into.insert(into.end(), ctx.indices.begin() + c.firstIndex, ctx.indices.begin() + c.firstIndex + c.indexCount);
-    }
-  }
-  void submit(engine::RenderDevice& device) const {
-    device.setRenderTarget(nullptr);
-    device.clear(engine::Color4B(0, 0, 0, 255));
-    for (const auto& b : batches)
-      device.drawTriangles(b.texture, b.blend, vertices.data(), int(vertices.size()), b.indices.data(),
-                           int(b.indices.size()));
-  }
-};
+using bench::RawFrame;
 
 void rawSubmission(benchmark::State& state, Which which) {
   SceneBench b(which);
@@ -154,35 +121,9 @@ void rawSubmission(benchmark::State& state, Which which) {
   state.counters["batches"] = double(raw.batches.size());
 }
 
-// The whole frame and the raw submission of its triangles, alternated so that both see the same
-// machine load; the counter is the ratio of their medians.
 void frameOverRaw(benchmark::State& state, Which which) {
   SceneBench b(which);
-  engine::Director* d = engine::Director::getInstance();
-  std::vector<double> whole, rawTimes;
-  RawFrame raw;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    d->update(1.0f / 60);
-    d->render();
-    const auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
-    raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
-    state.ResumeTiming();
-    const auto t2 = std::chrono::steady_clock::now();
-    raw.submit(d->renderDevice());
-    const auto t3 = std::chrono::steady_clock::now();
-    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  const double w = median(whole), r = median(rawTimes);
-  state.counters["whole_ms"] = w;
-  state.counters["raw_ms"] = r;
-  state.counters["ratio"] = r > 0 ? w / r : 0;
+  bench::frameOverRaw(state, engine::Director::getInstance()->getRunningScene(), b.worldToPixels());
 }
 
 // From process start to the first menu frame drawn, headless: the game is started with a script
