@@ -152,8 +152,12 @@ TEST_F(GameSceneTest, EndsPulseAfterTheirDistanceDelay) {
     now = t;
     for (const auto& [sprite, delay] : ends) {
       const bool squashed = sprite->getScaleX() != sprite->getScaleY();
-      if (t < delay - 0.05) EXPECT_FALSE(squashed) << "at " << t << " of " << delay;
-      if (t > delay + 0.1 && t < delay + 0.2) EXPECT_GT(sprite->getScaleX(), sprite->getScaleY()) << t;
+      if (t < delay - 0.05) {
+        EXPECT_FALSE(squashed) << "at " << t << " of " << delay;
+      }
+      if (t > delay + 0.1 && t < delay + 0.2) {
+        EXPECT_GT(sprite->getScaleX(), sprite->getScaleY()) << t;
+      }
     }
   }
 }

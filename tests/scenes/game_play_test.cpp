@@ -8,7 +8,6 @@ bool isShaped(const BoardCell& c) { return c.current != 0 && c.current != 15; }
 bool isCorner(const BoardCell& c) {
   return c.current == 3 || c.current == 6 || c.current == 9 || c.current == 12;
 }
-bool isWrong(const BoardCell& c) { return c.current != c.solution; }
 
 TEST_F(GameSceneTest, ATapTurnsThePieceAndTracesTheFlow) {
   ASSERT_NE(openAt(1, 0, 3), nullptr);
