@@ -44,6 +44,10 @@ void useDriver(const char* driver, bool silent) {
   Audio::clearRequests();
 }
 
+// An upper bound only: a wait ends as soon as the sound has finished, but a machine busy with
+// the whole suite in parallel can hold the mixer thread back for seconds.
+constexpr double kSettleSeconds = 20.0;
+
 bool waitFor(const std::function<bool()>& done, double seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
@@ -115,7 +119,7 @@ TEST_F(AudioTest, LoopsPlayTogetherAndOneShotsFinish) {
 
   int blip = Audio::play("sound.ogg/blip.ogg");
   EXPECT_EQ(Audio::getState(blip), AudioState::Playing);
-  EXPECT_TRUE(waitFor([&] { return Audio::getState(blip) == AudioState::Finished; }, 3.0));
+  EXPECT_TRUE(waitFor([&] { return Audio::getState(blip) == AudioState::Finished; }, kSettleSeconds));
   // Its channel is free again; a new sound may take it, and the old id must not reach it.
   int blip2 = Audio::play("sound.ogg/loop.ogg", true);
   Audio::stop(blip);
@@ -223,14 +227,14 @@ TEST_F(AudioTest, TheMixedOutputCarriesTheSound) {
   useDriver("disk", false);
   int quiet = Audio::play("sound.ogg/blip.ogg", false, 0.0f);
   ASSERT_NE(quiet, Audio::kInvalidId);
-  ASSERT_TRUE(waitFor([&] { return Audio::getState(quiet) == AudioState::Finished; }, 3.0));
+  ASSERT_TRUE(waitFor([&] { return Audio::getState(quiet) == AudioState::Finished; }, kSettleSeconds));
   Audio::end();
   auto silent = readWholeFile(raw);
   ASSERT_TRUE(silent);
 
   useDriver("disk", false);
   int id = Audio::play("sound.ogg/blip.ogg", false, 1.0f);
-  ASSERT_TRUE(waitFor([&] { return Audio::getState(id) == AudioState::Finished; }, 3.0));
+  ASSERT_TRUE(waitFor([&] { return Audio::getState(id) == AudioState::Finished; }, kSettleSeconds));
   Audio::end();
   ::unsetenv("SDL_DISKAUDIOFILE");
   auto loud = readWholeFile(raw);
