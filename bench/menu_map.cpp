@@ -64,25 +64,7 @@ struct SceneBench {
   engine::TestHarness harness;
 };
 
-// Counts what it is given and draws nothing: the submission without rasterisation.
-class NullDevice : public engine::RenderDevice {
- public:
-  int pixelWidth() const override { return 720; }
-  int pixelHeight() const override { return 1280; }
-  void* createTexture(const engine::Image&) override { return nullptr; }
-  void* createRenderTarget(int, int) override { return nullptr; }
-  void destroyTexture(void*) override {}
-  void setRenderTarget(void*) override {}
-  void clear(engine::Color4B) override {}
-  void drawTriangles(void*, engine::BlendMode, const engine::Vertex*, int vertexCount, const int*,
-                     int indexCount) override {
-    vertices += vertexCount;
-    indices += indexCount;
-  }
-  bool readPixels(engine::Image&) override { return false; }
-  void present() override {}
-  long vertices = 0, indices = 0;
-};
+using bench::NullDevice;
 
 // The scene's and the engine's own work: update (actions, timers, particles), visit, batching.
 void ownWork(benchmark::State& state, Which which) {

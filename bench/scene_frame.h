@@ -1,6 +1,7 @@
 // What a scene's frame costs against SDL alone: the triangles of one frame captured batch by
 // batch as the renderer merged them, submitted straight to the device, and timed beside the
-// engine's whole frame. Shared by the scene benchmarks.
+// engine's whole frame; and a device that only counts, for the engine's own work. Shared by the
+// scene benchmarks.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,26 @@
 #include "engine/renderer.h"
 
 namespace bench {
+
+// Counts what it is given and draws nothing: the submission without rasterisation.
+class NullDevice : public engine::RenderDevice {
+ public:
+  int pixelWidth() const override { return 720; }
+  int pixelHeight() const override { return 1280; }
+  void* createTexture(const engine::Image&) override { return nullptr; }
+  void* createRenderTarget(int, int) override { return nullptr; }
+  void destroyTexture(void*) override {}
+  void setRenderTarget(void*) override {}
+  void clear(engine::Color4B) override {}
+  void drawTriangles(void*, engine::BlendMode, const engine::Vertex*, int vertexCount, const int*,
+                     int indexCount) override {
+    vertices += vertexCount;
+    indices += indexCount;
+  }
+  bool readPixels(engine::Image&) override { return false; }
+  void present() override {}
+  long vertices = 0, indices = 0;
+};
 
 struct RawFrame {
   struct Batch {
