@@ -130,6 +130,8 @@ void MainPack::doPackLocked() {
     if (phase == ButtonPhase::Ended) PackUnlock();
   });
   unlock->setPosition(W / 2, H / 2 - panelSize.height * panel->getScaleY() / 2);
+  // With the key and padlock, so that on squarer screens the offer line above it stays below the key.
+  unlock->setScale(cellScale);
   unlockButton = lockLayer->addChild(unlock);
   const Size buttonSize = unlockButton->getContentSize();
   Ref<Label> unlockText = Label::createWithTTF("UNLOCK", kFont, 22);
