@@ -19,6 +19,18 @@
 #include "game/main_game.h"
 #include "platform/recording_analytics.h"
 
+// The first nightmare level of a pack (its level, with its system in `system`), or -1.
+inline int firstNightmareLevel(int pack, int& system) {
+  auto record = loadPack(pack);
+  for (int s = 0; s < 7; ++s)
+    for (int k = 0; k < 7; ++k)
+      if (levelEntry(*record, s, k).nightmare) {
+        system = s;
+        return k;
+      }
+  return -1;
+}
+
 class GameSceneTest : public ::testing::Test {
  protected:
   static constexpr std::int64_t kEpoch = 1'700'000'000;

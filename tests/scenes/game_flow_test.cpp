@@ -19,17 +19,6 @@ void solveByTaps(GameSceneTest& t, MainGame* game, engine::TestHarness& h) {
   (void)t;
 }
 
-int firstNightmareLevel(int pack, int& system) {
-  auto record = loadPack(pack);
-  for (int s = 0; s < 7; ++s)
-    for (int k = 0; k < 7; ++k)
-      if (levelEntry(*record, s, k).nightmare) {
-        system = s;
-        return k;
-      }
-  return -1;
-}
-
 TEST_F(GameSceneTest, SolvingWithFiveStarsPaysFiveCoinsAndTwelveScore) {
   ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
   closeNotices();

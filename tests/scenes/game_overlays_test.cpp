@@ -128,15 +128,9 @@ TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
 }
 
 TEST_F(GameSceneTest, NightmareLevelsOfEarlyPacksOpenWithTheirNoticeAndThePipeField) {
-  auto record = loadPack(12);
-  int system = -1, level = -1;
-  for (int s = 0; s < 7 && system < 0; ++s)
-    for (int k = 0; k < 7; ++k)
-      if (levelEntry(*record, s, k).nightmare) {
-        system = s, level = k;
-        break;
-      }
-  ASSERT_GE(system, 0);
+  int system = -1;
+  const int level = firstNightmareLevel(12, system);
+  ASSERT_GE(level, 0);
   ASSERT_NE(openAt(12, system, level), nullptr);
   EXPECT_EQ(scene->board().data.nightmare, 1);
   EXPECT_NE(scene->noticeLayer(), nullptr);

@@ -15,6 +15,7 @@
 #include "engine/audio.h"
 #include "engine/test_harness.h"
 #include "game/main_game.h"
+#include "tests/scenes/game_fixture.h"
 
 namespace {
 
@@ -100,15 +101,9 @@ TEST_P(GameShots, EverySystem) {
 }
 
 TEST_P(GameShots, NightmareLevelAndItsNotice) {
-  auto record = loadPack(12);
-  int system = -1, level = -1;
-  for (int s = 0; s < 7 && system < 0; ++s)
-    for (int k = 0; k < 7; ++k)
-      if (levelEntry(*record, s, k).nightmare) {
-        system = s, level = k;
-        break;
-      }
-  ASSERT_GE(system, 0);
+  int system = -1;
+  const int level = firstNightmareLevel(12, system);
+  ASSERT_GE(level, 0);
   openAt(12, system, level, 0);
   harness->advanceSeconds(3);
   ASSERT_NE(scene->noticeLayer(), nullptr);
