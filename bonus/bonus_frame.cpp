@@ -1,0 +1,222 @@
+// The shared bonus-game frame: set-up helpers, the LED label, the win and the two ways out.
+#include "bonus/bonus_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/prefs.h"
+#include "core/screen_furniture.h"
+#include "core/switches.h"
+#include "engine/action_ease.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/particle_system.h"
+#include "engine/transition.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
+#include "services/analytics.h"
+
+using namespace engine;
+
+bool BonusScene::initBonus(int sceneTag, int screenCode) {
+  if (!Scene::init()) return false;
+  setTag(sceneTag);
+  fbScreenView(screenCode);
+  Director* director = Director::getInstance();
+  visibleSize = director->getVisibleSize();
+  visibleOrigin = director->getVisibleOrigin();
+  cellScale = getCellScale();
+  const float w = visibleSize.width, h = visibleSize.height;
+  cellSize = int(cellScale * float(int(std::min(w / 10, h / 12))));
+  return true;
+}
+
+void BonusScene::addWall() {
+  const float w = visibleSize.width, h = visibleSize.height;
+  const float s = w / 72;
+  Texture* wall = Director::getInstance()->getTextureCache()->addImage("wal_back.png");
+  Ref<Sprite> probe = Sprite::create("wal_back.png");
+  const float tw = probe->getContentSize().width, th = probe->getContentSize().height;
+  if (th <= 0) return;
+  float y = 0;
+  float flip = -1;
+  while (y < h) {
+    Ref<Sprite> row;
+    if (y + s * th > h) {
+      const float r = std::min((h - y) / s, th);
+      row = Sprite::createWithTexture(wall, Rect(0, th - r, tw, r));
+      row->setPosition(w / 2, y + s * r / 2);
+    } else {
+      row = Sprite::createWithTexture(wall, Rect(0, 0, tw, th));
+      row->setPosition(w / 2, y + s * th / 2);
+    }
+    row->setScale(s, flip * s);
+    addChild(row);
+    flip = -flip;
+    y = std::trunc(y + s * th);
+  }
+  Ref<Sprite> blind = Sprite::create("bl_main.png");
+  blind->setAnchorPoint(Vec2(0, 0));
+  blind->setPosition(0, 0);
+  const Size b = blind->getContentSize();
+  if (b.width > 0 && b.height > 0) blind->setScale(w / b.width, h / b.height);
+  addChild(blind);
+}
+
+void BonusScene::attachShadow(Sprite* sprite) {
+  Ref<Sprite> shadow = sprite->getSpriteFrame() ? Sprite::createWithSpriteFrame(sprite->getSpriteFrame())
+                                                : Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect(),
+                                                                            sprite->isTextureRectRotated());
+  shadow->setColor(Color3B(0, 0, 0));
+  shadow->setOpacity(64);
+  // The offset turns with the sprite so that the shadow falls the same way on screen.
+  const int quarter = ((int(std::lround(sprite->getRotation() / 90)) % 4) + 4) % 4;
+  static constexpr float kOffsets[4][2] = {{3, -3}, {3, 3}, {-3, 3}, {-3, -3}};
+  const Size size = sprite->getContentSize();
+  shadow->setPosition(size.width / 2 + kOffsets[quarter][0], size.height / 2 + kOffsets[quarter][1]);
+  sprite->addChild(shadow, -2);
+}
+
+void BonusScene::listenForBackKey() {
+  Ref<EventListenerKeyboard> keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+Label* BonusScene::addCountdownLabel(Node* parent, Vec2 pos, int z) {
+  Ref<Label> led = Label::createWithBMFont("ledmono.fnt", "");
+  led->enableShadow(Color4B(0, 0, 0, 100), Size(2, -2));
+  led->setPosition(pos);
+  ledLabel = parent->addChild(led, z);
+  return ledLabel;
+}
+
+void BonusScene::setCountdownText(const std::string& text) {
+  if (!ledLabel) return;
+  ledLabel->stopAllActions();
+  ledLabel->setString(text);
+  ledLabel->setColor(kLedWhite);
+}
+
+void BonusScene::showTime(int seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "time:%02d", seconds);
+  setCountdownText(text);
+}
+
+void BonusScene::playMusic(const char* file) {
+  stopMusic();
+  if (isMusic) musicId = Audio::play(file, true, 0.5f);
+}
+
+void BonusScene::stopMusic() {
+  if (musicId == Audio::kInvalidId) return;
+  Audio::stop(musicId);
+  musicId = Audio::kInvalidId;
+}
+
+void BonusScene::win() {
+  playMusic("sound.ogg/musicwin.ogg");
+  if (isSound) Audio::preload("sound.ogg/star.ogg");
+  reward = 1;
+}
+
+void BonusScene::flyStar(Node* star, float splashSize) {
+  const float w = visibleSize.width, h = visibleSize.height;
+  star->setGlobalZOrder(5000);
+  star->runAction(Spawn::create(
+      EaseIn::create(MoveTo::create(0.9f, Vec2(w / 2, 2 * h / 3)), 0.9f),
+      Sequence::create(ScaleTo::create(0.15f, 0, 1.5f), ScaleTo::create(0.15f, 2, 2), ScaleTo::create(0.15f, 0, 2.5f),
+                       ScaleTo::create(0.15f, 3, 3), ScaleTo::create(0.15f, 0, 3.5f),
+                       EaseElasticOut::create(ScaleTo::create(0.6f, 4, 4), 0.3f)),
+      Sequence::create(DelayTime::create(0.825f), CallFunc::create([this, splashSize] {
+                         waterFlash(splashSize);
+                         playEffect("sound.ogg/star.ogg");
+                       }))));
+}
+
+void BonusScene::waterFlash(float startSize) {
+  ParticleDef d;
+  d.texture = "water.png";
+  d.totalParticles = 300;
+  d.duration = 0.2f;
+  d.life = 2.5f;
+  d.lifeVar = 0.25f;
+  d.startSize = startSize;
+  d.startSizeVar = float(cellSize / 10);
+  d.endSize = kParticleStartSizeEqualToEndSize;
+  d.positionType = ParticlePositionType::Relative;
+  d.gravity = Vec2(0, -400);
+  d.angle = 0;
+  d.angleVar = 360;
+  d.speed = 350;
+  d.speedVar = 100;
+  d.tangentialAccel = 7;
+  d.startColor = Color4F(51 / 255.f, 204 / 255.f, 1, 1);
+  d.endColor = Color4F(140 / 255.f, 140 / 255.f, 153 / 255.f, 1);
+  d.emissionRate = 300;
+  d.additive = true;
+  d.autoRemoveOnFinish = true;
+  Ref<ParticleSystemQuad> splash = ParticleSystemQuad::create(d);
+  splash->setPosition(visibleSize.width / 2, 2 * visibleSize.height / 3);
+  addChild(splash, 4999);
+  splash->resetSystem();
+}
+
+Label* BonusScene::showTapToContinue(Vec2 pos, float fontSize, float listenAfter, float fadeAfter) {
+  Ref<Label> label = Label::createWithTTF("Tap to continue", kDefaultFontFile, fontSize);
+  label->enableOutline(Color4B(kBonusGray.r, kBonusGray.g, kBonusGray.b, 255), 2);
+  label->setOpacity(0);
+  label->setPosition(pos);
+  addChild(label, 5001);
+  if (listenAfter <= 0) {
+    addFinishListener();
+    label->runAction(Sequence::create(DelayTime::create(fadeAfter), FadeIn::create(1)));
+  } else {
+    label->runAction(Sequence::create(DelayTime::create(listenAfter), CallFunc::create([this] { addFinishListener(); }),
+                                      DelayTime::create(std::max(0.f, fadeAfter - listenAfter)), FadeIn::create(1)));
+  }
+  return label.get();
+}
+
+void BonusScene::addFinishListener() {
+  EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+  dispatcher->removeAllEventListeners();
+  Ref<EventListenerTouchOneByOne> tap = EventListenerTouchOneByOne::create();
+  tap->setSwallowTouches(true);
+  tap->onTouchBegan = [this](Touch* touch, Event* event) { return ReadyTouch(touch, event); };
+  dispatcher->addEventListenerWithSceneGraphPriority(tap, this);
+  finishListener_ = tap.get();
+}
+
+bool BonusScene::ReadyTouch(Touch*, Event*) {
+  if (leaving_) return true;
+  leaving_ = true;
+  if (finishListener_) {
+    Director::getInstance()->getEventDispatcher()->removeEventListener(finishListener_);
+    finishListener_ = nullptr;
+  }
+  prefsCryptedType& prefs = *prefsCrypted;
+  prefs.coins += std::uint32_t(reward);
+  prefs.pendingBonus = 0;
+  saveCryptedSettings(prefs);
+  if (reward != 0) fbEarnCurrency(reward);
+  stopMusic();
+  stopLoops();
+  Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
+  return true;
+}
+
+void BonusScene::onKeyReleased(KeyCode key, Event*) {
+  if (key != KeyCode::Back || leaving_) return;
+  leaving_ = true;
+  stopAllActions();
+  playEffect("sound.ogg/rotate.ogg");
+  if (isMusic) stopMusic();
+  stopLoops();
+  Audio::stopAll();
+  musicId = Audio::kInvalidId;
+  Director::getInstance()->replaceScene(TransitionMoveInL::create(0.5f, MainMenu::createScene()));
+}

@@ -1,0 +1,92 @@
+// The frame every bonus game stands on: the common set-up (tag, screen view, visible size, cell
+// size), the tiled wall, drop shadows, the LED countdown label, the win's music, star flight and
+// splash, the finish tap that pays and opens the house map, and the back key that leaves for the
+// main menu unpaid. A game derives from BonusScene, builds its own nodes and timeline, and calls
+// these where its rules say.
+#pragma once
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/event.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+// The one "gray" of the bonus games (about 65 % grey, opaque).
+inline constexpr engine::Color3B kBonusGray{166, 166, 166};
+// The LED label's resting tint.
+inline constexpr engine::Color3B kLedWhite{241, 241, 241};
+
+class BonusScene : public engine::Scene {
+ public:
+  // --- Set-up ---------------------------------------------------------------------------------
+  // Base scene set-up, the scene tag, fbScreenView(screenCode), the visible size and origin,
+  // cellSize and cellScale. False when the base set-up fails.
+  bool initBonus(int sceneTag, int screenCode);
+  // Rows of "wal_back.png" over the whole screen, alternately mirrored, and "bl_main.png" over them.
+  void addWall();
+  // A black copy of the sprite's frame at local z -2, always 3 points right of and below it on screen.
+  static void attachShadow(engine::Sprite* sprite);
+  // Registers onKeyReleased for the back key at this scene's graph priority.
+  void listenForBackKey();
+
+  // --- LED ------------------------------------------------------------------------------------
+  // The "ledmono.fnt" label with its shadow (black at alpha 100, offset (2, -2)), empty, added to
+  // parent at pos and z, kept as ledLabel.
+  engine::Label* addCountdownLabel(engine::Node* parent, engine::Vec2 pos, int z = 0);
+  // Stops the label's actions, sets the text and tints it kLedWhite.
+  void setCountdownText(const std::string& text);
+  // "time:%02d".
+  void showTime(int seconds);
+
+  // --- Music ----------------------------------------------------------------------------------
+  // Stops the music loop; when music is on, file loops at volume 0.5 as the new one.
+  void playMusic(const char* file);
+  void stopMusic();
+
+  // --- Win ------------------------------------------------------------------------------------
+  // The shared part of a win: "musicwin" replaces the music, "star.ogg" is preloaded, reward 1.
+  // A game's own win() calls this and adds its effects (flyStar, mostly).
+  virtual void win();
+  // The win star: to the top of the screen at global z 5000 with a coin-flip, then the splash
+  // (waterFlash with drops of splashSize) and "star.ogg".
+  void flyStar(engine::Node* star, float splashSize);
+  // 300 water drops bursting at (w/2, 2h/3), z 4999.
+  void waterFlash(float startSize);
+
+  // --- Leaving --------------------------------------------------------------------------------
+  // "Tap to continue" (size fontSize, gray outline, transparent) at pos, z 5001. The finish
+  // listener comes listenAfter seconds later (at once for 0), the label fades in over 1 s from
+  // fadeAfter seconds on.
+  engine::Label* showTapToContinue(engine::Vec2 pos, float fontSize, float listenAfter, float fadeAfter);
+  // Removes every listener of the game and installs the one tap that leaves (ReadyTouch).
+  void addFinishListener();
+  // Pays reward, clears pendingBonus, saves, reports a paid reward, stops the music and loops, and
+  // replaces the scene by the house map (0.5 s flip).
+  bool ReadyTouch(engine::Touch* touch, engine::Event* event);
+  // Back key: stops the scene's actions, clicks, stops every sound and opens the main menu
+  // (0.5 s move-in from the left). Nothing is paid; pendingBonus stays.
+  void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+  // --- For tests ------------------------------------------------------------------------------
+  bool finishListening() const { return finishListener_ != nullptr; }
+  bool hasLeft() const { return leaving_; }
+
+  engine::Size visibleSize;
+  engine::Vec2 visibleOrigin;
+  int cellSize = 0;
+  float cellScale = 1;
+  engine::Label* ledLabel = nullptr;
+  int countdown = 0;
+  int reward = 0;
+  int musicId = engine::Audio::kInvalidId;
+
+ protected:
+  // The game's own loops and effects (flame, water, sparks, physics drawing), stopped on every
+  // way out, before the next scene is made.
+  virtual void stopLoops() {}
+
+ private:
+  engine::EventListener* finishListener_ = nullptr;
+  bool leaving_ = false;
+};
