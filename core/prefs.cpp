@@ -117,6 +117,9 @@ bool cloudCopyWins(const prefsCryptedType& local, const prefsCryptedType& cloud)
   }
   if (cloudCount > localSum) return true;
   if (cloudCount < localSum) return false;
+  // The pack comes first: after a finished house the map has already moved the position on to
+  // the next house, level 0, and a copy from late in the old house must not take it back.
+  if (cloud.currentPack != local.currentPack) return cloud.currentPack > local.currentPack;
   return cloud.currentSystem * 7 + cloud.currentLevel > local.currentSystem * 7 + local.currentLevel;
 }
 

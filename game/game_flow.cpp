@@ -189,6 +189,16 @@ void MainGame::GameNext() {
 void MainGame::GameNextLevel() {
   if (leaving_) return;
   leaving_ = true;
+  creditLevel();
+  if (musicId_ != engine::Audio::kInvalidId) {
+    engine::Audio::stop(musicId_);
+    musicId_ = engine::Audio::kInvalidId;
+  }
+  settingsSave();
+  engine::Director::getInstance()->replaceScene(sceneAfterLevel(prefsCrypted->pendingBonus));
+}
+
+void MainGame::creditLevel() {
   auto& prefs = *prefsCrypted;
   const auto now = static_cast<std::uint32_t>(engine::wallClockSeconds());
 
@@ -219,11 +229,4 @@ void MainGame::GameNextLevel() {
     if (PlayServicesInstance) PlayServicesInstance->updateLeaderboards();
   }
   if (PlayServicesInstance) PlayServicesInstance->saveGame();
-
-  if (musicId_ != engine::Audio::kInvalidId) {
-    engine::Audio::stop(musicId_);
-    musicId_ = engine::Audio::kInvalidId;
-  }
-  settingsSave();
-  engine::Director::getInstance()->replaceScene(sceneAfterLevel(prefs.pendingBonus));
 }

@@ -195,6 +195,8 @@ void MainGame::GameMenu() { leaveToMenu(true); }
 void MainGame::leaveToMenu(bool vibrate) {
   if (leaving_) return;
   leaving_ = true;
+  // A level whose results are showing is already won: leaving must not lose it.
+  if (board_.data.solved && board_.data.resultsShown) creditLevel();
   settingsSave();
   if (vibrate) {
     clickFeedback();

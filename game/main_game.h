@@ -34,6 +34,8 @@ class MainGame : public engine::Scene {
 
   // --- Level flow ----------------------------------------------------------------------------
   void GameNextLevel();
+  // The won (or skipped) level's payment, bonus choice, saves and reports, without leaving.
+  void creditLevel();
   void levelRebuild();
   void levelOptionsSkipLevel();
   void toggleMusic();

@@ -178,8 +178,9 @@ TEST_F(Prefs, AFailedSaveLeavesThePreviousFileLoadable) {
   engine::setLogCapture(false);
 }
 
-prefsCryptedType withPacks(std::initializer_list<int> open, int system, int level) {
+prefsCryptedType withPacks(std::initializer_list<int> open, int system, int level, int pack = 0) {
   prefsCryptedType r = defaultPrefsRecord();
+  r.currentPack = static_cast<std::uint16_t>(pack);
   r.packOpen[0] = 0;
   for (int p : open) r.packOpen[p] = 1;
   r.currentSystem = static_cast<std::uint16_t>(system);
@@ -201,6 +202,11 @@ TEST(CloudChoice, FollowsTheOpenPacksThenThePosition) {
       {"cloud has more packs", withPacks({0}, 6, 6), withPacks({0, 1}, 0, 0), true},
       // The walk stops at the first pack closed in both: pack 5 beyond the gap is never counted.
       {"walk stops at a gap", withPacks({0, 1}, 0, 0), withPacks({0, 5}, 0, 1), false},
+      // The position is (pack, system * 7 + level), the pack first.
+      {"local moved on to the next house", withPacks({0, 1}, 0, 0, 1), withPacks({0, 1}, 0, 6, 0), false},
+      {"cloud in a later house", withPacks({0, 1, 2}, 6, 6, 1), withPacks({0, 1, 2}, 0, 0, 2), true},
+      {"same pack, cloud further", withPacks({0, 1}, 0, 3, 1), withPacks({0, 1}, 0, 4, 1), true},
+      {"full tie", withPacks({0, 1}, 2, 5, 1), withPacks({0, 1}, 2, 5, 1), false},
   };
   for (const Case& c : cases) EXPECT_EQ(cloudCopyWins(c.local, c.cloud), c.cloudWins) << c.what;
 }

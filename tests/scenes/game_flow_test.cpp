@@ -1,6 +1,7 @@
 // The level flow: solving pays stars as coins and score, skipping pays nothing, the results
 // are shown once, a board left through the menu comes back as it was.
 #include "game/level_rules.h"
+#include "menu/main_menu.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {
@@ -93,6 +94,35 @@ TEST_F(GameSceneTest, TheTapAfterTheResultsMovesOnInsteadOfShowingThemAgain) {
   EXPECT_EQ(prefsCrypted->currentLevel, 4);
   EXPECT_EQ(prefsCrypted->coins, 5u);
 }
+
+// Leaving while the stars show still pays the level, then goes where the player asked.
+class LeavingTheResults : public GameSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeavingTheResults, CreditsTheLevelFirst) {
+  const bool byMenuButton = GetParam();
+  ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
+  closeNotices();
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_NE(scene->resultsPanel(), nullptr);
+  harness->advanceSeconds(1.5);
+  if (byMenuButton) {
+    tapNode(scene->menuButton());
+  } else {
+    harness->keyBack();
+  }
+  harness->advanceSeconds(1);
+  EXPECT_NE(harness->runningScene(), scene.get());
+  EXPECT_NE(dynamic_cast<MainMenu*>(harness->runningScene()), nullptr);
+  EXPECT_EQ(prefsCrypted->coins, 5u);
+  EXPECT_EQ(prefsCrypted->score, 12u);
+  EXPECT_EQ(prefsCrypted->currentLevel, 4);
+  auto saved = loadCryptedSettings();
+  EXPECT_EQ(saved->coins, 5u);
+  EXPECT_EQ(saved->currentLevel, 4);
+  EXPECT_EQ(analytics.eventNames().back(), "level_end");
+}
+
+INSTANTIATE_TEST_SUITE_P(BackKeyAndMenuButton, LeavingTheResults, ::testing::Bool());
 
 TEST_F(GameSceneTest, LeavingThroughTheMenuAndComingBackShowsTheSameBoard) {
   ASSERT_NE(openAt(1, 0, 2), nullptr);

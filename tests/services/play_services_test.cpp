@@ -279,16 +279,16 @@ TEST_F(PlayServicesTest, UnlockConfirmationSetsTheBitSavesAndReportsEvenForUnkno
   EXPECT_EQ(events[1].params.at("achievement_id"), "achSomethingNew");
 }
 
-TEST_F(PlayServicesTest, CloudCopyWithTheSameOpenPacksAndALaterLevelWinsDespiteALowerPack) {
+TEST_F(PlayServicesTest, CloudCopyWithTheSameOpenPacksInALaterHouseWinsDespiteAnEarlierLevel) {
   connected();
   for (int p = 0; p < 4; ++p) prefsCrypted->packOpen[p] = 1;
-  prefsCrypted->currentPack = 3;
-  prefsCrypted->currentSystem = 0;
-  prefsCrypted->currentLevel = 2;
+  prefsCrypted->currentPack = 2;
+  prefsCrypted->currentSystem = 1;
+  prefsCrypted->currentLevel = 0;
   prefsCryptedType cloud = *prefsCrypted;
-  cloud.currentPack = 2;
-  cloud.currentSystem = 1;
-  cloud.currentLevel = 0;
+  cloud.currentPack = 3;
+  cloud.currentSystem = 0;
+  cloud.currentLevel = 2;
   cloud.coins = 77;
   SavedBoard board = defaultSavedBoard();
   kv().setData("prefs", &board, sizeof board);
@@ -296,7 +296,7 @@ TEST_F(PlayServicesTest, CloudCopyWithTheSameOpenPacksAndALaterLevelWinsDespiteA
   std::size_t length = 0;
   engine::Bytes bytes = saveCryptedSettings(cloud, length);
   client.listener()->onGameDataLoaded(bytes, "");
-  EXPECT_EQ(prefsCrypted->currentPack, 2);
+  EXPECT_EQ(prefsCrypted->currentPack, 3);
   EXPECT_EQ(prefsCrypted->coins, 77u);
   EXPECT_EQ(loadCryptedSettings()->coins, 77u);
   engine::KeyValueStore onDisk(kv().path());
