@@ -177,11 +177,12 @@ void SdlRenderDevice::present() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Vertex q[4] = {{{x, y}, white, {0, 0}}, {{x, y + h}, white, {0, 1}}, {{x + w, y}, white, {1, 0}},
-                     {{x + w, y + h}, white, {1, 1}}};
-  const int idx[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(renderer_, frame_, q, 4, idx, 6);
+  // A plain copy: SDL's software renderer turns a scaled copy into a scaled blit, whereas two
+  // window-sized triangles overflow its rasteriser and crash it. The frame texture is never
+  // drawn tinted, so the copy cannot pick up a stale colour modulation.
+  SDL_SetTextureColorMod(frame_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(frame_, 255);
+  SDL_RenderCopy(renderer_, frame_, nullptr, &shown_);
   SDL_RenderPresent(renderer_);
   SDL_SetRenderTarget(renderer_, frame_);
 }

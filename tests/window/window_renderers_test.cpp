@@ -1,0 +1,111 @@
+// The game in a real window under a virtual X server, on the SDL renderer named by
+// SDL_RENDER_DRIVER (CTest runs this once per renderer): the menu opens, a mouse click on Play
+// reaches the house map, and the shown frame is a picture, not a blank.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "engine/image.h"
+#include "engine/view.h"
+#include "menu/main_menu.h"
+#include "platform/recording_game_services.h"
+#include "services/play_services.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
+
+class WindowRenderer : public scenetest::SceneTest {
+ protected:
+  void SetUp() override {
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    wanted = asked ? asked : "";
+    auto view = engine::createWindowView("Flumo window test", 720, 1280);
+    if (!view) GTEST_SKIP() << "no window could be opened here";
+    harness.director().setView(std::move(view));
+    SDL_RendererInfo info{};
+    SDL_Renderer* r = SDL_GetRenderer(theWindow());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(SDL_GetRendererInfo(r, &info), 0);
+    if (!wanted.empty() && wanted != info.name) {
+      GTEST_SKIP() << "renderer \"" << wanted << "\" is not available here (got " << info.name << ")";
+    }
+    services = std::make_unique<PlayServices>(client);
+    PlayServicesInstance = services.get();
+    services->init();
+  }
+  void TearDown() override { PlayServicesInstance = nullptr; }
+
+  // One pass of the window loop: platform events, one update, a drawn and presented frame.
+  void frame() {
+    engine::Director* d = engine::Director::getInstance();
+    d->getView()->pollEvents();
+    d->update(1.0f / 60);
+    d->drawFrame();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // A left click in the window on a point of the visible area.
+  void clickAt(engine::Vec2 points) {
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Vec2 framePx = d->convertToUI(points);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(theWindow(), &ww, &wh);
+    // The frame is shown scaled to fit, centred, with its ratio kept.
+    const float s = std::min(ww / 720.0f, wh / 1280.0f);
+    const int x = static_cast<int>((ww - 720 * s) / 2 + framePx.x * s);
+    const int y = static_cast<int>((wh - 1280 * s) / 2 + framePx.y * s);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = SDL_GetWindowID(theWindow());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+      frame();
+    }
+  }
+
+  std::string wanted;
+  platform::RecordingGameServices client;
+  std::unique_ptr<PlayServices> services;
+};
+
+TEST_F(WindowRenderer, MenuOpensAndPlayReachesTheMap) {
+  engine::Ref<MainMenu> menu = MainMenu::createScene();
+  ASSERT_TRUE(menu);
+  harness.run(menu);
+  frames(90);
+  ASSERT_EQ(harness.runningScene()->getTag(), 1);
+
+  engine::Image shown;
+  ASSERT_TRUE(harness.director().readFrame(shown));
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < shown.height; y += 7) {
+    for (int x = 0; x < shown.width; x += 7) {
+      const engine::Color4B c = shown.pixel(x, y);
+      colours.insert(std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
+    }
+  }
+  EXPECT_GT(colours.size(), 50u) << "the menu frame looks blank";
+
+  clickAt(menu->playItem()->convertToWorldSpaceAR(engine::Vec2()));
+  for (int i = 0; i < 240 && !(harness.runningScene()->getTag() == 2 && !harness.director().isInTransition()); ++i) {
+    frame();
+  }
+  EXPECT_EQ(harness.runningScene()->getTag(), 2) << "a click on Play did not reach the house map";
+}
+
+}  // namespace
