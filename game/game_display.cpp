@@ -8,6 +8,7 @@
 #include "engine/actions.h"
 #include "engine/animation.h"
 #include "game/main_game.h"
+#include "game/rim_marks.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -107,6 +108,37 @@ void MainGame::Display(int mode) {
     }
   }
   lastRedraw_ = redrawn;
+  drawRimMarks();
+}
+
+void MainGame::drawRimMarks() {
+  if (!board_.wraps()) return;
+  if (!rimMarks_) rimMarks_ = addChild(engine::DrawNode::create(), 30);
+  rimMarks_->clear();
+  const RimLinks links = findRimLinks(board_);
+  rimMarkCount_ = links.count;
+  const std::uint8_t* rgb = pack_->systemColour[system_];
+  const engine::Color4F litColour(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1);
+  // Dark with a white rim while the link is dry: it must read on silver pipes and dark backgrounds.
+  const engine::Color4F darkColour(0.12f, 0.14f, 0.2f, 0.9f);
+  const engine::Color4F rimColour(1, 1, 1, 0.95f);
+  // A small arrowhead inside the rim cell, its tip on the board's edge, pointing across it.
+  const float c = float(layout_.cell);
+  const float depth = c * 0.22f, half = c * 0.17f;
+  for (int i = 0; i < links.count; ++i) {
+    const RimLink& link = links.links[i];
+    const Vec2 centre = cellCentre(link.row, link.column);
+    Vec2 out(0, 0);
+    if (link.side == kLeft) out = {-1, 0};
+    if (link.side == kRight) out = {1, 0};
+    if (link.side == kUp) out = {0, 1};
+    if (link.side == kDown) out = {0, -1};
+    const Vec2 across(-out.y, out.x);
+    const Vec2 tip = centre + out * (c / 2 - 2);
+    const Vec2 base = tip - out * depth;
+    const Vec2 corners[3] = {tip, base + across * half, base - across * half};
+    rimMarks_->drawPolygon(corners, 3, link.lit ? litColour : darkColour, 1, rimColour);
+  }
 }
 
 void MainGame::LoadSprite(int slot, const char* picture, int row, int column) {

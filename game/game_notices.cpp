@@ -53,24 +53,26 @@ bool MainGame::openNotice(const char* title) {
   return true;
 }
 
-void MainGame::makeNoticeBG() {
+void MainGame::makeNoticeBG() { makePlanBG(noticeLayer_); }
+
+void MainGame::makePlanBG(engine::Node* layer) {
   const Vec2 C(layout_.width / 2, layout_.height / 2);
   auto shade = engine::Sprite::create("plan_shade.png");
   shade->setPosition(C + Vec2(0, -5));
   shade->setScale(3.5f, 3);
   shade->setOpacity(50);
-  noticeLayer_->addChild(shade);
+  layer->addChild(shade);
   for (int dx = -108; dx <= 108; dx += 36) {
     auto tile = engine::Sprite::create("plan_tile.png");
     tile->setPosition(C + Vec2(float(dx), 0));
-    noticeLayer_->addChild(tile);
+    layer->addChild(tile);
   }
   for (int i = 0; i < 8; ++i) {
     const float e = static_cast<float>((3.4 - i) * 36 * 0.8);
     for (float side : {-126.0f, 126.0f}) {
       auto piece = engine::Sprite::create("plan_sides.png");
       piece->setPosition(C + Vec2(side, e));
-      noticeLayer_->addChild(piece);
+      layer->addChild(piece);
     }
   }
 }

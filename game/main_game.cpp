@@ -221,14 +221,6 @@ void MainGame::GameLevel() {
   }
 }
 
-void MainGame::onCoinBar() {
-  clickFeedback();
-  // The balance answers a tap with a small bounce.
-  if (coinLabel_->getNumberOfRunningActions() == 0) {
-    coinLabel_->runAction(act::Sequence::create(act::ScaleTo::create(0.1f, 1.2f), act::ScaleTo::create(0.1f, 1.0f)));
-  }
-}
-
 void MainGame::setLevelLabel() {
   const auto& p = *prefsCrypted;
   levelLabel_->setString(flow::levelLabelText(p.currentPack, p.currentSystem, p.currentLevel));

@@ -72,6 +72,10 @@ class MainGame : public engine::Scene {
   void showNightmareNotice();
   void showColorNotice();
   void noticeClose();
+  // The progress card over the board (a tap on the balance): closes on a tap or the back key.
+  void showProgressCard();
+  void progressCardClose();
+  engine::Layer* progressCardLayer() const { return cardLayer_; }
 
   // --- Backgrounds ---------------------------------------------------------------------------
   engine::Ref<engine::DrawNode> refreshBG();
@@ -89,6 +93,7 @@ class MainGame : public engine::Scene {
   bool buttonShown(int button) const { return shown_[button]; }
   GameButton* actionButton(int button) const { return buttons_[button]; }
   GameButton* menuButton() const { return menuButton_; }
+  GameButton* coinButton() const { return coinButton_; }
   GameButton* levelButton() const { return levelButton_; }
   engine::Label* coinLabel() const { return coinLabel_; }
   engine::Label* levelLabel() const { return levelLabel_; }
@@ -104,6 +109,9 @@ class MainGame : public engine::Scene {
   int coinsEarned() const { return coinsEarned_; }
   const std::vector<BgPoint>& pipeEnds() const { return cellOwner_.pipeEnds; }
   engine::DrawNode* glowDot(int i) const { return cellOwner_.glowDots[i].get(); }
+  // The marks at the rim of a wrapping board (null on other boards).
+  engine::DrawNode* rimMarks() const { return rimMarks_; }
+  int rimMarkCount() const { return rimMarkCount_; }
   // Cells redrawn by the last Display call (the tap benchmark and tests read it).
   int lastRedrawCount() const { return lastRedraw_; }
   // Screen position of a cell's centre.
@@ -129,6 +137,7 @@ class MainGame : public engine::Scene {
   void decorateEnd(int row, int column, bool lit);
   void decorateSource(int row, int column);
   void makeIndicators();
+  void drawRimMarks();
   void removeIndicators();
   void setUndoOpacity();
   void endPulse(int row, int column);
@@ -142,6 +151,8 @@ class MainGame : public engine::Scene {
   // Notices
   bool openNotice(const char* title);
   void makeNoticeBG();
+  // The blueprint panel behind notices and the progress card.
+  void makePlanBG(engine::Node* layer);
   void noticeFrame(bool arrows);
   void addNoticeCloser(float okY);
   engine::Sprite* lessonPiece(const char* picture, int col, int row, float angle);
@@ -186,12 +197,15 @@ class MainGame : public engine::Scene {
 
   engine::Node* keyTarget_ = nullptr;  // carries the back-key listener
   engine::DrawNode* background_ = nullptr;
+  engine::DrawNode* rimMarks_ = nullptr;
+  int rimMarkCount_ = 0;
   CellBGOwner cellOwner_;
   engine::Node* results_ = nullptr;
   engine::Ref<engine::Node> spark_;
 
   engine::Layer* noticeLayer_ = nullptr;
   engine::Layer* optionsLayer_ = nullptr;
+  engine::Layer* cardLayer_ = nullptr;
   GameButton* colorButton_ = nullptr;
   GameButton* restartButton_ = nullptr;
   GameButton* skipButton_ = nullptr;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The puzzle scene's review screenshots: every system, a nightmare level, the results, the
-# options panel and both notices, at 720x1280, 1080x2340 and a 1536x2048 tablet, into the folder given (default
+# The puzzle scene's review screenshots: every system, a nightmare level (with its rim marks), the results, the
+# options panel, the progress card and both notices, at 720x1280, 1080x2340 and a 1536x2048 tablet, into the folder given (default
 # shots/game). Builds first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

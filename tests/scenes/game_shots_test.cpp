@@ -146,6 +146,19 @@ TEST_P(GameShots, ResultsAndOptions) {
   shot("results");
 }
 
+TEST_P(GameShots, ProgressCard) {
+  prefsCrypted->score = 412;
+  prefsCrypted->nightmareDone = 3;
+  openAt(3, 1, 2, 57);
+  harness->advanceSeconds(3);
+  if (scene->noticeLayer()) harness->keyBack();
+  harness->advanceSeconds(1);
+  tapAt(scene->coinButton()->convertToWorldSpaceAR({0, 0}));
+  harness->advanceSeconds(1);
+  ASSERT_NE(scene->progressCardLayer(), nullptr);
+  shot("progress_card");
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, GameShots,
                          ::testing::Values(Frame{720, 1280, "72", 2}, Frame{1080, 2340, "108", 3},
                                            Frame{1536, 2048, "144", 4}),

@@ -1,0 +1,48 @@
+#include "game/progress_card.h"
+
+#include <algorithm>
+
+#include "core/level_number.h"
+#include "packmap/unlock_rules.h"
+
+namespace {
+constexpr int kLastPack = 511;
+int systemsOf(int pack) { return std::min(pack, 6) + 1; }
+}  // namespace
+
+ProgressSummary summarizeProgress(const prefsCryptedType& record) {
+  ProgressSummary s;
+  const int pack = checkedPack(record);
+  const int system = checkedSystem(record);
+  // Level 7 stands for "past the last level": the system is done.
+  const int level = checkedLevel(record);
+  s.housesDone = pack;
+  s.levelsDone = getLevelNumByPackSystemLevel(pack, system, level);
+  s.score = record.score;
+  s.nightmareDone = record.nightmareDone;
+  s.coins = record.coins;
+  if (pack < kLastPack) {
+    const int next = pack + 1;
+    s.nextHouse = next + 1;
+    s.nextHouseOpen = record.packOpen[next] != 0;
+    s.nextHousePrice = s.nextHouseOpen ? 0 : unlockPriceFor(systemsOf(next));
+  } else {
+    s.nextHouse = 0;
+  }
+  return s;
+}
+
+void progressRows(const ProgressSummary& s, ProgressRow (&rows)[kProgressRows]) {
+  rows[0] = {"Houses restored", std::to_string(s.housesDone)};
+  rows[1] = {"Levels solved", std::to_string(s.levelsDone)};
+  rows[2] = {"Score", std::to_string(s.score)};
+  rows[3] = {"Nightmare levels", std::to_string(s.nightmareDone)};
+  rows[4] = {"Coins", std::to_string(s.coins)};
+  if (s.nextHouse == 0) {
+    rows[5] = {"Next house", "none left"};
+  } else if (s.nextHouseOpen) {
+    rows[5] = {"House " + std::to_string(s.nextHouse), "open"};
+  } else {
+    rows[5] = {"House " + std::to_string(s.nextHouse), std::to_string(s.nextHousePrice) + " coins"};
+  }
+}
