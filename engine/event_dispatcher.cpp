@@ -6,7 +6,9 @@
 #include <cassert>
 
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/node.h"
+#include "engine/physics/physics_contact.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -56,6 +58,14 @@ void EventDispatcher::addListener(const Ref<EventListener>& listener) {
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<EventListener>& listener, Node* node) {
   assert(node && "scene-graph listener without a node");
   if (!listener || !node) return;
+  if (listener->getType() == EventListener::Type::Custom &&
+      static_cast<EventListenerCustom*>(listener.get())->getEventName() == kPhysicsContactEvent) {
+    const auto* scene = dynamic_cast<const Scene*>(node);
+    if (!scene) scene = node->getScene();
+    if (!scene || !scene->getPhysicsWorld()) {
+      FLUMO_LOGW("physics: contact listener on a scene without a physics world; it will hear nothing");
+    }
+  }
   listener->node_ = node;
   listener->fixedPriority_ = 0;
   addListener(listener);

@@ -6,6 +6,7 @@
 
 #include "engine/camera.h"
 #include "engine/director.h"
+#include "engine/physics/physics_world.h"
 #include "engine/renderer.h"
 
 namespace engine {
@@ -23,8 +24,20 @@ Scene::~Scene() = default;
 
 Ref<Scene> Scene::create() { return engine::create<Scene>(); }
 
+Ref<Scene> Scene::createWithPhysics() {
+  Ref<Scene> s(new Scene());
+  if (!s->initWithPhysics()) return nullptr;
+  return s;
+}
+
 bool Scene::init() {
   makeFullScreen(this);
+  return true;
+}
+
+bool Scene::initWithPhysics() {
+  if (!init()) return false;
+  physics_ = std::make_unique<PhysicsWorld>(this);
   return true;
 }
 

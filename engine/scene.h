@@ -1,6 +1,7 @@
 // Scene: the root of what the director shows. Layer: a full-screen node whose anchor is at the
 // centre (scaling a layer grows it from the middle) and whose position places its bottom-left.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/node.h"
@@ -8,14 +9,21 @@
 namespace engine {
 
 class Camera;
+class PhysicsWorld;
 
 class Scene : public Node {
  public:
   static Ref<Scene> create();
+  // A scene with a physics world (see initWithPhysics).
+  static Ref<Scene> createWithPhysics();
   Scene();
   ~Scene() override;
   // Full screen (the director's visible size), anchor at the centre, positioned by its corner.
   bool init() override;
+  // init() and a physics world of its own, stepped once per update while the scene runs.
+  bool initWithPhysics();
+  // Null for a scene made without physics.
+  PhysicsWorld* getPhysicsWorld() const { return physics_.get(); }
 
   // The cameras of this scene, ordered by depth (the default camera is always first).
   const std::vector<Camera*>& getCameras();
@@ -26,6 +34,7 @@ class Scene : public Node {
   std::vector<Camera*> cameras_;
   bool camerasDirty_ = true;
   Ref<Camera> defaultCamera_;
+  std::unique_ptr<PhysicsWorld> physics_;
 };
 
 class Layer : public Node {
