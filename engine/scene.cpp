@@ -37,8 +37,13 @@ bool Scene::init() {
 
 bool Scene::initWithPhysics() {
   if (!init()) return false;
-  physics_ = std::make_unique<PhysicsWorld>(this);
+  addPhysicsWorld();
   return true;
+}
+
+PhysicsWorld* Scene::addPhysicsWorld() {
+  if (!physics_) physics_ = std::make_unique<PhysicsWorld>(this);
+  return physics_.get();
 }
 
 Camera* Scene::getDefaultCamera() {

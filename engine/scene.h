@@ -22,6 +22,8 @@ class Scene : public Node {
   bool init() override;
   // init() and a physics world of its own, stepped once per update while the scene runs.
   bool initWithPhysics();
+  // The same world for a scene whose set-up already ran init() (a second call keeps the first).
+  PhysicsWorld* addPhysicsWorld();
   // Null for a scene made without physics.
   PhysicsWorld* getPhysicsWorld() const { return physics_.get(); }
 

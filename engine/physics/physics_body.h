@@ -105,7 +105,7 @@ class PhysicsBody : public RefCounted {
   Vec2 velocity_;
   float angularVelocity_ = 0;
   std::uint32_t category_ = kPhysicsAllBits, collision_ = kPhysicsAllBits, contactTest_ = 0;
-  Vec2 followed_{-1e30f, -1e30f};  // the node position a static body was last placed at
+  Vec2 followed_{-1e30f, -1e30f};  // the node position the world last set or followed
   float followedRotation_ = 0;
   bool removing_ = false;  // removed inside a step; its shapes leave after the step
 };

@@ -302,9 +302,14 @@ void PhysicsWorld::followNodes() {
       lost_.push_back(b);
       continue;
     }
-    if (b->type_ == PhysicsBodyType::Dynamic) continue;
     const Vec2 p = nodeToWorld(b->node_);
     const float rotation = b->node_->getRotation();
+    if (b->type_ == PhysicsBodyType::Dynamic) {
+      // The game moved the node itself: the body jumps there and keeps its velocity.
+      if (!(p == b->followed_)) cpBodySetPosition(b->body_, cp(p));
+      if (rotation != b->followedRotation_) cpBodySetAngle(b->body_, -rotation / kDegrees);
+      continue;
+    }
     if (b->type_ == PhysicsBodyType::Kinematic) {
       cpBodySetPosition(b->body_, cp(p));
       cpBodySetAngle(b->body_, -rotation / kDegrees);
@@ -333,6 +338,8 @@ void PhysicsWorld::moveNodes() {
     if (parent && parent != scene_) p = parent->convertToNodeSpace(scene_->convertToWorldSpace(p));
     node->setPosition(p);
     node->setRotation(static_cast<float>(-cpBodyGetAngle(b->body_) * kDegrees));
+    b->followed_ = nodeToWorld(node);
+    b->followedRotation_ = node->getRotation();
   }
 }
 

@@ -57,8 +57,8 @@ class PhysicsWorld {
   const std::vector<Ref<PhysicsJointLimit>>& getJoints() const { return joints_; }
 
   // --- Stepping -------------------------------------------------------------------------------
-  // Static and kinematic bodies to their nodes, one Chipmunk step, nodes to their dynamic
-  // bodies, debug lines. The scheduler calls this once per update; tests may call it directly.
+  // Static and kinematic bodies to their nodes (and a dynamic body to its node when the game
+  // moved the node), one Chipmunk step, nodes to their dynamic bodies, debug lines. The scheduler calls this once per update; tests may call it directly.
   void step(float dt = kPhysicsStep);
   // While false the scheduler's updates do not step the world (step() still does).
   void setAutoStep(bool on) { autoStep_ = on; }

@@ -92,6 +92,12 @@ TEST(Physics, ADynamicBodyMovesItsNodeAndTurnsItClockwise) {
   EXPECT_NEAR(n->getPositionY(), 30, 0.01);
   EXPECT_NEAR(n->getRotation(), -180 / M_PI, 0.01);
   EXPECT_EQ(b->getPosition(), n->getPosition());
+
+  // Moved by hand, the body jumps with its node and keeps going.
+  n->setPosition(200, 200);
+  w.steps(1);
+  EXPECT_NEAR(n->getPositionX(), 201, 0.01);
+  EXPECT_NEAR(n->getPositionY(), 199.5, 0.01);
 }
 
 TEST(Physics, KinematicAndStaticBodiesFollowTheirNodes) {
