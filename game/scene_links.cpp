@@ -1,12 +1,22 @@
-// Until the bonus games exist, every finished level leads to the pack map.
+// Where the puzzle scene leads: the main menu, and after a finished level the pending bonus game
+// or else the pack map.
 #include "game/scene_links.h"
 
+#include "bonus/boiler/disaster_boiler.h"
 #include "engine/transition.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 
 engine::Ref<engine::Scene> menuSceneAfterPuzzle() { return MainMenu::createScene(); }
 
-engine::Ref<engine::Scene> sceneAfterLevel(std::uint8_t /*pendingBonus*/) {
+engine::Ref<engine::Scene> sceneAfterLevel(std::uint8_t pendingBonus) {
+  switch (pendingBonus) {
+    case 2:
+      if (engine::Ref<engine::Scene> boiler = DisasterBoiler::createScene())
+        return engine::TransitionSlideInB::create(2, boiler);
+      break;
+    default:
+      break;
+  }
   return engine::TransitionFlipX::create(0.5f, MainPack::createScene());
 }

@@ -1,0 +1,229 @@
+// The boiler game in play: the three repeating ticks, the valves, the temperature and the tank
+// as the rules move them, the warnings, and the end of the countdown.
+#include <cstdio>
+#include <cstdlib>
+
+#include "bonus/boiler/disaster_boiler.h"
+#include "core/switches.h"
+#include "engine/action_ease.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kTroubleTag = 777;
+constexpr int kTickTag = 666;
+constexpr int kArrowTag = 1;
+constexpr int kBarTag = 2;
+constexpr int kHandleTag = 3;
+constexpr const char* kCran = "sound.ogg/cran.ogg";
+
+Ref<Action> every(float seconds, int tag, std::function<void()> fn) {
+  Ref<Action> a = RepeatForever::create(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))));
+  a->setTag(tag);
+  return a;
+}
+
+void turnHandle(Sprite* handle, bool open) {
+  handle->stopActionByTag(kHandleTag);
+  Ref<Action> turn = RotateTo::create(0.2f, open ? -90.f : 0.f);
+  turn->setTag(kHandleTag);
+  handle->runAction(turn);
+}
+
+}  // namespace
+
+void DisasterBoiler::Ready() {
+  playing_ = true;
+  runAction(every(2, kTroubleTag, [this] { burnerTroubleTick(); }));
+  runAction(every(1, kTickTag, [this] { countdownTick(); }));
+  runAction(every(0.2f, kTickTag, [this] { physicsTick(); }));
+
+  Ref<EventListenerTouchOneByOne> valves = EventListenerTouchOneByOne::create();
+  valves->onTouchBegan = [this](Touch* touch, Event* event) { return onCranTouchBegan(touch, event); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(valves, this);
+}
+
+void DisasterBoiler::burnerTroubleTick() {
+  const int draw = std::rand();
+  if (!boiler::burnerTrouble(state_, draw)) return;
+  showBurner(draw % boiler::kBurners, false);
+  playEffect(kCran);
+  if (state_.openBurners == 0) Audio::pause(flameId_);
+}
+
+void DisasterBoiler::physicsTick() {
+  if (state_.failed) return;
+  changeTemp(boiler::heatDelta(state_));
+  changeWater(state_.waterLeak + state_.waterInflow);
+}
+
+bool DisasterBoiler::onCranTouchBegan(Touch* touch, Event*) {
+  const Vec2 at = touch->getLocation();
+  if (waterValve_->getBoundingBox().containsPoint(at)) {
+    turnHandle(waterValve_, boiler::toggleWaterValve(state_));
+    playEffect(kCran);
+    return true;
+  }
+  for (int i = 0; i < boiler::kBurners; ++i) {
+    if (!burnerValves_[std::size_t(i)]->getBoundingBox().containsPoint(at)) continue;
+    showBurner(i, boiler::toggleBurner(state_, i));
+    playEffect(kCran);
+    pauseOrResumeFlame();
+    return true;
+  }
+  return true;
+}
+
+void DisasterBoiler::showBurner(int i, bool open) {
+  ParticleSystemQuad* fire = flames_[std::size_t(i)];
+  if (open)
+    fire->resetSystem();
+  else
+    fire->stopSystem();
+  turnHandle(burnerValves_[std::size_t(i)], open);
+}
+
+void DisasterBoiler::pauseOrResumeFlame() {
+  if (state_.openBurners > 0)
+    Audio::resume(flameId_);
+  else
+    Audio::pause(flameId_);
+}
+
+void DisasterBoiler::changeTemp(float delta) {
+  const boiler::TempChange change = boiler::changeTemp(state_, delta, snowflake_->getNumberOfRunningActions() > 0,
+                                                       tapHint_->getNumberOfRunningActions() > 0);
+  if (!change.applied) return;
+  if (change.snowFlash) flashSnowflake();
+  if (change.hintBurner >= 0) showTapHint(change.hintBurner);
+  turnArrow(0.2f, boiler::arrowAngle(state_.temperature), false);
+}
+
+void DisasterBoiler::changeWater(float delta) {
+  const float w = visibleSize.width, h = visibleSize.height;
+  switch (boiler::changeWater(state_, delta)) {
+    case boiler::WaterChange::Unchanged:
+      return;
+    case boiler::WaterChange::Changed:
+      break;
+    case boiler::WaterChange::Burst: {
+      Ref<Sprite> hole = Sprite::create("tank_hole.png");
+      hole->setRotation(-45);
+      hole->setScale(0.8f);
+      hole->setOpacity(0);
+      hole->setPosition(w / 2, h / 2);
+      hole->runAction(Sequence::create(Spawn::create(FadeIn::create(0.1f), ScaleTo::create(0.1f, 1)),
+                                       CallFunc::create([this] { createWaterLow(); })));
+      tankHole_ = addChild(hole, 601);
+      playEffect("sound.ogg/explosion.ogg");
+      createWaterBoom();
+      turnArrow(2, boiler::arrowAngle(0), true);
+      break;
+    }
+    case boiler::WaterChange::Overflow:
+      if (isSound) {
+        Audio::stop(waterId_);
+        waterId_ = Audio::play("sound.ogg/water.ogg", true, 1);
+      }
+      createWaterHigh();
+      createWaterHigh2();
+      break;
+  }
+  moveWaterBar(0.2f);
+}
+
+void DisasterBoiler::turnArrow(float duration, float degrees, bool bounce) {
+  arrow_->stopActionByTag(kArrowTag);
+  Ref<ActionInterval> turn = RotateTo::create(duration, degrees);
+  Ref<Action> action = bounce ? Ref<Action>(EaseBounceOut::create(turn)) : Ref<Action>(turn);
+  action->setTag(kArrowTag);
+  arrow_->runAction(action);
+}
+
+void DisasterBoiler::moveWaterBar(float duration) {
+  waterBar_->stopActionByTag(kBarTag);
+  Ref<Action> move = ProgressTo::create(duration, state_.waterLevel);
+  move->setTag(kBarTag);
+  waterBar_->runAction(move);
+}
+
+void DisasterBoiler::flashSnowflake() {
+  snowflake_->setOpacity(0);
+  snowflake_->setScale(1.8f);
+  snowflake_->runAction(Sequence::create(Spawn::create(FadeIn::create(0.2f), EaseBackOut::create(ScaleTo::create(0.75f, 2))),
+                                         Spawn::create(EaseBackOut::create(ScaleTo::create(0.75f, 1.8f)), FadeOut::create(0.2f))));
+}
+
+void DisasterBoiler::showTapHint(int burner) {
+  tapHint_->setPosition(burnerValves_[std::size_t(burner)]->getPosition());
+  tapHint_->runAction(Sequence::create(
+      FadeIn::create(0.25f),
+      EaseOut::create(Spawn::create(ScaleTo::create(0.5f, 0.8f), MoveBy::create(0.5f, Vec2(0, 5))), 0.5f),
+      EaseIn::create(Spawn::create(ScaleTo::create(0.5f, 1.2f), MoveBy::create(0.5f, Vec2(0, -5))), 0.5f),
+      FadeOut::create(0.25f), DelayTime::create(1)));
+}
+
+void DisasterBoiler::countdownTick() {
+  if (!boiler::countdownEnds(countdown, state_)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d", countdown);
+    setCountdownText(text);
+    return;
+  }
+  endGame();
+}
+
+void DisasterBoiler::endGame() {
+  const float w = visibleSize.width, h = visibleSize.height;
+  playing_ = false;
+  stopActionByTag(kTroubleTag);
+  stopActionByTag(kTickTag);
+  stopActionByTag(kTickTag);
+
+  const bool hot = state_.temperature > boiler::kColdLimit;
+  setCountdownText(hot ? "ok" : "--");
+  for (int i = 0; i < boiler::kBurners; ++i)
+    if (boiler::setBurner(state_, i, hot)) showBurner(i, hot);
+
+  const boiler::Ending ending = boiler::endGame(state_);
+  Vec2 textAt(w / 2, h / 2 - 90);
+  if (ending.tankIntact) {
+    moveWaterBar(1);
+    if (ending.hot) {
+      win();
+      textAt = Vec2(w / 2, h / 2 - 18);
+    } else {
+      snowflake_->stopAllActions();
+      snowflake_->setOpacity(0);
+      snowflake_->setScale(1.8f);
+      snowflake_->runAction(FadeIn::create(1));
+      snowflake_->runAction(RepeatForever::create(Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 2)),
+                                                                   EaseBackOut::create(ScaleTo::create(0.5f, 1.8f)))));
+    }
+  } else {
+    setCountdownText("er");
+  }
+  if (state_.failed) {
+    star_->runAction(Sequence::create(DelayTime::create(1.5f), MoveTo::create(2, gauge_->getPosition())));
+    Audio::pause(flameId_);
+  }
+  showTapToContinue(textAt, 36, 1, 5);
+}
+
+void DisasterBoiler::win() {
+  BonusScene::win();
+  Audio::setVolume(flameId_, 0.4f);
+  setCountdownText("");
+  flyStar(star_, 0.75f * float(cellSize));
+}
+
+void DisasterBoiler::stopLoops() {
+  for (int* id : {&flameId_, &waterId_}) {
+    if (*id != Audio::kInvalidId) Audio::stop(*id);
+    *id = Audio::kInvalidId;
+  }
+}

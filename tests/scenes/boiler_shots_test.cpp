@@ -1,0 +1,83 @@
+// The boiler game's screens at a phone, a tall phone and a tablet frame: the intro, play, a win,
+// a burst tank and an overflowing one. Each frame must show the game's art, with the boiler and
+// the gauge inside the screen; with FLUMO_SHOTS_DIR set the frames are also written there as PNG
+// files for review (scripts/shots_boiler.sh).
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/scenes/boiler_fixture.h"
+
+namespace {
+
+struct Frame {
+  int width, height;
+};
+
+class BoilerShots : public boilertest::BoilerTest, public ::testing::WithParamInterface<Frame> {
+ protected:
+  BoilerShots() : BoilerTest(GetParam().width, GetParam().height) {
+    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
+      outDir = dir;
+      std::filesystem::create_directories(outDir);
+    }
+  }
+
+  void shot(const std::string& name) {
+    const engine::Image& img = harness.renderFrame();
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < img.height; y += 7)
+      for (int x = 0; x < img.width; x += 7) {
+        const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+      }
+    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+    const engine::Rect screen(0, 0, harness.visibleSize().width, harness.visibleSize().height);
+    EXPECT_TRUE(scenetest::inside(scenetest::screenBox(scene->gauge()), screen)) << name;
+    if (!outDir.empty()) {
+      const Frame f = GetParam();
+      EXPECT_TRUE(harness.screenshot(outDir + "/boiler_" + name + "_" + std::to_string(f.width) + "x" +
+                                     std::to_string(f.height) + ".png"));
+    }
+  }
+
+  std::string outDir;
+};
+
+TEST_P(BoilerShots, IntroPlayAndWin) {
+  open();
+  harness.advanceSeconds(4.5);
+  shot("intro");
+  harness.advanceSeconds(3.2);
+  tapNode(scene->burnerValve(2));
+  harness.advanceSeconds(6);
+  shot("play");
+  playWell();
+  ASSERT_EQ(scene->reward, 1);
+  harness.advanceSeconds(1.2);
+  shot("win");
+  harness.advanceSeconds(5);
+  shot("win_tap");
+}
+
+TEST_P(BoilerShots, BurstAndOverflow) {
+  openAndPlay();
+  harness.advanceUntil([this] { return scene->state().failed; }, 20 * 60);
+  harness.advanceSeconds(0.4);
+  shot("burst");
+  harness.advanceSeconds(6);
+  shot("loss");
+
+  openAndPlay();
+  tapNode(scene->waterValve());
+  harness.advanceUntil([this] { return scene->state().failed; }, 5 * 60);
+  harness.advanceSeconds(1);
+  shot("overflow");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BoilerShots,
+                         ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
+                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
