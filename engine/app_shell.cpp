@@ -15,6 +15,7 @@
 #include "engine/director.h"
 #include "engine/file_io.h"
 #include "engine/file_utils.h"
+#include "engine/input_recorder.h"
 #include "engine/log.h"
 #include "engine/view.h"
 
@@ -94,6 +95,8 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
       std::uint64_t n = 0;
       if (!value(v) || !parseNumber(v, n)) return fail("--frames needs a count");
       o.frames = n;
+    } else if (a == "--record") {
+      if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
     } else if (a == "--log") {
       o.logToFile = true;
     } else if (a == "--assets") {
@@ -112,7 +115,7 @@ int runApp(AppDelegate& app, int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "%s\nusage: %s [--headless] [--frame WxH] [--data-dir DIR] [--clock EPOCH] [--script FILE]\n"
-                 "          [--screenshots DIR] [--frames N] [--assets DIR] [--log]\n",
+                 "          [--screenshots DIR] [--frames N] [--assets DIR] [--log] [--record FILE]\n",
                  error.c_str(), argc > 0 ? argv[0] : "flumo");
     return 2;
   }
@@ -171,6 +174,8 @@ int runApp(AppDelegate& app, const AppOptions& o) {
   if (!d->hasView()) d->createView("");
   View* view = d->getView();
   const bool headless = view->isHeadless();
+  InputRecorder recorder;
+  if (!o.recordFile.empty()) recorder.start();
 
   std::uint64_t frames = 0;
   auto done = [&] { return d->hasEnded() || (o.frames && frames >= *o.frames) || (script && script->quitRequested()); };
@@ -233,6 +238,10 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       double spare = dt - acc - (seconds() - last);
       if (spare > 0.002) sleepFor(spare - 0.001);
     }
+  }
+  if (!o.recordFile.empty()) {
+    recorder.stop();
+    recorder.save(o.recordFile, d->getTotalFrames());
   }
   d->shutdown();
   if (o.logToFile) setLogFile("");

@@ -35,10 +35,11 @@ struct AppOptions {
   std::optional<std::uint64_t> frames;  // stop after N frames
   std::string assetsDir;       // default: "<exe dir>/assets"
   bool logToFile = false;      // also write the log to "flumo.log" in the data directory
+  std::string recordFile;      // the session's input is written here as a script at the end
 };
 
 // Parses --headless --frame WxH --data-dir DIR --clock EPOCH --script FILE --screenshots DIR
-// --frames N --assets DIR --log. On a bad option: nullopt and the reason in *error.
+// --frames N --assets DIR --log --record FILE. On a bad option: nullopt and the reason in *error.
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error);
 
 // The whole life of the app; returns the process exit code.

@@ -215,6 +215,7 @@ void Director::render() {
   } else if (running_) {
     renderScene(running_.get(), AffineTransform::identity());
   }
+  focus_.draw(renderer_, device, worldToFramePixels());
   drewOnce_ = true;
 }
 
@@ -258,14 +259,22 @@ void Director::queueTextInput(const std::string& text) {
 void Director::deliverInput() {
   if (input_.empty()) return;
   inputScratch_.swap(input_);
+  if (inputObserver_) {
+    for (const InputEvent& e : inputScratch_) inputObserver_(frames_, e);
+  }
   // No input reaches a scene while a transition runs (the engine's own listeners still hear it).
   for (InputEvent& e : inputScratch_) {
     // Once a handler has replaced the scene, the rest of this frame's input is the old scene's.
     if (next_) break;
     bool engineOnly = isInTransition();
     switch (e.kind) {
-      case InputEvent::Kind::Touch: dispatcher_->handleTouch(e.phase, e.id, e.location, engineOnly); break;
-      case InputEvent::Kind::Key: dispatcher_->handleKey(e.key, e.pressed, engineOnly); break;
+      case InputEvent::Kind::Touch:
+        focus_.onTouch();
+        dispatcher_->handleTouch(e.phase, e.id, e.location, engineOnly);
+        break;
+      case InputEvent::Kind::Key:
+        if (!focus_.handleKey(e.key, e.pressed)) dispatcher_->handleKey(e.key, e.pressed, engineOnly);
+        break;
       case InputEvent::Kind::Text:
         if (!engineOnly) dispatcher_->dispatchCustomEvent(kTextInputEvent, &e.text);
         break;
@@ -277,6 +286,8 @@ void Director::deliverInput() {
 // --- Reset -----------------------------------------------------------------------------------
 
 void Director::reset() {
+  focus_.reset();
+  inputObserver_ = nullptr;
   Ref<Scene> old = std::move(running_);
   running_.reset();
   next_.reset();

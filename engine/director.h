@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/focus_ring.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
@@ -131,6 +132,22 @@ class Director {
   void queueTextInput(const std::string& text);
   // Delivers queued input now (tests).
   void deliverInput();
+  struct InputEvent {
+    enum class Kind { Touch, Key, Text } kind;
+    EventTouch::EventCode phase;
+    int id;
+    Vec2 location;
+    KeyCode key;
+    bool pressed;
+    std::string text;
+  };
+  // Sees every queued input as the update that delivers it starts (the session recorder);
+  // update is getTotalFrames() of that update.
+  using InputObserver = std::function<void(std::uint64_t update, const InputEvent& input)>;
+  void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
+  // The keyboard and gamepad cursor: it hears keys before the scenes, hides at touches and
+  // draws over the frame.
+  FocusRing& focusRing() { return focus_; }
 
   // Lifecycle hooks the app shell wires to the app delegate.
   std::function<void()> onEnterBackground;
@@ -150,15 +167,6 @@ class Director {
   ~Director();
   void setNextScene();
   AffineTransform worldToFramePixels() const;
-  struct InputEvent {
-    enum class Kind { Touch, Key, Text } kind;
-    EventTouch::EventCode phase;
-    int id;
-    Vec2 location;
-    KeyCode key;
-    bool pressed;
-    std::string text;
-  };
 
   std::unique_ptr<View> view_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -183,6 +191,8 @@ class Director {
   std::vector<std::function<void()>> running_queue_;
   std::vector<InputEvent> input_;
   std::vector<InputEvent> inputScratch_;
+  InputObserver inputObserver_;
+  FocusRing focus_;
   std::vector<std::function<void()>> resetHooks_;
   void runResetHooks();
 };

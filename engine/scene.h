@@ -10,6 +10,7 @@ namespace engine {
 
 class Camera;
 class PhysicsWorld;
+class FocusList;
 
 class Scene : public Node {
  public:
@@ -26,6 +27,13 @@ class Scene : public Node {
   PhysicsWorld* addPhysicsWorld();
   // Null for a scene made without physics.
   PhysicsWorld* getPhysicsWorld() const { return physics_.get(); }
+
+  // What the keyboard cursor may visit now (focus_ring.h), in a natural order; false keeps the
+  // cursor away and leaves every key to the scene's own listeners.
+  virtual bool focusTargets(FocusList& list) {
+    (void)list;
+    return false;
+  }
 
   // The cameras of this scene, ordered by depth (the default camera is always first).
   const std::vector<Camera*>& getCameras();

@@ -1,13 +1,15 @@
 // The desktop window: an SDL2 window showing the device frame scaled to fit the screen (ratio
 // kept when resized), and the platform's input turned into the director's touches and keys:
 // the left mouse button is one finger, touch-screen fingers are touches, Escape / Back /
-// Backspace are the back key (Backspace deletes instead while a text box edits), closing the
-// window ends the app, minimising goes to the background and restoring comes back.
+// Backspace are the back key (Backspace deletes instead while a text box edits), gamepads are
+// keys (sdl_gamepad.h), closing the window ends the app, minimising goes to the background and
+// restoring comes back.
 #include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/backend/sdl_gamepad.h"
 #include "engine/backend/sdl_render_device.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -55,7 +57,9 @@ class WindowView : public View {
     Director* d = Director::getInstance();
     syncTextInput(d);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(d, e);
+    while (SDL_PollEvent(&e)) {
+      if (!gamepads_.handle(d, e)) handle(d, e);
+    }
   }
 
  private:
@@ -188,6 +192,7 @@ class WindowView : public View {
   bool textInput_ = false;
   Vec2 lastMouse_;
   std::vector<std::pair<int, Vec2>> fingers_;
+  Gamepads gamepads_;
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(AppScript, ParsesCommandsAndNamesTheBadLine) {
   ASSERT_TRUE(s) << err;
   ASSERT_EQ(s->size(), 8u);
   EXPECT_EQ((*s)[0].kind, ScriptCommand::Kind::Wait);
-  EXPECT_FLOAT_EQ((*s)[0].x, 1.5f);
+  EXPECT_DOUBLE_EQ((*s)[0].seconds, 1.5);
   EXPECT_EQ((*s)[1].kind, ScriptCommand::Kind::Tap);
   EXPECT_FLOAT_EQ((*s)[1].y, 20);
   EXPECT_EQ((*s)[6].name, "menu");

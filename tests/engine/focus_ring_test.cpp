@@ -1,0 +1,233 @@
+// The focus cursor: hidden until a key, hidden again by a touch, presses as a tap at its target,
+// steps to the nearest button in the arrow's direction, wraps on a wrapping grid, gives way to
+// an overlay and to a text box, and leaves every key alone on a screen without targets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/event_dispatcher.h"
+#include "engine/focus_ring.h"
+#include "engine/scene.h"
+#include "engine/test_harness.h"
+
+using namespace engine;
+
+namespace {
+
+// A scene of square buttons (each logs its name when a touch ends on it) or of a grid.
+class ButtonScene : public Scene {
+ public:
+  std::vector<Node*> buttons;
+  std::optional<FocusGrid> grid;
+  std::string log;
+  std::vector<Vec2> taps;
+  bool offerTargets = true;
+
+  Node* button(const std::string& name, float x, float y) {
+    auto n = Node::create();
+    n->setContentSize(Size(40, 40));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    n->setPosition(x, y);
+    Node* b = addChild(n);
+    auto l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [b](Touch* t, Event*) { return b->hitTest(t->getLocation()); };
+    l->onTouchEnded = [this, name](Touch*, Event*) { log += name + " "; };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, b);
+    buttons.push_back(b);
+    return b;
+  }
+  void logBoardTaps() {
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [this](Touch* t, Event*) {
+      taps.push_back(t->getLocation());
+      return true;
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+  }
+  bool focusTargets(FocusList& list) override {
+    if (!offerTargets) return false;
+    if (grid) {
+      list.setGrid(*grid);
+      return true;
+    }
+    for (Node* b : buttons) list.add(b);
+    return true;
+  }
+};
+
+struct FocusRingTest : ::testing::Test {
+  TestHarness h;
+  ButtonScene* scene = nullptr;
+  FocusRing& ring = Director::getInstance()->focusRing();
+  std::string sceneKeys;
+
+  void SetUp() override {
+    Ref<ButtonScene> s(new ButtonScene());
+    ASSERT_TRUE(s->init());
+    scene = s.get();
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](KeyCode k, Event*) { sceneKeys += std::to_string(static_cast<int>(k)) + "d "; };
+    keys->onKeyReleased = [this](KeyCode k, Event*) { sceneKeys += std::to_string(static_cast<int>(k)) + "u "; };
+    h.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    h.run(s);
+  }
+  Node* focused() { return ring.focusedNode(); }
+};
+
+TEST_F(FocusRingTest, HiddenUntilAKeyPressesLikeATapAndHidesAtATouch) {
+  Node* play = scene->button("play", 180, 100);
+  scene->button("exit", 300, 600);
+  h.renderFrame();
+  EXPECT_FALSE(ring.isShown());
+  EXPECT_FALSE(ring.focusRect());
+  const Color4B before = h.pixelAt(180 - 23, 100);  // where the frame's left edge will be
+
+  h.key(KeyCode::DownArrow);  // the first key only shows the cursor, on the first button
+  EXPECT_TRUE(ring.isShown());
+  EXPECT_EQ(focused(), play);
+  ASSERT_TRUE(ring.focusRect());
+  EXPECT_EQ(*ring.focusRect(), Rect(160, 80, 40, 40));
+  h.renderFrame();
+  EXPECT_NE(h.pixelAt(180 - 23, 100), before);
+  EXPECT_EQ(scene->log, "");
+  EXPECT_EQ(sceneKeys, "") << "the scene never hears the keys the cursor used";
+
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "play ");
+  h.key(KeyCode::Space);
+  EXPECT_EQ(scene->log, "play play ");
+
+  h.tap(5, 5);  // a real touch hides the cursor, and its frame goes
+  EXPECT_FALSE(ring.isShown());
+  h.renderFrame();
+  EXPECT_EQ(h.pixelAt(180 - 23, 100), before);
+}
+
+TEST_F(FocusRingTest, EnterOnAHiddenCursorPressesTheFirstButton) {
+  scene->button("ok", 180, 300);
+  scene->button("cancel", 180, 200);
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "ok ");
+  EXPECT_TRUE(ring.isShown());
+}
+
+TEST_F(FocusRingTest, ArrowsStepToTheNearestButtonThatWayAndTabGoesRound) {
+  // A column of three with one button to the right of the middle one.
+  Node* top = scene->button("top", 100, 500);
+  Node* mid = scene->button("mid", 100, 300);
+  Node* low = scene->button("low", 100, 100);
+  Node* side = scene->button("side", 280, 320);
+  h.key(KeyCode::UpArrow);
+  ASSERT_EQ(focused(), top);
+  struct Step { KeyCode key; Node* to; } steps[] = {
+      {KeyCode::UpArrow, top},  // nothing above: it stays
+      {KeyCode::DownArrow, mid}, {KeyCode::RightArrow, side}, {KeyCode::LeftArrow, mid},
+      {KeyCode::S, low},        // W/A/S/D as the arrows
+      {KeyCode::W, mid},        {KeyCode::Tab, low}, {KeyCode::Tab, side}, {KeyCode::Tab, top},
+  };
+  for (const Step& s : steps) {
+    h.key(s.key);
+    EXPECT_EQ(focused(), s.to) << static_cast<int>(s.key);
+  }
+  EXPECT_EQ(scene->log, "");
+}
+
+TEST_F(FocusRingTest, AButtonThatGoesHandsTheCursorToTheNearestOne) {
+  Node* a = scene->button("a", 60, 300);
+  Node* b = scene->button("b", 180, 300);
+  Node* c = scene->button("c", 330, 300);
+  h.key(KeyCode::RightArrow);
+  h.key(KeyCode::RightArrow);
+  ASSERT_EQ(focused(), b);
+  h.renderFrame();
+  b->setVisible(false);
+  h.renderFrame();
+  EXPECT_EQ(focused(), a);  // nearer than c
+  (void)c;
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "a ");
+}
+
+TEST_F(FocusRingTest, GridStepsCellByCellClampsOrWrapsAndPressesTheCellCentre) {
+  scene->logBoardTaps();
+  scene->grid = FocusGrid{12, 10, Vec2(20, 40), 32, false, 6, 5};
+  h.key(KeyCode::Enter);  // on a board the first key only shows the cursor
+  EXPECT_TRUE(scene->taps.empty());
+  EXPECT_EQ(ring.gridRow(), 6);
+  EXPECT_EQ(ring.gridColumn(), 5);
+  for (int i = 0; i < 7; ++i) h.key(KeyCode::RightArrow);
+  EXPECT_EQ(ring.gridColumn(), 9);  // stops at the edge
+  h.key(KeyCode::Enter);
+  ASSERT_EQ(scene->taps.size(), 1u);
+  EXPECT_EQ(scene->taps[0], Vec2(20 + 9 * 32 + 16, 40 + 6 * 32 + 16));
+
+  scene->grid->wrap = true;
+  struct Case { KeyCode key; int row, column; } cases[] = {
+      {KeyCode::RightArrow, 6, 0}, {KeyCode::LeftArrow, 6, 9}, {KeyCode::UpArrow, 7, 9},
+  };
+  for (const Case& c : cases) {
+    h.key(c.key);
+    EXPECT_EQ(ring.gridRow(), c.row);
+    EXPECT_EQ(ring.gridColumn(), c.column);
+  }
+  for (int i = 0; i < 5; ++i) h.key(KeyCode::UpArrow);
+  EXPECT_EQ(ring.gridRow(), 0);  // past the top row comes the bottom one
+  h.key(KeyCode::DownArrow);
+  EXPECT_EQ(ring.gridRow(), 11);
+  EXPECT_EQ(*ring.focusRect(), Rect(20 + 9 * 32, 40 + 11 * 32, 32, 32));
+}
+
+TEST_F(FocusRingTest, WithoutTargetsOrWhileATextBoxEditsEveryKeyGoesToTheScene) {
+  scene->button("ok", 180, 300);
+  scene->offerTargets = false;
+  h.key(KeyCode::Enter);
+  EXPECT_FALSE(ring.isShown());
+  EXPECT_EQ(sceneKeys, "35d 35u ");
+
+  scene->offerTargets = true;
+  h.director().setTextInputActive(true);
+  sceneKeys.clear();
+  h.key(KeyCode::Space);
+  EXPECT_EQ(sceneKeys, "59d 59u ");
+  EXPECT_EQ(scene->log, "");
+  h.director().setTextInputActive(false);
+
+  // Keys the cursor has no use for pass even while it shows; a used key's release stays with it.
+  h.key(KeyCode::Enter);
+  sceneKeys.clear();
+  h.key(KeyCode::U);
+  h.director().queueKey(KeyCode::Enter, true);
+  h.advance(1);
+  scene->offerTargets = false;
+  h.director().queueKey(KeyCode::Enter, false);
+  h.advance(1);
+  EXPECT_EQ(sceneKeys, "144d 144u ");
+}
+
+TEST_F(FocusRingTest, AnOverlayTakesTheCursorUntilItLeaves) {
+  scene->button("scene", 180, 100);
+  auto panel = Node::create();
+  Node* overlay = scene->addChild(panel, 100);
+  auto closeNode = Node::create();
+  closeNode->setContentSize(Size(60, 30));
+  closeNode->setPosition(150, 400);
+  Node* close = overlay->addChild(closeNode);
+  auto l = EventListenerTouchOneByOne::create();
+  l->setSwallowTouches(true);
+  l->onTouchBegan = [close](Touch* t, Event*) { return close->hitTest(t->getLocation()); };
+  l->onTouchEnded = [this, overlay](Touch*, Event*) {
+    scene->log += "close ";
+    overlay->removeFromParentAndCleanup(true);
+  };
+  h.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, close);
+  ring.pushOverlay(overlay, [close](FocusList& list) { list.add(close); });
+
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "close ");
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "close scene ");
+}
+
+}  // namespace
