@@ -112,8 +112,10 @@ void MainGame::GameUndo(ButtonPhase phase) {
     auto& prefs = *prefsCrypted;
     const UndoResult u = undoLast(board_, history_, prefs.undoLimit);
     if (u.outcome == UndoOutcome::Done) {
-      prefs.lastUndoPack = prefs.currentPack;
-      prefs.lastUndoLevel = prefs.currentLevel;
+      if (!isDaily()) {
+        prefs.lastUndoPack = prefs.currentPack;
+        prefs.lastUndoLevel = prefs.currentLevel;
+      }
       turnSprite(u.row, u.column, 0.5f, false);
       if (isSound) {
         playEffect("sound.ogg/undo.ogg");
@@ -130,7 +132,7 @@ void MainGame::GameUndo(ButtonPhase phase) {
 }
 
 void MainGame::GameHint(ButtonPhase phase) {
-  if (phase != ButtonPhase::Ended) return;
+  if (phase != ButtonPhase::Ended || isDaily()) return;
   auto& prefs = *prefsCrypted;
   if (board_.data.solved || !flow::hintAffordable(prefs.coins)) return;
   prefs.lastHintPack = prefs.currentPack;
@@ -155,7 +157,7 @@ void MainGame::GameHint(ButtonPhase phase) {
 }
 
 void MainGame::GameHL(ButtonPhase phase) {
-  if (phase != ButtonPhase::Ended) return;
+  if (phase != ButtonPhase::Ended || isDaily()) return;
   auto& prefs = *prefsCrypted;
   if (board_.data.solved || board_.data.highlighted || !flow::highlightAffordable(prefs.coins)) return;
   prefs.coins -= flow::kHighlightCost;
@@ -177,8 +179,9 @@ void MainGame::bonusUpdate(int delta, float delay) {
   const auto& prefs = *prefsCrypted;
   const bool solved = board_.data.solved != 0;
   coinLabel_->setString(std::to_string(prefs.coins));
-  switchButton(2, prefs.coins > 0 && !solved);
-  switchButton(3, flow::highlightAffordable(prefs.coins) && !solved && !board_.data.highlighted);
+  // The daily board is played without bought help: it costs and pays nothing.
+  switchButton(2, prefs.coins > 0 && !solved && !isDaily());
+  switchButton(3, flow::highlightAffordable(prefs.coins) && !solved && !board_.data.highlighted && !isDaily());
   if (delta == 0) return;
   engine::Color3B colour(255, 0, 0);
   float scale = 0.8f;

@@ -19,7 +19,7 @@ Ref<engine::DrawNode> generateRandomHexBG(int W, int H, int hue, int /*step*/, f
 Ref<engine::DrawNode> MainGame::refreshBG() {
   const int W = static_cast<int>(layout_.width), H = static_cast<int>(layout_.height);
   const int r = std::rand();
-  switch (prefsCrypted->currentSystem) {
+  switch (isDaily() ? system_ : prefsCrypted->currentSystem) {
     case 1: case 4: case 6: return generateRandomHexBG(W, H, r % 329, 0, 0, 0, false);
     case 2: return generateBG(W, H, r % 353, 3, 0.7f, 1.0f, 1, 0.5);
     case 3: return generateHexBG(W, H, r % 353, 6, 0.8f, 0.8f, false);

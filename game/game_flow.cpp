@@ -10,6 +10,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/director.h"
+#include "engine/transition.h"
 #include "game/game_effects.h"
 #include "game/level_rules.h"
 #include "game/main_game.h"
@@ -195,10 +196,17 @@ void MainGame::GameNextLevel() {
     musicId_ = engine::Audio::kInvalidId;
   }
   settingsSave();
-  engine::Director::getInstance()->replaceScene(sceneAfterLevel(prefsCrypted->pendingBonus));
+  engine::Ref<engine::Scene> next = isDaily() ? engine::Ref<engine::Scene>(engine::TransitionMoveInL::create(
+                                                    0.5f, menuSceneAfterPuzzle()))
+                                              : sceneAfterLevel(prefsCrypted->pendingBonus);
+  engine::Director::getInstance()->replaceScene(next);
 }
 
 void MainGame::creditLevel() {
+  if (isDaily()) {
+    dailyFinish();
+    return;
+  }
   auto& prefs = *prefsCrypted;
   const auto now = static_cast<std::uint32_t>(engine::wallClockSeconds());
 

@@ -50,7 +50,7 @@ bool MainGame::init() {
   setTag(3);
   fbScreenView(2);
   settingsLoad();
-  system_ = checkedSystem(prefs);
+  system_ = isDaily() ? daily_.system : checkedSystem(prefs);
 
   // 2. Geometry.
   auto* director = engine::Director::getInstance();
@@ -89,7 +89,13 @@ bool MainGame::init() {
 
   // 9. A fresh board for a level not started yet, a finished one, or one never saved.
   const int level = checkedEntryLevel(prefs);
-  if (prefs.levelStarted[level] == 0) {
+  if (isDaily()) {
+    if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
+      Generate();
+    } else {
+      board_.TraceOn();
+    }
+  } else if (prefs.levelStarted[level] == 0) {
     prefs.levelStarted[level] = 1;
     Generate();
   } else if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
@@ -119,21 +125,22 @@ bool MainGame::init() {
   if (isMusic) engine::Audio::preload("sound.ogg/musicwin.ogg");
   if (isSound) engine::Audio::preload("sound.ogg/rotate.ogg");
 
-  // 13. Notices.
-  const int pack = checkedPack(prefs);
-  if (entry.nightmare && pack <= 14) {
-    showNightmareNotice();
-  } else if (!entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
-    showStarterNotice();
-  }
-  if (pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) showColorNotice();
+  // 13. Notices, and 14. copies of the position for the feedback form: the player's own level only.
+  if (!isDaily()) {
+    const int pack = checkedPack(prefs);
+    if (entry.nightmare && pack <= 14) {
+      showNightmareNotice();
+    } else if (!entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
+      showStarterNotice();
+    }
+    if (pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) showColorNotice();
 
-  // 14. Copies of the position for the feedback form.
-  auto& store = engine::KeyValueStore::instance();
-  store.setInteger("currentPack", prefs.currentPack);
-  store.setInteger("currentSystem", prefs.currentSystem);
-  store.setInteger("currentLevel", prefs.currentLevel);
-  store.flush();
+    auto& store = engine::KeyValueStore::instance();
+    store.setInteger("currentPack", prefs.currentPack);
+    store.setInteger("currentSystem", prefs.currentSystem);
+    store.setInteger("currentLevel", prefs.currentLevel);
+    store.flush();
+  }
 
   // 15. Added after the notices, so it stays active while one is open.
   addKeyListener();
@@ -222,6 +229,10 @@ void MainGame::GameLevel() {
 }
 
 void MainGame::setLevelLabel() {
+  if (isDaily()) {
+    levelLabel_->setString(dailyLabel(daily_.day));
+    return;
+  }
   const auto& p = *prefsCrypted;
   levelLabel_->setString(flow::levelLabelText(p.currentPack, p.currentSystem, p.currentLevel));
 }
@@ -237,6 +248,10 @@ void MainGame::toggleMusic() {
 }
 
 void MainGame::settingsSave() {
+  if (isDaily()) {
+    dailySave();
+    return;
+  }
   auto& store = engine::KeyValueStore::instance();
   store.setData("prefs", &board_.data, sizeof(SavedBoard));
   store.flush();
@@ -244,6 +259,10 @@ void MainGame::settingsSave() {
 }
 
 void MainGame::settingsLoad() {
+  if (isDaily()) {
+    dailyLoad();
+    return;
+  }
   const SavedBoard fallback = defaultSavedBoard();
   const engine::Bytes fallbackBytes(reinterpret_cast<const std::uint8_t*>(&fallback),
                                     reinterpret_cast<const std::uint8_t*>(&fallback) + sizeof(fallback));
@@ -254,8 +273,10 @@ void MainGame::settingsLoad() {
 
 void MainGame::Generate() {
   const auto& p = *prefsCrypted;
-  if (p.currentPack == 0 && p.currentSystem == 0 && p.currentLevel == 0) fbTutorialBegin();
-  fbLevelStart();
+  if (!isDaily()) {
+    if (p.currentPack == 0 && p.currentSystem == 0 && p.currentLevel == 0) fbTutorialBegin();
+    fbLevelStart();
+  }
   board_.Generate(levelEntry(*pack_, system_, checkedEntryLevel(p)));
   history_.clear();
   setLevelLabel();

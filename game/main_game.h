@@ -17,12 +17,17 @@
 #include "game/layout.h"
 #include "game/level_play.h"
 #include "core/screen_widgets.h"
+#include "game/daily_board.h"
 #include "packs/pack_record.h"
 
 class MainGame : public engine::Scene {
  public:
   static engine::Ref<MainGame> createScene();
   static engine::Ref<MainGame> create() { return createScene(); }
+  // The daily board of `day` (days since 1970-01-01): the puzzle's rules on a board of its own,
+  // saved under its own settings key; the progress record is neither changed nor saved.
+  static engine::Ref<MainGame> createDaily(int day);
+  bool isDaily() const { return daily_.day >= 0; }
   MainGame();
   ~MainGame() override;
 
@@ -119,6 +124,10 @@ class MainGame : public engine::Scene {
 
  private:
   void Generate();
+  void dailyLoad();
+  void dailySave();
+  // A solved daily board counts for the streak; then back to the main menu.
+  void dailyFinish();
   void buildActionButtons();
   void buildLevelButton();
   void addKeyListener();
@@ -217,6 +226,7 @@ class MainGame : public engine::Scene {
   bool autoHintSide_ = false;
   bool leaving_ = false;
   int lastRedraw_ = 0;
+  DailyLevel daily_{-1};  // day -1: the player's own level
 };
 
 // The honeycomb and the edge bubbles of the board backgrounds (the flags and the edge

@@ -243,6 +243,9 @@ bool MainMenu::init() {
   addChild(spriteAt("sfx_rod_red.png", midBottom, Vec2(w / 2 - 18, lift)), 99);
   addChild(spriteAt("sfx_rod_blue.png", midBottom, Vec2(w / 2 + 18, lift)), 99);
 
+  addDailyButton({w / 2 + gp.width / 2, Y[3] - gp.height / 2, Y[3] - Sprite::create("tube_01.png")->getContentSize().height / 2,
+                  rowY + sfx->getContentSize().height / 2});
+
   toggleMusic();
 
   Ref<EventListenerKeyboard> keys = EventListenerKeyboard::create();

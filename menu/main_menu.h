@@ -48,6 +48,8 @@ class MainMenu : public engine::Scene {
   void menuScores();
   void menuAchievements();
   void menuStart();
+  // The daily board's button under the Play gauge, with the streak on its badge.
+  void menuDaily();
   void menuExit();
   void touchBtnPlayServices();
   void menuSound(bool selected);
@@ -75,6 +77,8 @@ class MainMenu : public engine::Scene {
   engine::Sprite* bonusStar() const { return bonusStar_; }
   engine::Sprite* logoSprite() const { return logo_; }
   engine::Node* playItem() const;
+  GameButton* dailyButton() const { return dailyButton_; }
+  engine::Label* dailyStreakLabel() const { return dailyStreak_; }
   int musicIdNow() const { return musicId; }
 
   // Members, in the order the game keeps them.
@@ -106,6 +110,14 @@ class MainMenu : public engine::Scene {
   void rememberLiveMenu();
   void forgetFeedbackAnswers();
   void leaveForPlay();
+  struct DailyRoom {
+    float gaugeRight, gaugeBottom;  // the Play gauge's right and lower edges
+    float pipeBottom;               // lower edge of the pipe that leaves the gauge to the right
+    float rowTop;                   // upper edge of the sound switches
+  };
+  void addDailyButton(const DailyRoom& room);
+  GameButton* dailyButton_ = nullptr;
+  engine::Label* dailyStreak_ = nullptr;
   void endApp();
   engine::Sprite* bonusStar_ = nullptr;
   engine::Sprite* logo_ = nullptr;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Review pictures of the main menu, the feedback dialog and the house map, headless at 720x1280,
 # 1080x2340 and 768x1024 (4:3): the menu; the dialog closed, with five stars and with three; the
-# first house rising and risen; a seven-system house; a locked house's panel and its opening.
+# first house rising and risen; a seven-system house; a locked house's panel and its opening; the
+# daily button and the daily board.
 # Usage: scripts/shots_menu_map.sh [BUILD_DIR] [OUT_DIR]   (default build, shots/menu_map)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -96,4 +97,9 @@ wait 0.1
 quit
 SCRIPT
 done
+
+# The menu's daily button and the daily board, from the scene tests.
+mkdir -p "$out/daily"
+FLUMO_SHOTS_DIR="$(realpath "$out/daily")" "$build/tests/test_scenes" --gtest_filter='Frames/DailyShots.*' \
+  --gtest_brief=1 >/dev/null
 ls "$out"/*

@@ -207,6 +207,18 @@ def skip_icon():
     return pic
 
 
+def daily_icon():
+    pic = Picture("ico_daily", 26, 26, "daily board icon: white calendar page with a ticked day")
+    pic.add(group([rect(4, 6.5, 18, 15.5, rx=2.6, fill="none", stroke="#ffffff", stroke_width=2.2),
+                   rect(4, 6.5, 18, 4.6, rx=1.6, fill="#ffffff"),
+                   rect(8, 3, 2.6, 5.6, rx=1.3, fill="#ffffff"),
+                   rect(15.4, 3, 2.6, 5.6, rx=1.3, fill="#ffffff"),
+                   path("M 9 16.4 L 12 19.2 L 17.4 13.6", fill="none", stroke="#ffffff",
+                        stroke_width=2.4, stroke_linecap="round", stroke_linejoin="round")],
+                  filter=icon_shadow(pic)))
+    return pic
+
+
 # --- stars and result buttons ----------------------------------------------------------------
 
 def star(name, lit):
@@ -312,7 +324,7 @@ def pictures():
             coin("coin_ico", 24, "gold coin with a star (coin counter icon)"),
             big_round("btnRefBig", False), big_round("btnRefBig1", True),
             undo_icon(), hint_icon(), highlight_icon(),
-            options_button(), brush_icon(), reload_icon(), skip_icon(),
+            options_button(), brush_icon(), reload_icon(), skip_icon(), daily_icon(),
             star("star_on", True), star("star_off", False),
             round_button("next", GREEN, next_glyph, False, "round green next button with an arrow"),
             round_button("next1", GREEN, next_glyph, True, "round green next button, pressed"),
