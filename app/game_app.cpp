@@ -5,10 +5,12 @@
 #include "core/prefs.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/file_io.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "menu/main_menu.h"
 #include "platform/analytics_client.h"
+#include "platform/local_game_services.h"
 #include "services/analytics.h"
 #include "services/play_services.h"
 
@@ -47,6 +49,9 @@ bool GameApp::applicationDidFinishLaunching() {
   director->setContentScaleFactor(bucket.scale);
   engine::addSearchPath(bucket.folder);
 
+  // Saves of a process that was killed mid-write leave their temporary files behind.
+  engine::removeStaleTempFiles(engine::writablePath());
+  engine::removeStaleTempFiles(platform::LocalGameServices::folder());
   prefsCrypted = loadCryptedSettings();
 
   playServices_ = std::make_unique<PlayServices>();

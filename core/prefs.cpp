@@ -71,17 +71,29 @@ PrefsLoadResult decipherPrefs(const std::uint8_t* data, std::size_t size) {
 }
 
 PrefsLoadResult loadPrefsFile(const std::string& path) {
-  auto bytes = engine::readWholeFile(path);
-  if (!bytes) {
+  // The file is a fixed record: anything larger is not one, and is not read.
+  engine::FileRead file = engine::readFile(path, kPrefsFileSize);
+  if (file.status != engine::ReadStatus::Ok) {
     auto record = std::make_unique<prefsCryptedType>();
-    return finish(std::move(record), PrefsLoadStatus::NoFile, 0);
+    const auto status = file.status == engine::ReadStatus::TooLarge ? PrefsLoadStatus::BadSize : PrefsLoadStatus::NoFile;
+    return finish(std::move(record), status, 0);
   }
-  return decipherPrefs(bytes->data(), bytes->size());
+  return decipherPrefs(file.bytes.data(), file.bytes.size());
 }
 
+std::string prefsBackupPath() { return prefsFilePath() + kPrefsBackupSuffix; }
+
 std::unique_ptr<prefsCryptedType> loadCryptedSettings(const std::uint8_t* buffer, std::size_t length) {
-  if (!buffer || length == 0) return loadPrefsFile(prefsFilePath()).record;
-  return decipherPrefs(buffer, length).record;
+  if (buffer && length != 0) return decipherPrefs(buffer, length).record;
+  PrefsLoadResult main = loadPrefsFile(prefsFilePath());
+  // A missing file is a first launch (or a player who deleted it); anything else that is not a
+  // record is damage, and the previous good version stands in.
+  if (main.status == PrefsLoadStatus::Loaded || main.status == PrefsLoadStatus::NoFile) return std::move(main.record);
+  PrefsLoadResult backup = loadPrefsFile(prefsBackupPath());
+  if (backup.status != PrefsLoadStatus::Loaded) return std::move(main.record);
+  FLUMO_LOGW("FLUMO: %s %s; loaded the previous good copy %s", kPrefsFileName, prefsLoadStatusText(main.status),
+             prefsBackupPath().c_str());
+  return std::move(backup.record);
 }
 
 engine::Bytes encipherPrefs(const prefsCryptedType& record, const std::string& keyPhrase) {
@@ -91,8 +103,16 @@ engine::Bytes encipherPrefs(const prefsCryptedType& record, const std::string& k
 bool saveCryptedSettings(const prefsCryptedType& record) {
   engine::Bytes bytes = encipherPrefs(record, prefsKeyPhrase());
   if (bytes.empty()) return false;
+  // The file about to be replaced becomes the backup, if it is a good record: a damaged
+  // "prefs.ext" never overwrites the last good copy.
+  const std::string path = prefsFilePath();
+  engine::FileRead old = engine::readFile(path, kPrefsFileSize);
+  if (old.status == engine::ReadStatus::Ok && old.bytes != bytes &&
+      decipherPrefs(old.bytes.data(), old.bytes.size()).status == PrefsLoadStatus::Loaded) {
+    engine::writeFileAtomically(prefsBackupPath(), old.bytes);
+  }
   // writeFileAtomically logs its own "FLUMO" line on failure; the old file stays as it was.
-  return engine::writeFileAtomically(prefsFilePath(), bytes);
+  return engine::writeFileAtomically(path, bytes);
 }
 
 engine::Bytes saveCryptedSettings(const prefsCryptedType& record, std::size_t& length) {

@@ -51,6 +51,8 @@ constexpr std::size_t kPrefsFileSize = 1316;
 constexpr std::uint32_t kPrefsMagic = 2046481;
 constexpr std::uint16_t kDefaultUndoLimit = 1024;
 constexpr const char* kPrefsFileName = "prefs.ext";
+// The previous good version, kept beside it: "prefs.ext.bak".
+constexpr const char* kPrefsBackupSuffix = ".bak";
 constexpr const char* kDefaultPrefsKey = "Blue kettle at noon";
 
 static_assert(sizeof(prefsCryptedType) == kPrefsRecordSize);
@@ -86,6 +88,8 @@ extern std::unique_ptr<prefsCryptedType> prefsCrypted;
 const std::string& prefsKeyPhrase();
 // writablePath() + "prefs.ext".
 std::string prefsFilePath();
+// writablePath() + "prefs.ext.bak".
+std::string prefsBackupPath();
 
 // A new record: all zero, recordVersion 1, pack 0 open, magic set (before the one-time undo step).
 prefsCryptedType defaultPrefsRecord();
@@ -105,12 +109,14 @@ PrefsLoadResult decipherPrefs(const std::uint8_t* data, std::size_t size);
 // The same from a file path (missing or unreadable: NoFile).
 PrefsLoadResult loadPrefsFile(const std::string& path);
 
-// With no buffer (null or length 0) reads "prefs.ext"; with one, deciphers those bytes (a cloud copy).
-// Never fails: anything unreadable gives a new default record.
+// With no buffer (null or length 0) reads "prefs.ext" (or, when that does not decipher, the
+// backup beside it); with one, deciphers those bytes (a cloud copy). Never fails: anything
+// unreadable gives a new default record.
 std::unique_ptr<prefsCryptedType> loadCryptedSettings(const std::uint8_t* buffer = nullptr,
                                                       std::size_t length = 0);
 
-// Enciphers the record and replaces "prefs.ext" atomically. Failures only log a "FLUMO" line.
+// Enciphers the record and replaces "prefs.ext" atomically, after copying the good file it
+// replaces to "prefs.ext.bak". Failures only log a "FLUMO" line.
 // Returns whether the file was written (the game ignores it).
 bool saveCryptedSettings(const prefsCryptedType& record);
 // Enciphers the record and returns the 1316 enciphered bytes (length = size()), for the cloud save.

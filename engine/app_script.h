@@ -24,7 +24,12 @@ struct ScriptCommand {
 // Script text for typed input: %XX for '%', '#', spaces and control bytes; other bytes as they are.
 std::string escapeScriptText(const std::string& text);
 
-// The commands, or nullopt with "line N: reason" in *error.
+// A wait is at most a day; coordinates lie within this many points of the origin.
+constexpr double kMaxScriptWait = 86400;
+constexpr double kMaxScriptCoordinate = 100000;
+
+// The commands, or nullopt with "line N: reason" in *error. A file that is not text is refused
+// without its bytes in the message.
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string* error);
 
 class ScriptRunner {

@@ -131,11 +131,16 @@ int runApp(AppDelegate& app, const AppOptions& o) {
 
   std::optional<ScriptRunner> script;
   if (!o.scriptFile.empty()) {
-    auto bytes = readWholeFile(o.scriptFile);
-    if (!bytes) {
+    FileRead file = readFile(o.scriptFile, kMaxTextBytes);
+    if (file.status == ReadStatus::TooLarge) {
+      FLUMO_LOGE("script %s: larger than %zu bytes, not a script", o.scriptFile.c_str(), kMaxTextBytes);
+      return 2;
+    }
+    if (file.status != ReadStatus::Ok) {
       FLUMO_LOGE("script not readable: %s", o.scriptFile.c_str());
       return 2;
     }
+    const Bytes* bytes = &file.bytes;
     std::string err;
     auto commands = parseScript(std::string(bytes->begin(), bytes->end()), &err);
     if (!commands) {

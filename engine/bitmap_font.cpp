@@ -118,7 +118,7 @@ std::shared_ptr<const BitmapFont> loadBitmapFont(const std::string& fntFile) {
   auto& cache = fontCache();
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  auto bytes = readWholeFile(full);
+  auto bytes = readWholeFile(full, kMaxTextBytes);
   std::string error;
   auto font = bytes ? parseBitmapFont(std::string(bytes->begin(), bytes->end()), &error) : nullptr;
   if (!font) {

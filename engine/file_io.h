@@ -11,15 +11,35 @@ namespace engine {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The whole file, or nothing when it is missing or unreadable.
-std::optional<Bytes> readWholeFile(const std::string& path);
+// No reader takes more than this unless it names a smaller bound of its own.
+constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+// Bounds for text the game reads: scripts, fonts, sprite sheets, settings.
+constexpr std::size_t kMaxTextBytes = std::size_t{4} << 20;
 
-// Writes to "<path>.tmp-<pid>" in the same folder, flushes it to disk, renames it over path.
-// Returns false (and leaves the old file untouched) on any failure; logs one "FLUMO" line.
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
-inline bool writeFileAtomically(const std::string& path, const Bytes& bytes) {
-  return writeFileAtomically(path, bytes.data(), bytes.size());
+enum class ReadStatus { Ok, Missing, TooLarge, Failed };
+struct FileRead {
+  ReadStatus status = ReadStatus::Missing;
+  Bytes bytes;  // the whole file when Ok
+};
+// The whole file if it holds at most maxBytes. A regular file is refused by its size before a
+// byte is read; anything else (a pipe, a device) is read up to maxBytes + 1.
+FileRead readFile(const std::string& path, std::size_t maxBytes);
+// The same as an optional: nothing when missing, unreadable or too large (one "FLUMO" line then).
+std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+
+// Replaces path atomically: writes "<target>.tmp-<pid>" in the target's folder, flushes it to
+// disk and renames it over the target. A symbolic link is followed and its target replaced; a
+// target that exists and is not a regular file (a folder, a FIFO, a device) is refused unwritten.
+// Returns false (the old file untouched) on any failure, logs one "FLUMO" line, and puts the
+// reason in *why when asked.
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why = nullptr);
+inline bool writeFileAtomically(const std::string& path, const Bytes& bytes, std::string* why = nullptr) {
+  return writeFileAtomically(path, bytes.data(), bytes.size(), why);
 }
+
+// Removes the temporary files ("*.tmp-<pid>") that a killed process left in dir: those of a
+// process no longer running, and any older than a minute. Returns how many went.
+int removeStaleTempFiles(const std::string& dir);
 
 // The writable folder, always ending in '/'. Set once at start (--data-dir, FLUMO_DATA_DIR,
 // else $XDG_DATA_HOME/flumo/ or ~/.local/share/flumo/); created when missing.

@@ -130,17 +130,18 @@ bool KeyValueStore::flush() {
 
 void KeyValueStore::load() {
   values_.clear();
-  auto bytes = readWholeFile(path_);
-  if (!bytes) {
-    status_ = LoadStatus::Missing;
-    return;
-  }
-  const Bytes& b = *bytes;
+  FileRead file = readFile(path_, kMaxTextBytes);
   auto damaged = [&](const char* why) {
     values_.clear();
     status_ = LoadStatus::Damaged;
     FLUMO_LOGW("FLUMO: settings file %s is damaged (%s); starting with empty settings", path_.c_str(), why);
   };
+  if (file.status == ReadStatus::TooLarge) return damaged("larger than any settings file");
+  if (file.status != ReadStatus::Ok) {
+    status_ = LoadStatus::Missing;
+    return;
+  }
+  const Bytes& b = file.bytes;
   if (b.size() < 12 || std::memcmp(b.data(), kMagic, 4) != 0) return damaged("no header");
   std::uint32_t stored = 0;
   for (int i = 0; i < 4; ++i) stored |= static_cast<std::uint32_t>(b[b.size() - 4 + i]) << (8 * i);

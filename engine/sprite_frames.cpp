@@ -125,7 +125,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
   std::string path = fullPathForFilename(plist);
-  auto bytes = path.empty() ? std::nullopt : readWholeFile(path);
+  auto bytes = path.empty() ? std::nullopt : readWholeFile(path, kMaxTextBytes);
   if (!bytes) {
     FLUMO_LOGW("FLUMO: sprite sheet %s not found", plist.c_str());
     return false;

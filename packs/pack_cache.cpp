@@ -8,7 +8,8 @@ std::string packFilePath(int p) { return engine::writablePath() + "lp" + std::to
 
 std::unique_ptr<PackRecord> loadPack(int p) {
   std::string path = packFilePath(p);
-  if (auto bytes = engine::readWholeFile(path); bytes && !bytes->empty()) {
+  // A pack file is a fixed record: a larger one is not ours and is generated anew.
+  if (auto bytes = engine::readWholeFile(path, sizeof(PackRecord)); bytes && !bytes->empty()) {
     auto pack = std::make_unique<PackRecord>();
     std::memset(pack.get(), 0, sizeof *pack);
     std::memcpy(pack.get(), bytes->data(), bytes->size() < sizeof *pack ? bytes->size() : sizeof *pack);

@@ -1,7 +1,9 @@
-// One JSON object per line, written with a single append so lines never interleave or tear.
+// One JSON object per line, written with a single append so lines never interleave or tear
+// (a write that fails half-way is taken back).
 #include "platform/local_analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,6 +100,8 @@ void LocalAnalytics::append(const std::string& line) {
     return;
   }
   std::string data = line + '\n';
+  struct stat st;
+  const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   // O_APPEND places each write at the end; a short write is finished off rather than lost.
   const char* p = data.data();
   std::size_t left = data.size();
@@ -110,6 +114,13 @@ void LocalAnalytics::append(const std::string& line) {
     }
     p += w;
     left -= static_cast<std::size_t>(w);
+  }
+  // Half a line would glue the next session's first event onto it: take the half back, unless
+  // someone else has written since.
+  const off_t written = static_cast<off_t>(data.size() - left);
+  if (left > 0 && written > 0 && before >= 0 && ::fstat(fd, &st) == 0 && st.st_size == before + written &&
+      ::ftruncate(fd, before) != 0) {
+    FLUMO_LOGW("FLUMO analytics: cannot take back a partial line in %s: %s", path.c_str(), std::strerror(errno));
   }
   ::close(fd);
 }

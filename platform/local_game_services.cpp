@@ -39,10 +39,13 @@ bool validSlotName(const std::string& slot) {
   return true;
 }
 
+// The platform's own limit for one saved game.
+constexpr std::size_t kMaxSavedGameBytes = std::size_t{3} << 20;
+
 std::string slotPath(const std::string& slot) { return LocalGameServices::folder() + "slot-" + slot + ".bin"; }
 
 std::string readText(const std::string& name) {
-  auto bytes = engine::readWholeFile(LocalGameServices::folder() + name);
+  auto bytes = engine::readWholeFile(LocalGameServices::folder() + name, engine::kMaxTextBytes);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
@@ -263,8 +266,11 @@ void LocalGameServices::loadGameData(const std::string& slot) {
     error = kNotSignedIn;
   } else if (!validSlotName(slot)) {
     error = "bad slot name";
-  } else if (auto bytes = engine::readWholeFile(slotPath(slot))) {
-    data = std::move(*bytes);
+  } else if (engine::FileRead file = engine::readFile(slotPath(slot), kMaxSavedGameBytes);
+             file.status == engine::ReadStatus::Ok) {
+    data = std::move(file.bytes);
+  } else if (file.status == engine::ReadStatus::TooLarge) {
+    error = "saved game too large";
   }
   answer([data = std::move(data), error](GameServicesListener& l) { l.onGameDataLoaded(data, error); });
 }

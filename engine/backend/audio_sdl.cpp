@@ -20,6 +20,8 @@ constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
 // Files at least this large are music: streamed while the music stream is free.
 constexpr long kStreamBytes = 150 * 1024;
+// Larger files are never decoded whole.
+constexpr long kMaxEffectBytes = 16L << 20;
 // The voice of the music stream; channel voices stay below it.
 constexpr int kMusicVoice = 1000;
 
@@ -143,8 +145,14 @@ class SdlAudioBackend final : public AudioBackend {
   Mix_Chunk* chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) FLUMO_LOGE("FLUMO: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+    // A sound effect is decoded whole into memory: a file past any sound's size is refused.
+    const long bytes = fileBytes(path);
+    Mix_Chunk* c = bytes >= 0 && bytes <= kMaxEffectBytes ? Mix_LoadWAV(path.c_str()) : nullptr;
+    if (!c && bytes > kMaxEffectBytes) {
+      FLUMO_LOGE("FLUMO: sound %s is larger than %ld bytes; not loaded", path.c_str(), kMaxEffectBytes);
+    } else if (!c) {
+      FLUMO_LOGE("FLUMO: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+    }
     // Failures are kept too, so a broken file logs once rather than on every play.
     chunks_.emplace(path, c);
     return c;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/picture_header.h"
 
 namespace engine {
 
@@ -191,8 +193,28 @@ void SdlRenderDevice::present() {
 
 bool loadImageFile(const std::string& path, Image& out) {
   ensureSdlCore();
-  SDL_Surface* s = IMG_Load(path.c_str());
+  auto bytes = readWholeFile(path);
+  if (!bytes) return false;
+  // The header is believed only this far: a picture larger than any the game has is refused
+  // before the decoder asks for its pixels.
+  const auto header = readPictureHeader(bytes->data(), bytes->size());
+  if (!header) {
+    FLUMO_LOGW("FLUMO: %s is not a PNG or JPEG picture", path.c_str());
+    return false;
+  }
+  if (header->width <= 0 || header->height <= 0 || header->width > kMaxPictureSide || header->height > kMaxPictureSide) {
+    FLUMO_LOGW("FLUMO: %s declares %lld x %lld pixels, more than %d a side; not loaded", path.c_str(),
+               static_cast<long long>(header->width), static_cast<long long>(header->height), kMaxPictureSide);
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, header->format == PictureHeader::Format::Png ? "PNG" : "JPG") : nullptr;
   if (!s) return false;
+  // The decoder must have made what the header declared.
+  if (s->w != header->width || s->h != header->height) {
+    SDL_FreeSurface(s);
+    return false;
+  }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(s);
   if (!rgba) return false;

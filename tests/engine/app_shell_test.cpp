@@ -70,6 +70,35 @@ TEST(AppScript, ParsesCommandsAndNamesTheBadLine) {
   }
 }
 
+TEST(AppScript, OutOfRangeNumbersAndBinaryFilesGetClearMessages) {
+  struct Bad {
+    std::string text;
+    std::string message;
+  } bads[] = {
+      {"wait 1\nwait 1e300\n", "line 2: number out of range: 1e300"},
+      {"tap 1e300 1e300\n", "line 1: number out of range: 1e300"},
+      {"wait 1e400\n", "line 1: number out of range: 1e400"},
+      {"quit\n\nmove 5 -1e9\n", "line 3: number out of range: -1e9"},
+      {"wait nan\n", "line 1: \"nan\" is not a number"},
+      {"tap 1 2x\n", "line 1: \"2x\" is not a number"},
+      {"wait 1\nquit\x01\n", "line 2: not a text script"},
+      {std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), "line 1: not a text script"},
+      {"wait 1\n\xC3\x28\n", "line 2: not a text script"},
+  };
+  for (const auto& b : bads) {
+    std::string err;
+    EXPECT_FALSE(parseScript(b.text, &err)) << b.message;
+    EXPECT_EQ(err.rfind(b.message, 0), 0u) << err;
+    // Never a byte of the file itself in the message when it is not text.
+    for (char c : err) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << b.message;
+  }
+  std::string err;
+  EXPECT_TRUE(parseScript("wait 86400\ntap -100000 100000\nwait 0\n", &err)) << err;
+  // A long junk word is cut short in the message.
+  EXPECT_FALSE(parseScript(std::string(5000, 'x') + "\n", &err));
+  EXPECT_LT(err.size(), 80u);
+}
+
 // A tiny app: a scene that turns green where it was tapped, counts back keys and ends on one.
 struct TinyApp : AppDelegate {
   std::vector<Vec2> taps;

@@ -75,7 +75,8 @@ TEST(KeyValueStore, DamagedFilesReadAsEmptyWithALogLine) {
                {"garbage", Bytes(100, 0xAB)},
                {"flipped bit", flipped},
                {"truncated", truncated},
-               {"extra byte", longer}};
+               {"extra byte", longer},
+               {"larger than any settings file", Bytes(kMaxTextBytes + 1, 0)}};
   setLogCapture(true);
   setLogQuiet(true);
   for (const auto& c : cases) {

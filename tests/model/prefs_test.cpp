@@ -94,6 +94,7 @@ TEST_F(Prefs, UnreadableFilesGiveADefaultRecord) {
       {"cut to whole words", engine::Bytes(truncated.begin(), truncated.end() - 3), PrefsLoadStatus::Undecipherable},
       {"garbage", garbage, PrefsLoadStatus::Undecipherable},
       {"wrong magic", encipherPrefs(noMagic, prefsKeyPhrase()), PrefsLoadStatus::WrongMagic},
+      {"longer than a record", engine::Bytes(kPrefsFileSize + 4, 7), PrefsLoadStatus::BadSize},
   };
   prefsCryptedType fresh = defaultPrefsRecord();
   fresh.undoLimit = 1024;
@@ -108,6 +109,41 @@ TEST_F(Prefs, UnreadableFilesGiveADefaultRecord) {
   }
   std::filesystem::remove(prefsFilePath());
   EXPECT_EQ(loadPrefsFile(prefsFilePath()).status, PrefsLoadStatus::NoFile);
+}
+
+TEST_F(Prefs, ADamagedFileFallsBackToThePreviousGoodVersion) {
+  engine::setLogCapture(true);
+  engine::setLogQuiet(true);
+  prefsCryptedType first = busyRecord(), second = busyRecord();
+  first.coins = 35;
+  second.coins = 72;
+  ASSERT_TRUE(saveCryptedSettings(first));
+  EXPECT_FALSE(std::filesystem::exists(prefsBackupPath()));  // nothing good to keep yet
+  ASSERT_TRUE(saveCryptedSettings(second));
+  ASSERT_TRUE(std::filesystem::exists(prefsBackupPath()));
+  EXPECT_EQ(loadCryptedSettings()->coins, 72u);
+
+  // One flipped bit: the file no longer deciphers, and the previous version stands in, with a line.
+  engine::Bytes damaged = *engine::readWholeFile(prefsFilePath());
+  damaged[100] ^= 0x10;
+  writeFile(damaged);
+  engine::clearCapturedLog();
+  EXPECT_EQ(loadCryptedSettings()->coins, 35u);
+  EXPECT_NE(engine::capturedLog().find("prefs.ext.bak"), std::string::npos);
+  EXPECT_EQ(loadPrefsFile(prefsFilePath()).status, PrefsLoadStatus::Undecipherable);
+
+  // Saving over the damaged file keeps the good backup instead of copying the damage into it.
+  prefsCryptedType third = busyRecord();
+  third.coins = 80;
+  ASSERT_TRUE(saveCryptedSettings(third));
+  EXPECT_EQ(loadPrefsFile(prefsBackupPath()).record->coins, 35u);
+  EXPECT_EQ(loadCryptedSettings()->coins, 80u);
+
+  // A missing file is a fresh start, not damage: the backup is not brought back.
+  std::filesystem::remove(prefsFilePath());
+  EXPECT_EQ(loadCryptedSettings()->coins, 0u);
+  engine::setLogQuiet(false);
+  engine::setLogCapture(false);
 }
 
 TEST_F(Prefs, ShortPlaintextWithMagicIsAcceptedWithAZeroTail) {

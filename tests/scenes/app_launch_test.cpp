@@ -1,6 +1,12 @@
 // The application object headless: the launch sequence on frames of several heights, and going to
 // the background and back.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "app/game_app.h"
 #include "engine/file_utils.h"
@@ -15,7 +21,7 @@ namespace {
 class Launch : public ::testing::Test {
  protected:
   // A headless frame of this size, launched by the application object as the shell would.
-  void launch(int w, int h) {
+  void launch(int w, int h, const std::function<void(const std::string& dataDir)>& beforeApp = {}) {
     app.reset();
     harness.reset();  // one director: the old harness lets go of it before the next sets it up
     harness = std::make_unique<engine::TestHarness>(scenetest::harnessOptions(w, h));
@@ -24,6 +30,7 @@ class Launch : public ::testing::Test {
     engine::Audio::end();
     engine::Audio::clearRequests();
     analytics.clear();
+    if (beforeApp) beforeApp(harness->dataDir());
     app = std::make_unique<GameApp>();
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     harness->advance(1);
@@ -84,6 +91,24 @@ TEST_F(Launch, LoadsTheRecordStartsTheServicesAndShowsTheMenu) {
   EXPECT_EQ(attrs.depth, 24);
   EXPECT_EQ(attrs.stencil, 8);
   EXPECT_EQ(attrs.samples, 0);
+}
+
+TEST_F(Launch, RemovesTheTemporaryFilesOfAKilledRun) {
+  // The id of a process that has ended, as a killed run's would be.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string suffix = ".tmp-" + std::to_string(child);
+  const std::vector<std::string> litter = {"prefs.ext" + suffix, "settings.kv" + suffix, "lp3.lev" + suffix,
+                                           "gameservices/slot-default.bin" + suffix};
+  std::string dir;
+  launch(720, 1280, [&](const std::string& dataDir) {
+    dir = dataDir;
+    std::filesystem::create_directories(dataDir + "gameservices");
+    for (const std::string& name : litter) std::ofstream(dataDir + name) << "half a save";
+  });
+  for (const std::string& name : litter) EXPECT_FALSE(std::filesystem::exists(dir + name)) << name;
 }
 
 TEST_F(Launch, BackgroundPausesAndForegroundResumesWithoutRebuilding) {

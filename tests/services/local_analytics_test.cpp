@@ -1,5 +1,9 @@
 // The desktop analytics client's log file: one valid JSON object per call, appended in order.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <fstream>
 #include <string>
@@ -45,6 +49,40 @@ TEST_F(LocalAnalyticsTest, EachCallAppendsOneLine) {
   platform::LocalAnalytics next;
   next.logEvent("app_open", {});
   EXPECT_EQ(lines().size(), 7u);
+}
+
+// A full disk, played by a file-size limit: the write of the next line stops after `room` bytes.
+TEST_F(LocalAnalyticsTest, AnAppendThatFailsHalfWayLeavesTheFileAsItWas) {
+  platform::LocalAnalytics client;
+  client.init();
+  const auto size = [&] { return std::filesystem::file_size(path("analytics.jsonl")); };
+  const std::uintmax_t start = size();
+  const std::string name(40, 'e');
+  struct Case {
+    std::uintmax_t room;
+    bool lands;
+  } cases[] = {{0, false}, {1, false}, {30, false}, {70, false}, {1000, true}};
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  std::uintmax_t expected = start;
+  for (const Case& c : cases) {
+    struct rlimit limit = old;
+    limit.rlim_cur = static_cast<rlim_t>(expected + c.room);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    client.logEvent(name, {{"k", "v"}});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    if (c.lands) expected = size();
+    EXPECT_EQ(size(), expected) << "room " << c.room;
+  }
+  std::signal(SIGXFSZ, oldHandler);
+  // The next session's first event starts a line of its own.
+  platform::LocalAnalytics next;
+  next.logEvent("app_open", {});
+  auto got = lines();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(body(got[1]), ",\"kind\":\"event\",\"name\":\"" + name + "\",\"params\":{\"k\":\"v\"}}");
+  EXPECT_EQ(body(got[2]), ",\"kind\":\"event\",\"name\":\"app_open\",\"params\":{}}");
 }
 
 TEST(JsonQuote, EscapesWhatJsonRequiresAndRepairsBadUtf8) {

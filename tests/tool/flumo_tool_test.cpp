@@ -2,6 +2,7 @@
 // and a non-zero status, leaving files as they were.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +206,32 @@ TEST_F(FlumoTool, BadInputIsRefusedAndLeavesFilesAlone) {
   EXPECT_FALSE(std::filesystem::exists(path("b.bin")));
   EXPECT_FALSE(std::filesystem::exists(path("x.lev")));
   // No temporary files are left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+
+TEST_F(FlumoTool, OutputsFollowLinksAndNeverReplaceSpecialFilesAndInputsAreBounded) {
+  ASSERT_EQ(run("pack --pack 1 --seed 1 --out " + path("p.lev")).status, 0);
+  const std::string pack = slurp(path("p.lev"));
+  // Through a symbolic link the file it names is replaced and the link stays.
+  std::filesystem::create_directory(path("real"));
+  std::filesystem::create_symlink(path("real/target.ext"), path("link.ext"));
+  ASSERT_EQ(run("prefs new --out " + path("link.ext")).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.ext")));
+  EXPECT_EQ(std::filesystem::file_size(path("real/target.ext")), kPrefsFileSize);
+
+  // A FIFO is refused unopened (a write would block on it, a rename would replace it).
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+  expectRefused("pack --pack 1 --seed 1 --out " + path("fifo"), "FIFO");
+  EXPECT_EQ(std::filesystem::status(path("fifo")).type(), std::filesystem::file_type::fifo);
+
+  // Endless or oversized inputs are refused after reading no more than a record.
+  expectRefused("board --pack-file /dev/zero --system 0 --level 0 --out " + path("b.bin"), "more than 5460 bytes");
+  expectRefused("prefs show /dev/urandom", "more than 1316 bytes");
+  ASSERT_TRUE(engine::writeFileAtomically(path("big.lev"), (pack + pack).data(), 2 * pack.size()));
+  expectRefused("board --pack-file " + path("big.lev") + " --system 0 --level 0 --out " + path("b.bin"), "more than");
+  EXPECT_FALSE(std::filesystem::exists(path("b.bin")));
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }

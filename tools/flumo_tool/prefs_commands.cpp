@@ -20,7 +20,7 @@ int runPrefsShow(const Words& words) {
   Args args = Args::parse(words, {});
   if (args.positional.size() != 1) throw ToolError("expected one progress file");
   const std::string& path = args.positional[0];
-  engine::Bytes bytes = readInput(path);
+  engine::Bytes bytes = readInput(path, kPrefsFileSize, "a progress file");
   PrefsLoadResult loaded = decipherPrefs(bytes.data(), bytes.size());
   bool valid = loaded.status == PrefsLoadStatus::Loaded;
   std::string reason = prefsLoadStatusText(loaded.status);
@@ -49,7 +49,7 @@ int runPrefsSet(const Words& words) {
   Args args = Args::parse(words, {});
   if (args.positional.size() < 2) throw ToolError("expected a progress file and FIELD=VALUE...");
   const std::string& path = args.positional[0];
-  engine::Bytes bytes = readInput(path);
+  engine::Bytes bytes = readInput(path, kPrefsFileSize, "a progress file");
   PrefsLoadResult loaded = decipherPrefs(bytes.data(), bytes.size());
   if (loaded.status != PrefsLoadStatus::Loaded)
     throw ToolError(path + " reads as a fresh record (" + std::string(prefsLoadStatusText(loaded.status)) +

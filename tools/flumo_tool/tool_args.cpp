@@ -43,17 +43,19 @@ std::int64_t parseNumber(const std::string& text, std::int64_t lo, std::int64_t 
   return v;
 }
 
-engine::Bytes readInput(const std::string& path) {
+engine::Bytes readInput(const std::string& path, std::size_t maxBytes, const std::string& what) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) throw ToolError(path + ": no such file");
   if (std::filesystem::is_directory(path, ec)) throw ToolError(path + " is a folder, not a file");
-  auto bytes = engine::readWholeFile(path);
-  if (!bytes) throw ToolError(path + ": cannot be read");
-  return *bytes;
+  engine::FileRead file = engine::readFile(path, maxBytes);
+  if (file.status == engine::ReadStatus::TooLarge)
+    throw ToolError(path + ": more than " + std::to_string(maxBytes) + " bytes, so not " + what);
+  if (file.status != engine::ReadStatus::Ok) throw ToolError(path + ": cannot be read");
+  return std::move(file.bytes);
 }
 
 engine::Bytes readInputOfSize(const std::string& path, std::size_t size, const std::string& what) {
-  engine::Bytes bytes = readInput(path);
+  engine::Bytes bytes = readInput(path, size, what);
   if (bytes.size() != size)
     throw ToolError(path + ": " + std::to_string(bytes.size()) + " bytes, but " + what + " has " +
                     std::to_string(size));
@@ -61,9 +63,8 @@ engine::Bytes readInputOfSize(const std::string& path, std::size_t size, const s
 }
 
 void writeOutput(const std::string& path, const void* data, std::size_t size) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw ToolError(path + " is a folder, not a file");
-  if (!engine::writeFileAtomically(path, data, size)) throw ToolError("cannot write " + path);
+  std::string why;
+  if (!engine::writeFileAtomically(path, data, size, &why)) throw ToolError("cannot write " + path + ": " + why);
 }
 
 }  // namespace tool

@@ -29,11 +29,13 @@ struct Args {
 // A whole decimal number within [lo, hi]; "what" names it in the message.
 std::int64_t parseNumber(const std::string& text, std::int64_t lo, std::int64_t hi, const std::string& what);
 
-// The whole file; ToolError when it is missing, a folder or unreadable.
-engine::Bytes readInput(const std::string& path);
+// The whole file; ToolError when it is missing, a folder, unreadable or larger than maxBytes
+// (then it cannot be "what", and is not read past the bound).
+engine::Bytes readInput(const std::string& path, std::size_t maxBytes, const std::string& what);
 // The same, insisting on an exact size.
 engine::Bytes readInputOfSize(const std::string& path, std::size_t size, const std::string& what);
-// Replaces the file atomically; ToolError when that fails (the old file stays as it was).
+// Replaces the file atomically (through a symbolic link, never over a folder, FIFO or device);
+// ToolError with the reason when that fails (the old file stays as it was).
 void writeOutput(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace tool

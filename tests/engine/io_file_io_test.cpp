@@ -1,0 +1,147 @@
+// Whole-file reads and atomic writes: bounds on what is read, what a write may replace, and
+// the temporary files a killed process leaves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/file_io.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/flumo-io-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setLogQuiet(true);
+  }
+  void TearDown() override {
+    setLogQuiet(false);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  static void put(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  static std::string text(const std::string& file) {
+    auto bytes = readWholeFile(file);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
+  }
+  // Names in the folder that look like temporary files.
+  int tempFiles() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().find(".tmp-") != std::string::npos) ++n;
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(FileIo, AWriteReplacesRegularFilesAndLinkTargetsAndRefusesEverythingElse) {
+  fs::create_directory(path("real"));
+  struct Case {
+    const char* what;
+    void (*make)(const FileIo&, const std::string&);
+    bool written;
+    const char* reads;          // what the name reads afterwards
+    fs::file_type typeAfter;    // what the name itself is afterwards (symlink_status)
+  };
+  const Case cases[] = {
+      {"missing", [](const FileIo&, const std::string&) {}, true, "new", fs::file_type::regular},
+      {"regular", [](const FileIo&, const std::string& p) { put(p, "old"); }, true, "new", fs::file_type::regular},
+      {"absolute link",
+       [](const FileIo& t, const std::string& p) {
+         put(t.path("real/a"), "old");
+         fs::create_symlink(t.path("real/a"), p);
+       },
+       true, "new", fs::file_type::symlink},
+      {"relative link to a link",
+       [](const FileIo& t, const std::string& p) {
+         put(t.path("real/b"), "old");
+         fs::create_symlink("b", t.path("real/b-link"));
+         fs::create_symlink("real/b-link", p);
+       },
+       true, "new", fs::file_type::symlink},
+      {"dangling link", [](const FileIo& t, const std::string& p) { fs::create_symlink(t.path("real/c"), p); }, true, "new",
+       fs::file_type::symlink},
+      {"fifo", [](const FileIo&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false, nullptr,
+       fs::file_type::fifo},
+      {"folder", [](const FileIo&, const std::string& p) { fs::create_directory(p); }, false, nullptr,
+       fs::file_type::directory},
+      {"link to a folder", [](const FileIo& t, const std::string& p) { fs::create_symlink(t.path("real"), p); }, false,
+       nullptr, fs::file_type::symlink},
+      {"link loop", [](const FileIo&, const std::string& p) { fs::create_symlink(p, p); }, false, nullptr,
+       fs::file_type::symlink},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string target = path("t" + std::to_string(i++));
+    c.make(*this, target);
+    std::string why;
+    EXPECT_EQ(writeFileAtomically(target, "new", 3, &why), c.written) << c.what;
+    EXPECT_EQ(fs::symlink_status(target).type(), c.typeAfter) << c.what;
+    if (c.reads) {
+      EXPECT_EQ(text(target), c.reads) << c.what;
+    } else {
+      EXPECT_FALSE(why.empty()) << c.what;
+    }
+  }
+  // The link chain still ends where it did, and nothing was left beside any target.
+  EXPECT_EQ(text(path("real/a")), "new");
+  EXPECT_EQ(text(path("real/b")), "new");
+  EXPECT_EQ(text(path("real/c")), "new");
+  EXPECT_EQ(fs::symlink_status(path("real/b-link")).type(), fs::file_type::symlink);
+  EXPECT_EQ(tempFiles(), 0);
+  for (const auto& e : fs::directory_iterator(path("real")))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(FileIo, ReadsStopAtTheirBound) {
+  put(path("ten"), "0123456789");
+  EXPECT_EQ(readFile(path("ten"), 10).status, ReadStatus::Ok);
+  EXPECT_EQ(readFile(path("ten"), 10).bytes.size(), 10u);
+  EXPECT_EQ(readFile(path("ten"), 9).status, ReadStatus::TooLarge);
+  EXPECT_TRUE(readFile(path("ten"), 9).bytes.empty());
+  EXPECT_EQ(readFile(path("none"), 9).status, ReadStatus::Missing);
+  EXPECT_FALSE(readWholeFile(path("ten"), 9));
+  // A device that never ends is read only just past the bound.
+  EXPECT_EQ(readFile("/dev/zero", 1 << 20).status, ReadStatus::TooLarge);
+  EXPECT_FALSE(readWholeFile("/dev/zero"));
+}
+
+TEST_F(FileIo, TemporaryFilesOfDeadProcessesAreRemovedAtStart) {
+  // A child that has exited leaves a process id that no longer runs.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+  put(path("prefs.ext.tmp-" + dead), "half");
+  put(path("settings.kv.tmp-" + dead), "half");
+  put(path("prefs.ext.tmp-" + alive), "mine");        // a save under way in a live process
+  put(path("old.lev.tmp-" + alive), "stale");
+  fs::last_write_time(path("old.lev.tmp-" + alive), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  put(path("notes.tmp-x1"), "keep");                  // not one of ours
+  put(path("prefs.ext"), "keep");
+  EXPECT_EQ(removeStaleTempFiles(dir_), 3);
+  EXPECT_FALSE(fs::exists(path("prefs.ext.tmp-" + dead)));
+  EXPECT_FALSE(fs::exists(path("settings.kv.tmp-" + dead)));
+  EXPECT_FALSE(fs::exists(path("old.lev.tmp-" + alive)));
+  EXPECT_TRUE(fs::exists(path("prefs.ext.tmp-" + alive)));
+  EXPECT_TRUE(fs::exists(path("notes.tmp-x1")));
+  EXPECT_TRUE(fs::exists(path("prefs.ext")));
+  EXPECT_EQ(removeStaleTempFiles(path("missing-folder")), 0);
+}
+
+}  // namespace
+}  // namespace engine
