@@ -3,6 +3,7 @@
 #include "game/scene_links.h"
 
 #include "bonus/boiler/disaster_boiler.h"
+#include "bonus/watermain/disasters.h"
 #include "engine/transition.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
@@ -11,6 +12,10 @@ engine::Ref<engine::Scene> menuSceneAfterPuzzle() { return MainMenu::createScene
 
 engine::Ref<engine::Scene> sceneAfterLevel(std::uint8_t pendingBonus) {
   switch (pendingBonus) {
+    case 1:
+      if (engine::Ref<engine::Scene> waterMain = Disasters::createScene())
+        return engine::TransitionSlideInB::create(2, waterMain);
+      break;
     case 2:
       if (engine::Ref<engine::Scene> boiler = DisasterBoiler::createScene())
         return engine::TransitionSlideInB::create(2, boiler);

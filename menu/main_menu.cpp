@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "bonus/watermain/disasters.h"
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/action_ease.h"
@@ -410,7 +411,9 @@ void MainMenu::endApp() {
 void MainMenu::leaveForPlay() {
   Director* director = Director::getInstance();
   const std::uint8_t pending = prefsCrypted ? prefsCrypted->pendingBonus : 0;
-  // The water-main game is not in this build yet: its turn waits, and Play opens the house map.
-  (void)playTargetFor(pending);
+  if (playTargetFor(pending) == PlayTarget::WaterMain) {
+    director->replaceScene(TransitionFadeBL::create(2, Disasters::createScene()));
+    return;
+  }
   director->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
 }

@@ -1,5 +1,6 @@
 // The level flow: solving pays stars as coins and score, skipping pays nothing, the results
 // are shown once, a board left through the menu comes back as it was.
+#include "engine/transition.h"
 #include "game/level_rules.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/game_fixture.h"
@@ -208,6 +209,30 @@ TEST_F(GameSceneTest, TheBonusChoiceRunsInTheLevelFlow) {
   EXPECT_EQ(prefsCrypted->lastBonusTime, now);
   // Saved with the record.
   EXPECT_EQ(loadCryptedSettings()->pendingBonus, prefsCrypted->pendingBonus);
+}
+
+TEST_F(GameSceneTest, AFinishedLevelOpensThePendingGame) {
+  // Pending number -> the scene after the level, and whether it slides in from below for 2 s.
+  const struct {
+    int pending, sceneTag;
+    bool slidesInFromBelow;
+  } rows[] = {{0, 2, false}, {1, 5, true}, {2, 2, false}, {3, 2, false}, {4, 2, false}};
+  for (const auto& row : rows) {
+    prefsCrypted->pendingBonus = std::uint8_t(row.pending);
+    ASSERT_NE(openAt(1, 0, 0), nullptr);
+    closeNotices();
+    scene->levelOptionsSkipLevel();
+    harness->advance(1);
+    auto* slide = dynamic_cast<engine::TransitionSlideInB*>(harness->runningScene());
+    EXPECT_EQ(slide != nullptr, row.slidesInFromBelow) << row.pending;
+    if (slide) {
+      EXPECT_FLOAT_EQ(slide->getDuration(), 2) << row.pending;
+    }
+    harness->advanceUntil([&] { return !harness->director().isInTransition(); }, 200);
+    harness->advance(1);
+    EXPECT_EQ(harness->runningScene()->getTag(), row.sceneTag) << row.pending;
+    prefsCrypted->currentLevel = 0;
+  }
 }
 
 TEST_F(GameSceneTest, SwitchesOffMeansNoMusicNoSoundNoVibration) {

@@ -87,12 +87,16 @@ TEST_F(MenuScene, BonusStarOnlyAfterMoreThanEightHours) {
   EXPECT_NE(open()->bonusStar(), nullptr);
 }
 
-TEST_F(MenuScene, PlayGoesToTheHouseMap) {
-  for (int pending : {0, 1, 2, 3, 4}) {
-    prefsCrypted->pendingBonus = std::uint8_t(pending);
+TEST_F(MenuScene, PlayGoesWhereThePendingGameSays) {
+  // Only a pending water-main game (1) is opened from the menu; the others wait for a finished level.
+  const struct {
+    int pending, sceneTag;
+  } rows[] = {{0, 2}, {1, 5}, {2, 2}, {3, 2}, {4, 2}};
+  for (const auto& row : rows) {
+    prefsCrypted->pendingBonus = std::uint8_t(row.pending);
     MainMenu* m = open();
     tapNode(m->playItem());
-    EXPECT_EQ(settledScene()->getTag(), 2) << pending;
+    EXPECT_EQ(settledScene()->getTag(), row.sceneTag) << row.pending;
   }
 }
 

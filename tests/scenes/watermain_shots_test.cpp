@@ -1,0 +1,121 @@
+// The water-main game as a player sees it at a phone, a tall phone and a 4:3 tablet frame: the
+// burst in the intro, play with the bucket under the spraying tap, a win and a loss. Every frame
+// must show art (not a flat fill) with the transformer and the LED on screen; with
+// FLUMO_SHOTS_DIR set the frames are written there as PNG files for review (scripts/shots_bonus.sh).
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "bonus/watermain/disasters.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+struct Frame {
+  int width, height;
+};
+
+class WaterMainShots : public ::testing::TestWithParam<Frame> {
+ protected:
+  WaterMainShots() : harness(scenetest::harnessOptions(GetParam().width, GetParam().height)) {
+    engine::Audio::forceNullBackend(true);
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    prefsCrypted->pendingBonus = 1;
+    isSound = isMusic = true;
+    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
+      outDir = dir;
+      std::filesystem::create_directories(outDir);
+    }
+    std::srand(5);
+    scene = Disasters::createScene();
+    harness.run(scene);
+  }
+  ~WaterMainShots() override {
+    scene = nullptr;
+    prefsCrypted.reset();
+  }
+
+  // Drags the bucket under the spraying tap for the given time, as a quick player would.
+  void follow(double seconds) {
+    const float y = scene->slider->getPositionY();
+    harness.touchDown(scene->basket.x, y);
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      harness.advance(1);
+      if (scene->currentTap >= 0) {
+        const engine::Node* tap = scene->tapHandles[std::size_t(scene->currentTap)]->getParent();
+        harness.touchMove(tap->getPositionX(), y);
+      }
+    }
+    harness.touchUp(scene->basket.x, y);
+    harness.advance(1);
+  }
+
+  void shot(const std::string& name) {
+    const engine::Image& img = harness.renderFrame();
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < img.height; y += 7)
+      for (int x = 0; x < img.width; x += 7) {
+        const std::uint8_t* p = &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
+        colours.insert(std::uint32_t((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3)));
+      }
+    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+    // The display stays on screen (measured in the scene, which a burst shakes).
+    const engine::Size v = harness.visibleSize();
+    engine::Rect led = scenetest::screenBox(scene->ledLabel);
+    led.origin = led.origin - scene->getPosition();
+    EXPECT_TRUE(scenetest::inside(led, engine::Rect(0, 0, v.width, v.height))) << name;
+    if (!outDir.empty()) {
+      const Frame f = GetParam();
+      EXPECT_TRUE(harness.screenshot(outDir + "/watermain_" + name + "_" + std::to_string(f.width) + "x" +
+                                     std::to_string(f.height) + ".png"));
+    }
+  }
+
+  engine::TestHarness harness;
+  platform::RecordingAnalytics analytics;
+  platform::ScopedAnalyticsClient scopedAnalytics{analytics};
+  engine::Ref<Disasters> scene;
+  std::string outDir;
+};
+
+TEST_P(WaterMainShots, IntroPlayAndWin) {
+  harness.advanceSeconds(6.6);
+  shot("intro_burst");
+  harness.advanceSeconds(8.4);
+  shot("intro_ready");
+  for (ParticleSystemQuadM* e : scene->emitters) e->setTransformator(nullptr);
+  follow(6);
+  // A second when a tap sprays (a dry one may come up).
+  const auto spraying = [&] {
+    for (int i = 0; i < Disasters::kTapCount; ++i)
+      if (scene->emitters[std::size_t(i)]->getParticleCount() > 30 && scene->tapHandles[std::size_t(i)]->getRotation() < -89.5f)
+        return true;
+    return false;
+  };
+  for (int i = 0; i < 40 && !spraying(); ++i) follow(0.1);
+  ASSERT_TRUE(spraying());
+  shot("play");
+  follow(24);
+  harness.advanceSeconds(1.5);
+  ASSERT_TRUE(scene->ended());
+  shot("win_star");
+  harness.advanceSeconds(5);
+  shot("win");
+}
+
+TEST_P(WaterMainShots, Loss) {
+  harness.advanceSeconds(20);
+  scene->transformer.hit(scene->transformer.health());
+  harness.advanceSeconds(0.4);
+  shot("breaking");
+  harness.advanceSeconds(7);
+  ASSERT_TRUE(scene->ended());
+  shot("loss");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WaterMainShots,
+                         ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
+                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
