@@ -62,7 +62,7 @@ ParticleSystemQuad* DisasterBoiler::createGas(Vec2 position, int z) {
   d.angleVar = 8;
   d.speed = 120;
   d.speedVar = 2;
-  d.posVar = Vec2(0, float(cellSize) / 8);
+  d.posVar = Vec2(0, float(cellSize / 8));
   d.startColor = rgb(180, 80, 80, 1);
   d.endColor = rgb(0, 0, 180, 0.8f);
   d.additive = true;

@@ -1,5 +1,6 @@
-// What the end-to-end tests share: running the built game and flumo-tool, a temporary data
-// folder, reading a field of the tool's JSON, and where the menu's Play button is.
+// What the end-to-end tests share: running the built game headless with a script in a temporary
+// data folder, reading its progress file through flumo-tool, and the taps that take a fresh
+// installation through its first level (menu, Play, the house map, the lesson, the solving turns).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,13 +8,18 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/prefs.h"
 #include "engine/audio.h"
 #include "engine/test_harness.h"
+#include "game/layout.h"
 #include "menu/main_menu.h"
 
 namespace e2e {
@@ -48,6 +54,32 @@ struct TempDir {
   std::string path;
 };
 
+struct Tap {
+  int row, column, times;
+};
+
+// The taps per cell that `flumo-tool solve` prints: a line per board row, its number and then one
+// entry per column ("." for none); the column header and the total have other shapes.
+inline std::vector<Tap> parseSolution(const std::string& text) {
+  std::vector<Tap> taps;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() != 11 || w[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    const int row = std::stoi(w[0]);
+    for (int column = 0; column < 10; ++column) {
+      const std::string& cell = w[std::size_t(column) + 1];
+      if (cell.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (const int times = std::stoi(cell); times > 0) taps.push_back({row, column, times});
+    }
+  }
+  return taps;
+}
+
+// A field of `flumo-tool prefs show` JSON, as text.
 inline std::string jsonField(const std::string& json, const std::string& name) {
   const std::string key = "\"" + name + "\": ";
   std::size_t at = json.find(key);
@@ -55,6 +87,8 @@ inline std::string jsonField(const std::string& json, const std::string& name) {
   at += key.size();
   return json.substr(at, json.find_first_of(",}", at) - at);
 }
+
+inline std::string prefsJson(const TempDir& dir) { return run(kTool + " prefs show " + dir.file("prefs.ext")); }
 
 // Where Play is on a 720x1280 frame, from the menu itself.
 inline engine::Vec2 playButtonPoint() {
@@ -71,5 +105,51 @@ inline engine::Vec2 playButtonPoint() {
 }
 
 inline std::string point(engine::Vec2 p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
+
+// Runs the game headless at 720x1280 on the fixed clock with the script, in the folder.
+inline void runGame(const TempDir& dir, const std::string& script) {
+  const std::string scriptFile = dir.file("run.flumo");
+  std::ofstream(scriptFile) << script;
+  int status = -1;
+  run(kFlumo + " --headless --frame 720x1280 --clock " + kClock + " --data-dir " + dir.path + " --script " +
+          scriptFile + " --screenshots " + dir.path + "/ --frames 20000",
+      &status);
+  EXPECT_EQ(status, 0) << script;
+}
+
+// From the menu of a fresh installation to the house map.
+inline std::string toMapScript() { return "wait 2\ntap " + point(playButtonPoint()) + "\nwait 5\n"; }
+
+// From the menu through the first level, solved, up to the results (no tap after them). The clock is
+// fixed, so the house generated on the way to the map is the same in every run: a first run only
+// opens the map, and the tool tells which pieces of its first level to turn.
+inline std::string solveFirstLevelScript() {
+  const std::string toMap = toMapScript();
+  TempDir learn;
+  runGame(learn, toMap + "quit\n");
+  EXPECT_TRUE(fs::exists(learn.file("lp0.lev")));
+  run(kTool + " board --pack-file " + learn.file("lp0.lev") + " --system 0 --level 0 --out " + learn.file("b.bin"));
+  const std::vector<Tap> taps = parseSolution(run(kTool + " solve " + learn.file("b.bin")));
+  EXPECT_FALSE(taps.empty());
+
+  const GameLayout layout = GameLayout::make(360, 640, 0, 0);
+  // The first level opens with its lesson: its OK button (W / 2, H / 2 - 106) closes it first.
+  std::string script = toMap + "tap 180 320\nwait 4\ntap 180 214\nwait 1\n";
+  for (const Tap& t : taps)
+    for (int i = 0; i < t.times; ++i)
+      script += "tap " + std::to_string(int(layout.cellCentreX(t.column))) + " " +
+                std::to_string(int(layout.cellCentreY(t.row))) + "\nwait 0.4\n";
+  return script + "wait 4\n";
+}
+
+// Keeps a run's script and pictures in the build folder for a look: "e2e_<name>.flumo" and
+// "e2e_<name>_<shot>.png".
+inline void keepForReview(const TempDir& dir, const std::string& name, std::initializer_list<const char*> shots) {
+  const std::string kept = std::string(FLUMO_BINARY_DIR "/e2e_") + name;
+  std::error_code ec;
+  fs::copy_file(dir.file("run.flumo"), kept + ".flumo", fs::copy_options::overwrite_existing, ec);
+  for (const char* shot : shots)
+    fs::copy_file(dir.file(std::string(shot) + ".png"), kept + "_" + shot + ".png", fs::copy_options::overwrite_existing, ec);
+}
 
 }  // namespace e2e

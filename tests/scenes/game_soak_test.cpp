@@ -6,6 +6,7 @@
 
 #include "engine/event_dispatcher.h"
 #include "game/level_rules.h"
+#include "tests/scenes/boiler_fixture.h"
 #include "tests/scenes/game_fixture.h"
 
 #include "tests/support/counting_new.h"  // the one replacement in this test program
@@ -157,6 +158,28 @@ TEST_F(GameSoakTest, ASteadyFrameAllocatesNothing) {
     harness->run(engine::Scene::create());
     harness->advance(2);
   }
+}
+
+// The boiler with every burner lit: the flames and the gauge run on, and only the physics ticks
+// (every 0.2 s) make new moves for the gauge and the water bar.
+class BoilerSoak : public boilertest::BoilerTest {};
+
+TEST_F(BoilerSoak, OnlyTheTickFramesAllocate) {
+  DisasterBoiler* b = openAndPlay();
+  b->stopActionByTag(777);
+  b->mutableState().waterLeak = 0;
+  harness.advanceSeconds(2);
+  harness.renderFrame();
+  int allocatingFrames = 0;
+  for (int i = 0; i < 60; ++i) {
+    gAllocations = 0;
+    gCounting = true;
+    harness.advance(1);
+    harness.renderFrame();
+    gCounting = false;
+    allocatingFrames += gAllocations.load() > 0;
+  }
+  EXPECT_LE(allocatingFrames, 5);
 }
 
 }  // namespace
