@@ -1,7 +1,7 @@
 // The boiler game's screens at a phone, a tall phone and a tablet frame: the intro, play, a win,
 // a burst tank and an overflowing one. Each frame must show the game's art, with the boiler and
 // the gauge inside the screen; with FLUMO_SHOTS_DIR set the frames are also written there as PNG
-// files for review (scripts/shots_boiler.sh).
+// files for review (scripts/shots_bonus.sh).
 #include <cstdlib>
 #include <filesystem>
 #include <set>
