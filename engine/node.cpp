@@ -164,6 +164,9 @@ Node* Node::addChild(Node* child, int localZ) {
   insertChild(child, localZ);
   child->parent_ = this;
   child->transformDirty_ = true;
+  // A child still in the default group joins its parent's camera group.
+  constexpr auto kDefaultGroup = static_cast<unsigned short>(CameraFlag::Default);
+  if (child->cameraMask_ == kDefaultGroup && cameraMask_ != kDefaultGroup) child->setCameraMask(cameraMask_, true);
   if (running_) {
     child->onEnter();
     child->onEnterTransitionDidFinish();

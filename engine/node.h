@@ -117,7 +117,8 @@ class Node : public RefCounted {
   // Moves this node and its subtree among all nodes of the scene (0: follow the parent).
   void setGlobalZOrder(float z) { globalZ_ = z; }
   float getGlobalZOrder() const { return globalZ_; }
-  // Bit mask of CameraFlag values; the node (not its children) is drawn by matching cameras.
+  // Bit mask of CameraFlag values; the node (not its children) is drawn by matching cameras. A
+  // child added in the default group takes its parent's group.
   void setCameraMask(unsigned short mask, bool applyChildren = true);
   unsigned short getCameraMask() const { return cameraMask_; }
 

@@ -3,6 +3,7 @@
 #include "game/scene_links.h"
 
 #include "bonus/boiler/disaster_boiler.h"
+#include "bonus/platform/disaster_platform.h"
 #include "bonus/watermain/disasters.h"
 #include "engine/transition.h"
 #include "menu/main_menu.h"
@@ -19,6 +20,9 @@ engine::Ref<engine::Scene> sceneAfterLevel(std::uint8_t pendingBonus) {
     case 2:
       if (engine::Ref<engine::Scene> boiler = DisasterBoiler::createScene())
         return engine::TransitionSlideInB::create(2, boiler);
+      break;
+    case 4:
+      if (auto platform = DisasterPlatform::createScene()) return engine::TransitionSlideInB::create(2, platform);
       break;
     default:
       break;

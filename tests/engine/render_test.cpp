@@ -317,6 +317,25 @@ TEST_F(RenderTest, CamerasDrawTheirGroupsFromTheirPositionInDepthOrder) {
   EXPECT_TRUE(near(h->pixelAt(150, 50), Color4B(0, 0, 0, 255)));
 }
 
+TEST_F(RenderTest, ANewChildJoinsItsParentsCameraGroupUnlessItHasOne) {
+  const auto world = static_cast<unsigned short>(CameraFlag::User1), hud = static_cast<unsigned short>(CameraFlag::User3);
+  auto layer = Node::create();
+  layer->setCameraMask(world);
+  auto plain = Sprite::create("red.png");
+  auto own = Sprite::create("red.png");
+  own->setCameraMask(hud);
+  auto grandchild = Sprite::create("red.png");
+  plain->addChild(grandchild);
+  layer->addChild(plain);
+  layer->addChild(own);
+  EXPECT_EQ(plain->getCameraMask(), world);
+  EXPECT_EQ(grandchild->getCameraMask(), world);
+  EXPECT_EQ(own->getCameraMask(), hud);
+  auto underDefault = Sprite::create("red.png");
+  scene->addChild(underDefault);
+  EXPECT_EQ(underDefault->getCameraMask(), static_cast<unsigned short>(CameraFlag::Default));
+}
+
 TEST_F(RenderTest, SpriteFramesRotatedAndTrimmed) {
   // A 40 x 20 atlas: red left half, blue right half.
   Image atlas = solid(40, 20, Color4B(255, 0, 0, 255));
