@@ -1,7 +1,7 @@
 // The platform game's screens as a player sees them at a phone, a tall phone and a tablet frame:
 // the start, a climb, the tower after its cut, a win, a death and the time running out. Each frame
 // must show the squirrel over the tower and the top bar where it belongs; with FLUMO_SHOTS_DIR set
-// the frames are also written there as PNG files for review (scripts/shots_platform.sh).
+// the frames are also written there as PNG files for review (scripts/shots_bonus.sh).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
