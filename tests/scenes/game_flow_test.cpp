@@ -216,7 +216,7 @@ TEST_F(GameSceneTest, AFinishedLevelOpensThePendingGame) {
   const struct {
     int pending, sceneTag;
     bool slidesInFromBelow;
-  } rows[] = {{0, 2, false}, {1, 5, true}, {2, 6, true}, {3, 2, false}, {4, 2, false}};
+  } rows[] = {{0, 2, false}, {1, 5, true}, {2, 6, true}, {3, 2, false}, {4, 8, true}};
   for (const auto& row : rows) {
     prefsCrypted->pendingBonus = std::uint8_t(row.pending);
     ASSERT_NE(openAt(1, 0, 0), nullptr);
