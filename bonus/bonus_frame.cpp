@@ -45,8 +45,10 @@ void BonusScene::addWall() {
   while (y < h) {
     Ref<Sprite> row;
     if (y + s * th > h) {
+      // The cut row keeps the part that meets the row below: a mirrored row shows the picture's
+      // top edge at its bottom, an upright row its bottom edge.
       const float r = std::min((h - y) / s, th);
-      row = Sprite::createWithTexture(wall, Rect(0, th - r, tw, r));
+      row = Sprite::createWithTexture(wall, Rect(0, flip < 0 ? 0 : th - r, tw, r));
       row->setPosition(w / 2, y + s * r / 2);
     } else {
       row = Sprite::createWithTexture(wall, Rect(0, 0, tw, th));

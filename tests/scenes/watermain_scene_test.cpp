@@ -297,3 +297,45 @@ TEST_F(WaterMain, BackKeyInTheIntroKeepsTheGamePendingAndPaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every loop of the game's own tracks has been stopped (by id or all at once) since it started.
+bool everyLoopStopped() {
+  const auto ours = [](const std::string& f) { return f == "sound.ogg/musicnm.ogg" || f == "sound.ogg/musicwin.ogg"; };
+  const auto& r = engine::Audio::requests();
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r[i].op != engine::AudioOp::Play || !r[i].loop || !ours(r[i].file)) continue;
+    const bool stopped = std::any_of(r.begin() + std::ptrdiff_t(i) + 1, r.end(), [&](const engine::AudioRequest& q) {
+      return q.op == engine::AudioOp::StopAll || (q.op == engine::AudioOp::Stop && q.id == r[i].id);
+    });
+    if (!stopped) return false;
+  }
+  return true;
+}
+
+TEST_F(WaterMain, SwitchesOffMeansSilenceAndEveryWayOutStopsTheMusic) {
+  isSound = isMusic = false;
+  open();
+  advanceTo(47);
+  for (const auto& q : engine::Audio::requests()) EXPECT_NE(q.op, engine::AudioOp::Play) << q.file;
+
+  for (const bool byTap : {true, false}) {
+    isSound = isMusic = true;
+    engine::Audio::clearRequests();
+    Disasters* d = open();
+    advanceTo(byTap ? 47 : 20);  // won or lost, the finish tap; or the back key in play
+    ASSERT_NE(d->musicId, engine::Audio::kInvalidId);
+    if (byTap) {
+      harness.tap(180, 100);
+    } else {
+      harness.keyBack();
+    }
+    settledScene();
+    ASSERT_TRUE(d->hasLeft());
+    EXPECT_EQ(d->musicId, engine::Audio::kInvalidId) << byTap;
+    EXPECT_TRUE(everyLoopStopped()) << byTap;
+  }
+}
+
+}  // namespace
