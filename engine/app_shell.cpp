@@ -1,7 +1,7 @@
 // The app shell: options, the view the run asked for, the app delegate's hooks, and the frame
 // loop. Headless runs step exactly one 1/60 s update per frame as fast as they can; a window
-// runs fixed 60 Hz updates from a time accumulator (with capped catch-up) and draws once per
-// pass.
+// runs fixed 60 Hz updates from a time accumulator (with capped catch-up), draws once after
+// the updates of a pass, and sleeps until the next update is due.
 #include "engine/app_shell.h"
 
 #include <charconv>
@@ -17,6 +17,7 @@
 #include "engine/file_utils.h"
 #include "engine/input_recorder.h"
 #include "engine/log.h"
+#include "engine/render_device.h"
 #include "engine/view.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ struct ViewChoice {
   bool chosen = false;
   bool headless = true;
   int width = 720, height = 1280;
+  std::string renderer;
 };
 ViewChoice& viewChoice() {
   static ViewChoice c;
@@ -43,17 +45,22 @@ constexpr int kMaxCatchUpUpdates = 5;
 
 }  // namespace
 
-void setViewChoice(bool headless, int frameWidth, int frameHeight) {
-  viewChoice() = ViewChoice{true, headless, frameWidth, frameHeight};
+void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::string& renderer) {
+  viewChoice() = ViewChoice{true, headless, frameWidth, frameHeight, renderer};
 }
 
 std::unique_ptr<View> createChosenView(const std::string& title) {
   const ViewChoice& c = viewChoice();
+  std::unique_ptr<View> view;
   if (c.chosen && !c.headless) {
-    if (auto v = createWindowView(title, c.width, c.height)) return v;
-    FLUMO_LOGW("no window could be opened: drawing offscreen");
+    view = createWindowView(title, c.width, c.height, c.renderer);
+    if (!view) FLUMO_LOGW("no window could be opened: drawing offscreen");
   }
-  return createHeadlessView(c.width, c.height);
+  if (!view) view = createHeadlessView(c.width, c.height, c.renderer);
+  if (view) {
+    FLUMO_LOGI("FLUMO: renderer %s (%s)", view->device().name().c_str(), view->isHeadless() ? "headless" : "window");
+  }
+  return view;
 }
 
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -99,6 +106,8 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
       if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
     } else if (a == "--log") {
       o.logToFile = true;
+    } else if (a == "--renderer") {
+      if (!value(o.renderer) || o.renderer.empty()) return fail("--renderer needs a name (software, opengl, opengles2)");
     } else if (a == "--assets") {
       if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
     } else {
@@ -115,7 +124,8 @@ int runApp(AppDelegate& app, int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "%s\nusage: %s [--headless] [--frame WxH] [--data-dir DIR] [--clock EPOCH] [--script FILE]\n"
-                 "          [--screenshots DIR] [--frames N] [--assets DIR] [--log] [--record FILE]\n",
+                 "          [--screenshots DIR] [--frames N] [--assets DIR] [--log] [--record FILE]\n"
+                 "          [--renderer NAME]\n",
                  error.c_str(), argc > 0 ? argv[0] : "flumo");
     return 2;
   }
@@ -168,7 +178,11 @@ int runApp(AppDelegate& app, const AppOptions& o) {
   app.initSurfaceAttributes(attrs);
   FLUMO_LOGD("surface: rgba %d%d%d%d depth %d stencil %d samples %d", attrs.red, attrs.green, attrs.blue,
              attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
-  setViewChoice(o.headless, o.frameWidth, o.frameHeight);
+  std::string renderer = o.renderer;
+  if (renderer.empty()) {
+    if (const char* env = std::getenv("FLUMO_RENDERER")) renderer = env;
+  }
+  setViewChoice(o.headless, o.frameWidth, o.frameHeight, renderer);
   d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
   d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
 
@@ -239,9 +253,11 @@ int runApp(AppDelegate& app, const AppOptions& o) {
         ++steps;
       }
       if (steps == kMaxCatchUpUpdates) acc = 0;  // too far behind: drop the backlog
-      d->drawFrame();
-      double spare = dt - acc - (seconds() - last);
-      if (spare > 0.002) sleepFor(spare - 0.001);
+      // A frame is drawn only when the game moved on; then the loop sleeps until the next
+      // update is due instead of spinning (a software GL renderer would keep cores busy).
+      if (steps > 0) d->drawFrame();
+      const double wait = dt - acc - (seconds() - last);
+      if (wait > 0.0005) sleepFor(wait);
     }
   }
   if (!o.recordFile.empty()) {

@@ -36,10 +36,12 @@ struct AppOptions {
   std::string assetsDir;       // default: "<exe dir>/assets"
   bool logToFile = false;      // also write the log to "flumo.log" in the data directory
   std::string recordFile;      // the session's input is written here as a script at the end
+  std::string renderer;        // SDL's renderer by name; empty: FLUMO_RENDERER, else the default
 };
 
 // Parses --headless --frame WxH --data-dir DIR --clock EPOCH --script FILE --screenshots DIR
-// --frames N --assets DIR --log --record FILE. On a bad option: nullopt and the reason in *error.
+// --frames N --assets DIR --log --record FILE --renderer NAME. On a bad option: nullopt and the
+// reason in *error.
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error);
 
 // The whole life of the app; returns the process exit code.
@@ -47,6 +49,6 @@ int runApp(AppDelegate& app, int argc, char** argv);
 int runApp(AppDelegate& app, const AppOptions& options);
 
 // The shell's choice of view for Director::createView (set by runApp; tests may set it).
-void setViewChoice(bool headless, int frameWidth, int frameHeight);
+void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::string& renderer = "");
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // submission and reading back the frame. The SDL2 window and the headless backend implement it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/image.h"
 #include "engine/render_types.h"
@@ -34,6 +35,14 @@ class RenderDevice {
   virtual bool readPixels(Image& out) = 0;
   // Shows the frame (a window) or does nothing (offscreen).
   virtual void present() = 0;
+  // Waits until everything submitted is drawn (GL draws asynchronously); for timing.
+  virtual void finish() {}
+  // Whether vertices must land on whole pixels. SDL's software renderer truncates each vertex,
+  // and copies a pair of triangles forming an axis-aligned rectangle as a blit whose right
+  // edge is trunc(x) + trunc(w): at fractional positions its pictures crack or overlap inside.
+  virtual bool wantsWholePixels() const { return false; }
+  // The renderer's name for the log ("software", "opengl", ...).
+  virtual std::string name() const { return {}; }
 
   // Wraps a native texture of this device in a Texture (used by the backends).
   Ref<Texture> wrapTexture(void* native, int width, int height, float scale);

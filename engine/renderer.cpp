@@ -221,6 +221,12 @@ void Renderer::submit(RenderDevice& device) {
   stats_.commands += static_cast<int>(cmds.size());
   stats_.triangles += static_cast<int>(ctx_.indices.size() / 3);
   if (cmds.empty()) return;
+  if (device.wantsWholePixels()) {
+    for (Vertex& v : ctx_.vertices) {
+      v.x = std::floor(v.x + 0.5f);
+      v.y = std::floor(v.y + 0.5f);
+    }
+  }
   const Vertex* verts = ctx_.vertices.data();
   const int vertexCount = static_cast<int>(ctx_.vertices.size());
 

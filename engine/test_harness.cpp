@@ -23,7 +23,7 @@ TestHarness::TestHarness(const HarnessOptions& options) { setUp(options); }
 void TestHarness::setUp(const HarnessOptions& o) {
   Director* d = Director::getInstance();
   d->shutdown();
-  d->setView(createHeadlessView(o.frameWidth, o.frameHeight));
+  d->setView(createHeadlessView(o.frameWidth, o.frameHeight, o.renderer));
   d->setAnimationInterval(1.0 / 60);
   d->setDesignResolutionSize(360, 640, ResolutionPolicy::FixedWidth);
   d->setContentScaleFactor(o.contentScale);

@@ -27,6 +27,9 @@ struct HarnessOptions {
   std::string assetsRoot;
   // Fixes the wall clock at this epoch (0: leave the clock alone).
   std::int64_t clockEpoch = 0;
+  // The headless renderer (see createHeadlessView); software draws the same bytes every run,
+  // which pixel checks rely on.
+  std::string renderer = "software";
   // A fresh temporary data directory for the key/value store and files (removed afterwards).
   bool tempDataDir = true;
 };

@@ -22,12 +22,20 @@ class View {
   virtual void setTitle(const std::string& title) { (void)title; }
 };
 
-// An offscreen frame of this size drawn by the software renderer (byte-identical runs).
-std::unique_ptr<View> createHeadlessView(int width, int height);
+// Renderers are SDL's by name: "software", "opengl", "opengles2" (what the machine offers).
+// What a headless view draws with when nothing is asked for.
+inline constexpr const char* kDefaultHeadlessRenderer = "software";
+
+// An offscreen frame of this size. "software" (byte-identical runs) or a GL renderer of a
+// hidden window on SDL's offscreen driver (what a window shows); a GL renderer that cannot
+// start falls back to software with a log line. Empty: kDefaultHeadlessRenderer.
+std::unique_ptr<View> createHeadlessView(int width, int height, const std::string& renderer = "");
 // A desktop window showing a frame of this size, scaled down to fit the screen and keeping its
-// ratio when resized; an accelerated renderer where there is one, software otherwise. Null (with
-// a log line) when no window can be opened.
-std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight);
+// ratio when resized. renderer empty: SDL's choice (SDL_RENDER_DRIVER, else an accelerated one),
+// software when that fails; a named one that fails falls back the same way. Null (with a log
+// line) when no window can be opened.
+std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight,
+                                       const std::string& renderer = "");
 
 // Whether a window can be shown: false (with the reason) when the only video drivers left are
 // the invisible ones (SDL's "offscreen" or "dummy"), unless SDL_VIDEODRIVER asked for that one.

@@ -25,8 +25,24 @@ void ensureSdlCore() {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height)
-    : renderer_(renderer), surface_(surface), width_(width), height_(height) {}
+int renderDriverIndex(const std::string& name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+  }
+  return -1;
+}
+
+std::string rendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "";
+}
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height, bool shows)
+    : renderer_(renderer), surface_(surface), width_(width), height_(height), shows_(shows),
+      software_(rendererName(renderer) == "software") {}
+
+std::string SdlRenderDevice::name() const { return rendererName(renderer_); }
 
 SdlRenderDevice::~SdlRenderDevice() {
   if (frame_) SDL_DestroyTexture(frame_);
@@ -162,8 +178,21 @@ bool SdlRenderDevice::readPixels(Image& out) {
   return true;
 }
 
+void SdlRenderDevice::finish() {
+  // Reading one pixel waits for every queued draw (GL drivers draw behind the caller's back).
+  if (surface_) return;
+  std::uint32_t pixel = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
+}
+
 void SdlRenderDevice::present() {
   if (surface_) return;
+  if (!shows_) {
+    // Offscreen GL: hand the frame's commands to the driver so they do not pile up.
+    SDL_RenderFlush(renderer_);
+    return;
+  }
   if (!frame_) {
     SDL_RenderPresent(renderer_);
     return;
@@ -230,17 +259,6 @@ bool loadImageFile(const std::string& path, Image& out) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return true;
-}
-
-bool saveImagePng(const Image& image, const std::string& path) {
-  ensureSdlCore();
-  if (image.empty()) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) return false;
-  int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  return rc == 0;
 }
 
 }  // namespace engine

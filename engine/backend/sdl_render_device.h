@@ -1,7 +1,10 @@
-// The render device over an SDL2 renderer: a window's renderer or a software renderer drawing
-// into an offscreen surface. Everything is drawn with SDL_RenderGeometry.
+// The render device over an SDL2 renderer: a window's renderer, a GL renderer of a hidden
+// window on SDL's offscreen driver (EGL), or a software renderer drawing into an offscreen
+// surface. Triangles go through SDL_RenderGeometry; only the window's present copies.
 #pragma once
 #include <SDL.h>
+
+#include <string>
 
 #include "engine/render_device.h"
 
@@ -9,8 +12,9 @@ namespace engine {
 
 class SdlRenderDevice : public RenderDevice {
  public:
-  // Takes over the renderer (and the surface, when it draws offscreen).
-  SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height);
+  // Takes over the renderer (and the surface, when it draws offscreen). A device that shows
+  // (a window) presents; the others only flush what was drawn.
+  SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height, bool shows = false);
   ~SdlRenderDevice() override;
 
   int pixelWidth() const override { return width_; }
@@ -24,6 +28,9 @@ class SdlRenderDevice : public RenderDevice {
                      int indexCount) override;
   bool readPixels(Image& out) override;
   void present() override;
+  void finish() override;
+  std::string name() const override;
+  bool wantsWholePixels() const override { return software_; }
 
   SDL_Renderer* renderer() const { return renderer_; }
   // A window draws the frame into a texture of the frame's size, then shows that texture scaled
@@ -40,6 +47,8 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   int width_, height_;
+  bool shows_;
+  bool software_;
   SDL_Texture* frame_ = nullptr;
   SDL_Rect shown_{0, 0, 0, 0};
   SDL_Point output_{0, 0};
@@ -47,5 +56,11 @@ class SdlRenderDevice : public RenderDevice {
 
 // Makes sure SDL (without video) and SDL_image are initialised once, with linear filtering.
 void ensureSdlCore();
+
+// The index of SDL's render driver with this name ("software", "opengl", "opengles2", ...),
+// -1 when there is none.
+int renderDriverIndex(const std::string& name);
+// The name of the renderer a device draws with.
+std::string rendererName(SDL_Renderer* renderer);
 
 }  // namespace engine

@@ -213,7 +213,8 @@ bool windowSystemAvailable(std::string* why) {
   return true;
 }
 
-std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight) {
+std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight,
+                                       const std::string& rendererAsked) {
   std::string why;
   if (!windowSystemAvailable(&why)) {
     FLUMO_LOGE("no window: %s", why.c_str());
@@ -233,18 +234,25 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
     FLUMO_LOGE("no window: %s", SDL_GetError());
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_Renderer* renderer = nullptr;
+  if (!rendererAsked.empty()) {
+    const int index = renderDriverIndex(rendererAsked);
+    if (index >= 0) renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+      FLUMO_LOGW("FLUMO: renderer %s cannot start (%s): letting SDL choose", rendererAsked.c_str(),
+                 index < 0 ? "SDL has no such renderer" : SDL_GetError());
+    }
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) {
     FLUMO_LOGE("no renderer: %s", SDL_GetError());
     SDL_DestroyWindow(window);
     return nullptr;
   }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) == 0) FLUMO_LOGI("renderer: %s", info.name);
   // SDL starts with text input on; it is turned on only while a text box edits.
   SDL_StopTextInput();
-  auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight);
+  auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight, true);
   if (!device->useFrameTexture()) {
     FLUMO_LOGE("no frame texture: %s", SDL_GetError());
     SDL_DestroyWindow(window);

@@ -13,6 +13,8 @@
 #include "engine/file_io.h"
 #include "engine/event_dispatcher.h"
 #include "engine/image.h"
+#include "engine/render_device.h"
+#include "engine/view.h"
 #include "engine/scene.h"
 
 using namespace engine;
@@ -22,7 +24,8 @@ namespace {
 TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   std::string err;
   auto o = parseAppOptions({"--headless", "--frame", "1080x2340", "--data-dir", "/tmp/d", "--clock", "1700000000",
-                            "--script", "s.txt", "--screenshots", "shots", "--frames", "90", "--assets", "/a", "--log"},
+                            "--script", "s.txt", "--screenshots", "shots", "--frames", "90", "--assets", "/a", "--log",
+                            "--renderer", "opengl"},
                            &err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -35,6 +38,7 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(o->frames, 90u);
   EXPECT_EQ(o->assetsDir, "/a");
   EXPECT_TRUE(o->logToFile);
+  EXPECT_EQ(o->renderer, "opengl");
 
   auto defaults = parseAppOptions({}, &err);
   ASSERT_TRUE(defaults);
@@ -44,10 +48,27 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
 
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--frame", "720"}, {"--frame", "0x10"}, {"--frame", "ax b"}, {"--clock", "soon"}, {"--frames"},
-           {"--bogus"}, {"--script"}}) {
+           {"--bogus"}, {"--script"}, {"--renderer"}}) {
     EXPECT_FALSE(parseAppOptions(bad, &err)) << bad[0];
     EXPECT_FALSE(err.empty());
   }
+}
+
+// A headless view draws with the renderer asked for; one that cannot start gives software.
+TEST(HeadlessView, NamedRendererOrSoftwareInstead) {
+  EXPECT_EQ(createHeadlessView(64, 64)->device().name(), kDefaultHeadlessRenderer);
+  EXPECT_EQ(createHeadlessView(64, 64, "software")->device().name(), "software");
+  EXPECT_EQ(createHeadlessView(64, 64, "no-such-renderer")->device().name(), "software");
+  auto gl = createHeadlessView(64, 48, "opengl");
+  ASSERT_TRUE(gl);
+  EXPECT_EQ(gl->getFrameSize(), Size(64, 48));
+  if (gl->device().name() != "opengl") GTEST_SKIP() << "no GL through EGL here";
+  // It draws and reads back its frame like the software one.
+  gl->device().clear(Color4B(200, 40, 10, 255));
+  Image frame;
+  ASSERT_TRUE(gl->device().readPixels(frame));
+  EXPECT_EQ(frame.width, 64);
+  EXPECT_EQ(frame.pixel(63, 47), Color4B(200, 40, 10, 255));
 }
 
 TEST(AppScript, ParsesCommandsAndNamesTheBadLine) {

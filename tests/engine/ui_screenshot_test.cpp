@@ -86,9 +86,14 @@ TEST(Screenshot, EmitterButtonCheckBoxSliderAndProgressBar) {
   bar->runAction(ProgressTo::create(1, 70));
 
   s.h.advanceSeconds(1.2);
-  s.h.renderFrame();
+  const Image frame = s.h.renderFrame();
   std::filesystem::create_directories(FLUMO_BINARY_DIR "/screenshots");
   EXPECT_TRUE(s.h.screenshot(FLUMO_BINARY_DIR "/screenshots/engine_widgets.png"));
+  // The file holds the frame's pixels exactly.
+  Image written;
+  ASSERT_TRUE(loadImageFile(FLUMO_BINARY_DIR "/screenshots/engine_widgets.png", written));
+  EXPECT_EQ(written.width, frame.width);
+  EXPECT_TRUE(written.rgba == frame.rgba);
 
   // The emitter adds light above itself; below it the background stays as it was.
   Color4B glow = s.h.pixelAt(180, 490);

@@ -4,11 +4,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
 
+#include "engine/app_shell.h"
 #include "engine/image.h"
+#include "engine/scene.h"
 #include "engine/view.h"
 #include "menu/main_menu.h"
 #include "platform/recording_game_services.h"
@@ -106,6 +109,42 @@ TEST_F(WindowRenderer, MenuOpensAndPlayReachesTheMap) {
     frame();
   }
   EXPECT_EQ(harness.runningScene()->getTag(), 2) << "a click on Play did not reach the house map";
+}
+
+// The shell's window loop paces itself: 60 updates take about a second, and it draws no more
+// frames than there were updates (it sleeps instead of drawing the same frame again).
+TEST_F(WindowRenderer, WindowLoopDrawsOncePerUpdateAndSleepsTheRest) {
+  // Counts the frames it is drawn in.
+  struct Counter : engine::Node {
+    int* drawn = nullptr;
+    void draw(engine::RenderContext&, const engine::AffineTransform&) override { ++*drawn; }
+  };
+  int drawn = 0;
+  struct App : engine::AppDelegate {
+    int* drawn = nullptr;
+    bool applicationDidFinishLaunching() override {
+      auto scene = engine::Scene::create();
+      engine::Ref<Counter> counter(new Counter());
+      counter->drawn = drawn;
+      scene->addChild(counter);
+      engine::Director::getInstance()->runWithScene(scene);
+      return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+  } app;
+  app.drawn = &drawn;
+  engine::AppOptions o;
+  o.frames = 60;
+  o.dataDir = harness.dataDir();
+  o.assetsDir = FLUMO_BINARY_DIR "/assets";
+  const auto start = std::chrono::steady_clock::now();
+  // The view made in SetUp is kept: the shell draws into it.
+  ASSERT_EQ(engine::runApp(app, o), 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_GE(drawn, 12);
+  EXPECT_LE(drawn, 60);
 }
 
 }  // namespace
