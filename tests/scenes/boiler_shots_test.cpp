@@ -1,5 +1,5 @@
-// The boiler game's screens at a phone, a tall phone and a tablet frame: the intro, play, a win,
-// a burst tank and an overflowing one. Each frame must show the game's art, with the boiler and
+// The boiler game's screens at a phone, a tall phone and a tablet frame: the intro, play, the cold
+// warnings, a win, a burst tank and an overflowing one. Each frame must show the game's art, with the boiler and
 // the gauge inside the screen; with FLUMO_SHOTS_DIR set the frames are also written there as PNG
 // files for review (scripts/shots_bonus.sh).
 #include <cstdlib>
@@ -61,12 +61,21 @@ TEST_P(BoilerShots, IntroPlayAndWin) {
   shot("win_tap");
 }
 
+TEST_P(BoilerShots, ColdWarnings) {
+  openAndPlay();
+  tapNode(scene->burnerValve(3));
+  tapNode(scene->burnerValve(2));
+  ASSERT_TRUE(harness.advanceUntil([this] { return scene->tapHint()->getNumberOfRunningActions() > 0; }, 20 * 60));
+  harness.advanceSeconds(0.4);
+  shot("warning");
+}
+
 TEST_P(BoilerShots, BurstAndOverflow) {
   openAndPlay();
   harness.advanceUntil([this] { return scene->state().failed; }, 20 * 60);
   harness.advanceSeconds(0.4);
   shot("burst");
-  harness.advanceSeconds(6);
+  harness.advanceSeconds(7.5);
   shot("loss");
 
   openAndPlay();
