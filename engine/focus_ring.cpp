@@ -54,12 +54,20 @@ Vec2 centreOf(const Rect& r) { return {r.getMidX(), r.getMidY()}; }
 // --- FocusList --------------------------------------------------------------------------------
 
 void FocusList::clear() {
-  nodes_.clear();
+  targets_.clear();
   grid_.reset();
 }
 
 void FocusList::add(Node* button) {
-  if (pressable(button)) nodes_.push_back(button);
+  if (!pressable(button)) return;
+  for (const FocusTarget& t : targets_) {
+    if (t.node == button) return;  // listed once, where it came first
+  }
+  targets_.push_back({button, Rect()});
+}
+
+void FocusList::addArea(const Rect& area) {
+  if (area.size.width > 0 && area.size.height > 0) targets_.push_back({nullptr, area});
 }
 
 void FocusList::setGrid(const FocusGrid& grid) {
@@ -75,7 +83,9 @@ void FocusRing::reset() {
   overlays_.clear();
   usedKeys_.clear();
   owner_ = nullptr;
-  focus_ = nullptr;
+  onGrid_ = false;
+  focus_ = {};
+  hasFocus_ = false;
   shown_ = false;
   frame_.reset();
   drawn_ = Rect();
@@ -113,11 +123,13 @@ bool FocusRing::sync() {
   } else if (!scene->focusTargets(list_)) {
     list_.clear();
   }
-  if (owner != owner_) {
-    // A new screen: the cursor starts where that screen says.
+  const bool grid = list_.grid().has_value();
+  if (owner != owner_ || grid != onGrid_) {
+    // A new screen (or the board back from under a notice): the cursor starts where it says.
     owner_ = owner;
-    focus_ = nullptr;
-    if (list_.grid()) {
+    onGrid_ = grid;
+    hasFocus_ = false;
+    if (grid) {
       row_ = list_.grid()->startRow;
       column_ = list_.grid()->startColumn;
     }
@@ -125,25 +137,30 @@ bool FocusRing::sync() {
   if (const auto& g = list_.grid()) {
     row_ = std::clamp(row_, 0, g->rows - 1);
     column_ = std::clamp(column_, 0, g->columns - 1);
-  } else {
-    const auto& nodes = list_.nodes();
-    if (std::find(nodes.begin(), nodes.end(), focus_) == nodes.end()) {
-      // The button went (or the screen shows others now): the one nearest to where it stood.
-      Node* best = nodes.empty() ? nullptr : nodes.front();
-      if (focus_ && drawn_.size.width > 0 && !nodes.empty()) {
-        float bestDistance = 1e30f;
-        for (Node* n : nodes) {
-          const float dist = centreOf(boxOf(n)).distance(centreOf(drawn_));
-          if (dist < bestDistance) {
-            bestDistance = dist;
-            best = n;
-          }
+  } else if (!focusListed()) {
+    // The button went (or the screen shows others now): the one nearest to where it stood.
+    const auto& targets = list_.targets();
+    const bool wasSomewhere = hasFocus_ && drawn_.size.width > 0;
+    hasFocus_ = !targets.empty();
+    if (hasFocus_) focus_ = targets.front();
+    if (wasSomewhere) {
+      float bestDistance = 1e30f;
+      for (const FocusTarget& t : targets) {
+        const float dist = centreOf(boxOf(t)).distance(centreOf(drawn_));
+        if (dist < bestDistance) {
+          bestDistance = dist;
+          focus_ = t;
         }
       }
-      focus_ = best;
     }
   }
   return !list_.empty();
+}
+
+bool FocusRing::focusListed() const {
+  if (!hasFocus_) return false;
+  const auto& targets = list_.targets();
+  return std::find(targets.begin(), targets.end(), focus_) != targets.end();
 }
 
 bool FocusRing::handleKey(KeyCode key, bool pressed) {
@@ -167,9 +184,9 @@ bool FocusRing::handleKey(KeyCode key, bool pressed) {
       if (wasShown) step(0, 0);
       break;
     case Use::Press:
-      // On a board the first key only shows where the cursor is; a screen of buttons presses
-      // its first one, as a dialog's default button.
-      if (wasShown || !list_.grid()) pressFocus();
+      // The first key only shows where the cursor is, unless one button is all there is (a
+      // notice's OK): then there is nothing to choose.
+      if (wasShown || (!list_.grid() && list_.targets().size() == 1)) pressFocus();
       break;
     case Use::None: break;
   }
@@ -181,35 +198,36 @@ void FocusRing::step(int dx, int dy) {
     stepGrid(dx, dy);
     return;
   }
-  const auto& nodes = list_.nodes();
-  if (nodes.empty()) return;
-  auto at = std::find(nodes.begin(), nodes.end(), focus_);
+  const auto& targets = list_.targets();
+  if (targets.empty()) return;
+  auto at = hasFocus_ ? std::find(targets.begin(), targets.end(), focus_) : targets.end();
+  hasFocus_ = true;
   if (dx == 0 && dy == 0) {
     // Tab: the next in the screen's own order, round.
-    focus_ = at == nodes.end() || at + 1 == nodes.end() ? nodes.front() : *(at + 1);
+    focus_ = at == targets.end() || at + 1 == targets.end() ? targets.front() : *(at + 1);
     return;
   }
-  if (at == nodes.end()) {
-    focus_ = nodes.front();
+  if (at == targets.end()) {
+    focus_ = targets.front();
     return;
   }
   const Vec2 from = centreOf(boxOf(focus_));
   const Vec2 dir(static_cast<float>(dx), static_cast<float>(dy));
-  Node* best = nullptr;
+  const FocusTarget* best = nullptr;
   float bestScore = 1e30f;
-  for (Node* n : nodes) {
-    if (n == focus_) continue;
-    const Vec2 v = centreOf(boxOf(n)) - from;
+  for (const FocusTarget& t : targets) {
+    if (t == focus_) continue;
+    const Vec2 v = centreOf(boxOf(t)) - from;
     const float along = v.dot(dir);
     if (along <= 1) continue;
     const float across = std::abs(v.x * dir.y - v.y * dir.x);
     const float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;
-      best = n;
+      best = &t;
     }
   }
-  if (best) focus_ = best;
+  if (best) focus_ = *best;
 }
 
 void FocusRing::stepGrid(int dx, int dy) {
@@ -229,8 +247,12 @@ void FocusRing::stepGrid(int dx, int dy) {
 void FocusRing::pressFocus() {
   if (const auto& g = list_.grid()) {
     tapAt(g->origin + Vec2((column_ + 0.5f) * g->cell, (row_ + 0.5f) * g->cell));
-  } else if (focus_) {
-    press(focus_);
+  } else if (focusListed()) {
+    if (focus_.node) {
+      press(focus_.node);
+    } else {
+      tapAt(centreOf(focus_.area));
+    }
   }
 }
 
@@ -239,13 +261,13 @@ std::optional<Rect> FocusRing::focusRect() {
   if (const auto& g = list_.grid()) {
     return Rect(g->origin.x + column_ * g->cell, g->origin.y + row_ * g->cell, g->cell, g->cell);
   }
-  if (!focus_) return std::nullopt;
+  if (!focusListed()) return std::nullopt;
   return boxOf(focus_);
 }
 
 Node* FocusRing::focusedNode() {
-  if (!sync() || list_.grid()) return nullptr;
-  return focus_;
+  if (!sync() || list_.grid() || !focusListed()) return nullptr;
+  return focus_.node;
 }
 
 void FocusRing::draw(Renderer& renderer, RenderDevice& device, const AffineTransform& worldToPixels) {

@@ -28,20 +28,29 @@ struct FocusGrid {
   int startRow = 0, startColumn = 0;
 };
 
+// One place the cursor may stand: a button (its box followed as it moves) or a fixed area.
+struct FocusTarget {
+  Node* node = nullptr;
+  Rect area;  // when there is no node, in points
+  bool operator==(const FocusTarget& o) const { return node == o.node && (node || area == o.area); }
+};
+
 // What the cursor may visit on the screen right now, filled again every frame it shows.
 class FocusList {
  public:
   void clear();
   // A button; left out while it (or a parent) is hidden, at scale 0 or off the running scene.
-  // The first one added is where the cursor starts.
+  // The first one added is where the cursor starts; a button added again keeps its first place.
   void add(Node* button);
+  // A place a tap would press that is no node of its own (points of the visible area).
+  void addArea(const Rect& area);
   void setGrid(const FocusGrid& grid);
-  bool empty() const { return nodes_.empty() && !grid_; }
-  const std::vector<Node*>& nodes() const { return nodes_; }
+  bool empty() const { return targets_.empty() && !grid_; }
+  const std::vector<FocusTarget>& targets() const { return targets_; }
   const std::optional<FocusGrid>& grid() const { return grid_; }
 
  private:
-  std::vector<Node*> nodes_;
+  std::vector<FocusTarget> targets_;
   std::optional<FocusGrid> grid_;
 };
 
@@ -50,7 +59,8 @@ class FocusRing {
   FocusRing();
   // A key from the input queue, before any scene hears it. True when the cursor used it: the
   // arrows, W/A/S/D, Tab, Enter and Space while the screen lists targets and no text box edits,
-  // and the release of every key whose press it used.
+  // and the release of every key whose press it used. The first key only shows the cursor,
+  // except Enter or Space on a screen with one button, which presses it at once.
   bool handleKey(KeyCode key, bool pressed);
   // A touch from the input queue: the cursor hides.
   void onTouch() { shown_ = false; }
@@ -68,7 +78,7 @@ class FocusRing {
   bool isShown() const { return shown_; }
   // Where the cursor stands (points), when it shows on a screen with targets.
   std::optional<Rect> focusRect();
-  // The button under the cursor (null on a grid or when nothing is listed).
+  // The button under the cursor (null on a grid, on an area or when nothing is listed).
   Node* focusedNode();
   // The grid cell under the cursor.
   int gridRow() const { return row_; }
@@ -88,13 +98,17 @@ class FocusRing {
   void stepGrid(int dx, int dy);
   void pressFocus();
   static Rect boxOf(Node* node);
+  static Rect boxOf(const FocusTarget& t) { return t.node ? boxOf(t.node) : t.area; }
+  bool focusListed() const;
 
   FocusList list_;
   std::vector<Overlay> overlays_;
   std::vector<KeyCode> usedKeys_;  // pressed keys whose release the cursor takes too
   const void* owner_ = nullptr;    // whose list the focus belongs to (scene or overlay)
-  Node* focus_ = nullptr;          // compared with the fresh list only, never dereferenced stale
+  FocusTarget focus_;              // compared with the fresh list only, never dereferenced stale
+  bool hasFocus_ = false;
   int row_ = 0, column_ = 0;
+  bool onGrid_ = false;
   bool shown_ = false;
   Ref<DrawNode> frame_;
   Rect drawn_;

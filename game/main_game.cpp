@@ -182,7 +182,11 @@ void MainGame::buildLevelButton() {
 void MainGame::addKeyListener() {
   auto keys = engine::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
-    if (key == engine::KeyCode::Back) onBackKey();
+    if (key == engine::KeyCode::Back) {
+      onBackKey();
+    } else {
+      onShortcutKey(key);
+    }
   };
   // On a node of its own, so that it can listen on while the rest of the scene waits.
   keyTarget_ = addChild(engine::Node::create());

@@ -77,6 +77,12 @@ class MainGame : public engine::Scene {
   void showNightmareNotice();
   void showColorNotice();
   void noticeClose();
+  // --- Keys (game_keys.cpp) --------------------------------------------------------------------
+  // The board's cells for the keyboard cursor, or the buttons of what lies over the board.
+  bool focusTargets(engine::FocusList& list) override;
+  // U, H, L and O press the undo, hint, highlight and level buttons; true when the key is one.
+  bool onShortcutKey(engine::KeyCode key);
+
   // The progress card over the board (a tap on the balance): closes on a tap or the back key.
   void showProgressCard();
   void progressCardClose();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bonus/watermain/disasters.h"
+#include "core/focus_buttons.h"
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/action_ease.h"
@@ -254,6 +255,21 @@ bool MainMenu::init() {
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
   checkBtnPlayServices();
+  return true;
+}
+
+bool MainMenu::focusTargets(FocusList& list) {
+  if (leaving_) return false;
+  if (feedbackLayer) {
+    addTouchableButtons(list, feedbackLayer);
+    return true;
+  }
+  list.add(playItem());
+  for (const Ref<GameButton>& item : menuItems) list.add(item.get());
+  list.add(sfxSwitch);
+  list.add(musicSwitch);
+  if (exitLabel) list.add(exitLabel->getParent());
+  list.add(btnPlayServices);
   return true;
 }
 

@@ -55,6 +55,9 @@ class MainMenu : public engine::Scene {
   void menuSound(bool selected);
   void menuMusic(bool selected);
   void onKeyReleased(engine::KeyCode key, engine::Event* event);
+  // For the keyboard cursor: Play, the column, the switches, Exit and the services button, or
+  // the feedback dialog's stars, text box and send button while it is open.
+  bool focusTargets(engine::FocusList& list) override;
 
   // Feedback dialog.
   void showFeedback();

@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/focus_ring.h"
 #include "engine/particle_system.h"
 #include "engine/transition.h"
 #include "game/main_game.h"
@@ -312,6 +313,17 @@ bool MainPack::NextLevel(Touch*, Event*) {
   Audio::stopAll();
   clickFeedback();
   leave(false);
+  return true;
+}
+
+bool MainPack::focusTargets(FocusList& list) {
+  if (leaving_) return false;
+  if (tapListener_) {
+    list.addArea(Rect(float(houseX), float(houseY), float(houseWidth), float(houseHeight)));
+  } else if (lockLayer) {
+    if (unlockButton && unlockButton->isTouchEnabled()) list.add(unlockButton);
+    if (menuButton && menuButton->isTouchEnabled()) list.add(menuButton);
+  }
   return true;
 }
 

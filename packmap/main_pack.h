@@ -40,6 +40,9 @@ class MainPack : public engine::Scene {
   void toggleMusic();
   bool NextLevel(engine::Touch* touch, engine::Event* event);
   void onKeyReleased(engine::KeyCode key, engine::Event* event);
+  // For the keyboard cursor: the house (a tap anywhere opens the level), or the lock panel's
+  // UNLOCK and MENU buttons while the house is locked.
+  bool focusTargets(engine::FocusList& list) override;
 
   // Lock panel.
   void doPackLocked();

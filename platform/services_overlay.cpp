@@ -160,6 +160,10 @@ void showServicesOverlay(const ServicesOverlayContent& content) {
     closeOverlay(node);
   };
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
+
+  // For the keyboard cursor the card is the one thing to press (Enter closes it).
+  const engine::Rect cardArea(left, bottom, cardW, cardH);
+  director->focusRing().pushOverlay(node, [cardArea](engine::FocusList& list) { list.addArea(cardArea); });
 }
 
 }  // namespace platform

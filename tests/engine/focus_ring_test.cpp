@@ -105,12 +105,17 @@ TEST_F(FocusRingTest, HiddenUntilAKeyPressesLikeATapAndHidesAtATouch) {
   EXPECT_EQ(h.pixelAt(180 - 23, 100), before);
 }
 
-TEST_F(FocusRingTest, EnterOnAHiddenCursorPressesTheFirstButton) {
+TEST_F(FocusRingTest, EnterOnAHiddenCursorPressesOnlyALoneButton) {
   scene->button("ok", 180, 300);
-  scene->button("cancel", 180, 200);
   h.key(KeyCode::Enter);
   EXPECT_EQ(scene->log, "ok ");
   EXPECT_TRUE(ring.isShown());
+  h.tap(5, 5);
+  scene->button("cancel", 180, 200);
+  h.key(KeyCode::Space);  // two to choose from: the first key shows where the cursor is
+  EXPECT_EQ(scene->log, "ok ");
+  h.key(KeyCode::Space);
+  EXPECT_EQ(scene->log, "ok ok ");
 }
 
 TEST_F(FocusRingTest, ArrowsStepToTheNearestButtonThatWayAndTabGoesRound) {
@@ -152,8 +157,13 @@ TEST_F(FocusRingTest, AButtonThatGoesHandsTheCursorToTheNearestOne) {
 
 TEST_F(FocusRingTest, GridStepsCellByCellClampsOrWrapsAndPressesTheCellCentre) {
   scene->logBoardTaps();
+  scene->button("ok", 180, 300);  // a notice over the board first
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "ok ");
+  h.tap(5, 5);
+  scene->taps.clear();
   scene->grid = FocusGrid{12, 10, Vec2(20, 40), 32, false, 6, 5};
-  h.key(KeyCode::Enter);  // on a board the first key only shows the cursor
+  h.key(KeyCode::Enter);  // on a board the first key only shows the cursor, on its start cell
   EXPECT_TRUE(scene->taps.empty());
   EXPECT_EQ(ring.gridRow(), 6);
   EXPECT_EQ(ring.gridColumn(), 5);
@@ -228,6 +238,14 @@ TEST_F(FocusRingTest, AnOverlayTakesTheCursorUntilItLeaves) {
   EXPECT_EQ(scene->log, "close ");
   h.key(KeyCode::Enter);
   EXPECT_EQ(scene->log, "close scene ");
+  // An area (no node of its own) is pressed at its centre.
+  scene->logBoardTaps();
+  auto card = Node::create();
+  Node* cardNode = scene->addChild(card, 100);
+  ring.pushOverlay(cardNode, [](FocusList& list) { list.addArea(Rect(100, 200, 60, 40)); });
+  h.key(KeyCode::Enter);
+  ASSERT_EQ(scene->taps.size(), 1u);
+  EXPECT_EQ(scene->taps[0], Vec2(130, 220));
 }
 
 }  // namespace

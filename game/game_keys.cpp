@@ -1,0 +1,50 @@
+// The puzzle by keys: what the cursor visits (the board's cells, or the buttons of the notice,
+// card, options panel or results on top of it) and the shortcut keys U, H, L and O, which press
+// the undo, hint, highlight and level buttons as a tap on them would.
+#include "core/focus_buttons.h"
+#include "engine/focus_ring.h"
+#include "game/main_game.h"
+
+bool MainGame::focusTargets(engine::FocusList& list) {
+  if (leaving_) return false;
+  if (noticeLayer_) {
+    addTouchableButtons(list, noticeLayer_);
+  } else if (cardLayer_) {
+    // Any tap closes the card: the cursor frames the card itself.
+    if (!cardLayer_->getChildren().empty()) list.add(cardLayer_->getChildren().front());
+  } else if (optionsLayer_) {
+    for (GameButton* b : {colorButton_, restartButton_, skipButton_}) list.add(b);
+  } else if (results_) {
+    // Next (added after Reload) first: it is what most players want after a win.
+    const auto& children = results_->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (auto* b = dynamic_cast<GameButton*>(*it); b && b->isTouchEnabled()) list.add(b);
+    }
+  } else {
+    engine::FocusGrid grid;
+    grid.rows = kBoardRows;
+    grid.columns = kBoardColumns;
+    grid.origin = engine::Vec2(float(layout_.x0), float(layout_.y0));
+    grid.cell = float(layout_.cell);
+    grid.wrap = board_.wraps();
+    grid.startRow = kSourceRow;
+    grid.startColumn = kSourceColumn;
+    list.setGrid(grid);
+  }
+  return true;
+}
+
+bool MainGame::onShortcutKey(engine::KeyCode key) {
+  if (leaving_ || noticeLayer_ || cardLayer_ || optionsLayer_) return false;
+  GameButton* button = nullptr;
+  switch (key) {
+    case engine::KeyCode::U: button = buttons_[1]; break;
+    case engine::KeyCode::H: button = buttons_[2]; break;
+    case engine::KeyCode::L: button = buttons_[3]; break;
+    case engine::KeyCode::O: button = levelButton_; break;
+    default: return false;
+  }
+  // A hidden helper button takes no touches, so its key does nothing either.
+  if (button && button->isTouchEnabled()) engine::FocusRing::press(button);
+  return true;
+}
