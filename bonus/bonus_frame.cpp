@@ -126,6 +126,10 @@ void BonusScene::win() {
 }
 
 void BonusScene::flyStar(Node* star, float splashSize) {
+  flyStar(star, [this, splashSize] { waterFlash(splashSize); });
+}
+
+void BonusScene::flyStar(Node* star, std::function<void()> splash, std::function<void()> then) {
   const float w = visibleSize.width, h = visibleSize.height;
   star->setGlobalZOrder(5000);
   star->runAction(Spawn::create(
@@ -133,15 +137,16 @@ void BonusScene::flyStar(Node* star, float splashSize) {
       Sequence::create(ScaleTo::create(0.15f, 0, 1.5f), ScaleTo::create(0.15f, 2, 2), ScaleTo::create(0.15f, 0, 2.5f),
                        ScaleTo::create(0.15f, 3, 3), ScaleTo::create(0.15f, 0, 3.5f),
                        EaseElasticOut::create(ScaleTo::create(0.6f, 4, 4), 0.3f)),
-      Sequence::create(DelayTime::create(0.825f), CallFunc::create([this, splashSize] {
-                         waterFlash(splashSize);
+      Sequence::create(DelayTime::create(0.825f), CallFunc::create([splash = std::move(splash), then = std::move(then)] {
+                         if (splash) splash();
                          playEffect("sound.ogg/star.ogg");
+                         if (then) then();
                        }))));
 }
 
-void BonusScene::waterFlash(float startSize) {
+void BonusScene::waterFlash(float startSize, const char* picture) {
   ParticleDef d;
-  d.texture = "water.png";
+  d.texture = picture;
   d.totalParticles = 300;
   d.duration = 0.2f;
   d.life = 2.5f;

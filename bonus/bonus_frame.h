@@ -4,6 +4,7 @@
 // main menu unpaid. A game derives from BonusScene, builds its own nodes and timeline, and calls
 // these where its rules say.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/audio.h"
@@ -51,8 +52,10 @@ class BonusScene : public engine::Scene {
   // The win star: to the top of the screen at global z 5000 with a coin-flip, then the splash
   // (waterFlash with drops of splashSize) and "star.ogg".
   void flyStar(engine::Node* star, float splashSize);
-  // 300 water drops bursting at (w/2, 2h/3), z 4999.
-  void waterFlash(float startSize);
+  // The same flight with a splash of the game's own; then runs after "star.ogg".
+  void flyStar(engine::Node* star, std::function<void()> splash, std::function<void()> then = {});
+  // 300 water drops (or other pictures) bursting at (w/2, 2h/3), z 4999.
+  void waterFlash(float startSize, const char* picture = "water.png");
 
   // --- Leaving --------------------------------------------------------------------------------
   // "Tap to continue" (size fontSize, gray outline, transparent) at pos, z 5001. The finish

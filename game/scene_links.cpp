@@ -4,6 +4,7 @@
 
 #include "bonus/boiler/disaster_boiler.h"
 #include "bonus/platform/disaster_platform.h"
+#include "bonus/tree/disaster_tree.h"
 #include "bonus/watermain/disasters.h"
 #include "engine/transition.h"
 #include "menu/main_menu.h"
@@ -20,6 +21,10 @@ engine::Ref<engine::Scene> sceneAfterLevel(std::uint8_t pendingBonus) {
     case 2:
       if (engine::Ref<engine::Scene> boiler = DisasterBoiler::createScene())
         return engine::TransitionSlideInB::create(2, boiler);
+      break;
+    case 3:
+      if (engine::Ref<engine::Scene> tree = DisasterTree::createScene())
+        return engine::TransitionSlideInT::create(2, tree);
       break;
     case 4:
       if (auto platform = DisasterPlatform::createScene()) return engine::TransitionSlideInB::create(2, platform);

@@ -8,7 +8,7 @@ out="${1:-shots/bonus}"
 make build BUILD="$build" >/dev/null
 mkdir -p "$out"
 # One shots suite per game.
-suites="Frames/WaterMainShots.*:Frames/BoilerShots.*:Frames/PlatformShots.*"
+suites="Frames/WaterMainShots.*:Frames/BoilerShots.*:Frames/TreeShots.*:Frames/PlatformShots.*"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy FLUMO_SHOTS_DIR="$(realpath "$out")" \
   "$build/tests/test_scenes" --gtest_filter="$suites" --gtest_brief=1
 ls "$out"/*.png

@@ -1,0 +1,251 @@
+// The Christmas-tree game, stepped frame by frame with a seeded std::rand: lamps light when the
+// ball meets them and the last one wins; a lit lamp only sparks; the ball below the paddle or off
+// the screen loses; the finish tap pays a win only; the back key leaves unpaid; the paddle
+// follows a drag and the arrow keys.
+#include <algorithm>
+#include <cstdlib>
+
+#include "bonus/tree/disaster_tree.h"
+#include "engine/director.h"
+#include "engine/transition.h"
+#include "game/scene_links.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+class TreeScene : public scenetest::SceneTest {
+ protected:
+  DisasterTree* open(unsigned seed = 5) {
+    prefsCrypted->pendingBonus = 3;
+    prefsCrypted->coins = 11;
+    prefsCrypted->currentLevel = 5;
+    prefsCrypted->reserved1084 = 0xEE;
+    std::srand(seed);
+    scene = DisasterTree::createScene();
+    harness.run(scene);
+    return scene.get();
+  }
+  // Puts the ball on a point; the world takes it there on the next step.
+  void ballTo(Vec2 p) {
+    ASSERT_NE(scene->ball(), nullptr);
+    scene->ball()->setPosition(p);
+  }
+  // Steps until the ball has lit one more lamp (the ball is put on the first unlit lamp).
+  bool lightOne() {
+    const int before = scene->unlitLamps;
+    for (int tries = 0; tries < 30 && scene->unlitLamps == before; ++tries) {
+      const auto& lamps = scene->lamps();
+      auto it = std::find_if(lamps.begin(), lamps.end(), [](auto* l) { return l->getTag() == DisasterTree::kUnlitLampTag; });
+      if (it == lamps.end() || !scene->ball()) return false;
+      ballTo((*it)->getPosition());
+      harness.advance(1);
+    }
+    return scene->unlitLamps < before;
+  }
+  int earnEvents() const {
+    const auto names = analytics.eventNames();
+    return int(std::count(names.begin(), names.end(), "earn_virtual_currency"));
+  }
+  engine::Ref<DisasterTree> scene;
+};
+
+TEST_F(TreeScene, SetUpHangsLampsApartOnTheTreeAndStartsTheTune) {
+  DisasterTree* t = open();
+  EXPECT_EQ(t->getTag(), 7);
+  EXPECT_EQ(analytics.calls.front().name, "DisasterTree");
+  EXPECT_EQ(t->treeBase, Vec2(180, 160));
+  EXPECT_EQ(t->paddleY, 80);
+  ASSERT_GE(t->lampPositions.size(), 5u);
+  EXPECT_LE(t->lampPositions.size(), 20u);
+  EXPECT_EQ(t->unlitLamps, int(t->lampPositions.size()));
+  EXPECT_EQ(t->lamps().size(), t->lampPositions.size());
+  for (const Vec2 p : t->lampPositions)
+    EXPECT_NE(std::find(t->lampCandidates.begin(), t->lampCandidates.end(), p), t->lampCandidates.end());
+  for (auto* lamp : t->lamps()) EXPECT_EQ(lamp->getTag(), DisasterTree::kUnlitLampTag);
+  // Border, anchor and lamp per lamp, paddle, ball; a string per lamp.
+  EXPECT_EQ(t->world()->getBodyCount(), 3 + 2 * t->lampPositions.size());
+  EXPECT_EQ(t->world()->getJoints().size(), t->lampPositions.size());
+  EXPECT_EQ(t->ball()->getTag(), DisasterTree::kBallTag);
+  EXPECT_EQ(playsOf("sound.ogg/musicny.ogg"), 1);
+
+  // The same seed hangs the same lamps.
+  const std::vector<Vec2> first = t->lampPositions;
+  EXPECT_EQ(open()->lampPositions, first);
+
+  // The lamps swing on their strings and the ball falls at once.
+  harness.advanceSeconds(1);
+  EXPECT_LT(scene->ball()->getPositionY(), 320 - 40);
+  for (std::size_t i = 0; i < scene->lamps().size(); ++i)
+    EXPECT_LE(scene->lamps()[i]->getPosition().distance(scene->lampPositions[i]), 37) << i;
+}
+
+TEST_F(TreeScene, LightingTheLastLampWinsAndTheStarFlies) {
+  DisasterTree* t = open();
+  const int lamps = t->unlitLamps;
+  while (t->unlitLamps > 1) {
+    ASSERT_TRUE(lightOne()) << t->unlitLamps;
+    EXPECT_EQ(t->reward, 0);
+    EXPECT_FALSE(t->isFinished());
+  }
+  ASSERT_TRUE(lightOne());
+  EXPECT_EQ(t->unlitLamps, 0);
+  EXPECT_EQ(t->reward, 1);
+  EXPECT_EQ(t->ball(), nullptr);
+  EXPECT_EQ(playsOf("sound.ogg/hint.ogg"), lamps);
+  EXPECT_EQ(playsOf("sound.ogg/musicwin.ogg"), 1);
+  for (auto* lamp : t->lamps()) EXPECT_EQ(lamp->getTag(), DisasterTree::kLitLampTag);
+  EXPECT_FALSE(t->isFinished());  // the star flies first
+  harness.advanceSeconds(0.9);
+  EXPECT_TRUE(t->isFinished());
+  EXPECT_EQ(t->treeStar()->getGlobalZOrder(), 5000);
+  EXPECT_EQ(t->paddle(), nullptr);
+  EXPECT_EQ(playsOf("sound.ogg/star.ogg"), 1);
+}
+
+TEST_F(TreeScene, ALitLampHitAgainOnlySparks) {
+  DisasterTree* t = open();
+  ASSERT_TRUE(lightOne());
+  auto* lit = *std::find_if(t->lamps().begin(), t->lamps().end(),
+                            [](auto* l) { return l->getTag() == DisasterTree::kLitLampTag; });
+  const int unlit = t->unlitLamps, hints = playsOf("sound.ogg/hint.ogg");
+  ballTo(Vec2(180, 120));  // away, above the paddle
+  harness.advance(3);
+  const int sparks = playsOf("sound.ogg/sparks.ogg");
+  ballTo(lit->getPosition());
+  harness.advance(1);
+  EXPECT_EQ(t->unlitLamps, unlit);
+  EXPECT_EQ(playsOf("sound.ogg/hint.ogg"), hints);
+  EXPECT_GT(playsOf("sound.ogg/sparks.ogg"), sparks);
+  EXPECT_EQ(lit->getTag(), DisasterTree::kLitLampTag);
+}
+
+TEST_F(TreeScene, TheBallBouncesOnThePaddleAndIsLostBelowIt) {
+  DisasterTree* t = open();
+  // Dropped onto the paddle it bounces (and sparks), and the game goes on.
+  ballTo(Vec2(180, 100));
+  harness.advanceSeconds(0.3);
+  EXPECT_GT(playsOf("sound.ogg/sparks.ogg"), 0);
+  ASSERT_NE(t->ball(), nullptr);
+  EXPECT_GT(t->ball()->getPositionY(), 80);
+  EXPECT_FALSE(t->isFinished());
+
+  // Under the paddle it meets the bottom edge and the game is lost.
+  prefsCrypted->currentLevel = 0x0304;  // only the low byte is kept
+  ballTo(Vec2(40, 40));
+  EXPECT_TRUE(harness.advanceUntil([t] { return t->isFinished(); }, 240));
+  EXPECT_EQ(t->ball(), nullptr);
+  EXPECT_TRUE(t->isFinished());
+  EXPECT_EQ(t->reward, 0);
+  EXPECT_EQ(t->paddle(), nullptr);
+  EXPECT_EQ(playsOf("sound.ogg/explosion.ogg"), 1);
+  EXPECT_EQ(prefsCrypted->reserved1084, 4);
+}
+
+TEST_F(TreeScene, ABallOffTheScreenIsLostWithinASecond) {
+  DisasterTree* t = open();
+  harness.advance(10);
+  ballTo(Vec2(-60, 500));
+  harness.advanceSeconds(1.05);
+  EXPECT_EQ(t->ball(), nullptr);
+  EXPECT_TRUE(t->isFinished());
+  EXPECT_EQ(playsOf("sound.ogg/explosion.ogg"), 1);
+}
+
+TEST_F(TreeScene, TheFinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
+  for (const bool won : {false, true}) {
+    analytics.clear();
+    DisasterTree* t = open();
+    if (won) {
+      while (t->unlitLamps > 0) ASSERT_TRUE(lightOne());
+      harness.advanceSeconds(0.9);
+    } else {
+      ballTo(Vec2(40, 40));
+      harness.advanceUntil([t] { return t->isFinished(); }, 240);
+    }
+    ASSERT_TRUE(t->isFinished()) << won;
+    harness.tap(180, 400);  // too early: nothing listens yet
+    EXPECT_EQ(harness.runningScene(), t);
+    harness.advanceSeconds(1.1);
+    EXPECT_TRUE(t->finishListening());
+    harness.tap(180, 400);
+    EXPECT_EQ(settledScene()->getTag(), 2) << won;
+    EXPECT_EQ(prefsCrypted->coins, won ? 12u : 11u);
+    EXPECT_EQ(earnEvents(), won ? 1 : 0);
+    const auto saved = savedRecord();
+    EXPECT_EQ(saved->pendingBonus, 0);
+    EXPECT_EQ(saved->coins, prefsCrypted->coins);
+    EXPECT_EQ(saved->reserved1084, 5);
+    EXPECT_EQ(t->world()->getDebugDrawMask(), engine::kPhysicsDebugDrawNone);
+  }
+}
+
+TEST_F(TreeScene, TheBackKeyLeavesUnpaidAndKeepsThePendingGame) {
+  DisasterTree* t = open();
+  ASSERT_TRUE(lightOne());
+  harness.keyBack();
+  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_TRUE(t->hasLeft());
+  EXPECT_EQ(prefsCrypted->pendingBonus, 3);
+  EXPECT_EQ(prefsCrypted->coins, 11u);
+  EXPECT_FALSE(savedRecordExists());
+}
+
+TEST_F(TreeScene, ThePaddleFollowsADragAndTheArrowKeys) {
+  DisasterTree* t = open();
+  engine::Sprite* paddle = t->paddle();
+  const float half = paddle->getBoundingBox().size.width / 2;
+  // A drag that starts off the paddle does not move it.
+  harness.touchDown(180, 200);
+  harness.advance(1);
+  harness.touchMove(60, 200);
+  harness.advance(1);
+  harness.touchUp(60, 200);
+  harness.advance(1);
+  EXPECT_FLOAT_EQ(paddle->getPositionX(), 180);
+  // One that starts on it carries it along, kept on the screen.
+  harness.touchDown(190, 82);
+  harness.advance(1);
+  EXPECT_TRUE(t->dragging);
+  harness.touchMove(5, 300);
+  harness.advance(1);
+  EXPECT_EQ(paddle->getPosition(), Vec2(half, 80));
+  harness.touchMove(250, 10);
+  harness.advance(1);
+  EXPECT_EQ(paddle->getPosition(), Vec2(250, 80));
+  harness.touchUp(250, 10);
+  harness.advance(1);
+  EXPECT_FALSE(t->dragging);
+  // The world's paddle is where the picture is.
+  harness.advance(1);
+  EXPECT_EQ(t->world()->getBody(paddle)->getPosition(), Vec2(250, 80));
+
+  // Arrow keys: held, the paddle slides; both held, it stays.
+  harness.director().queueKey(engine::KeyCode::LeftArrow, true);
+  harness.advanceSeconds(0.25);
+  harness.director().queueKey(engine::KeyCode::LeftArrow, false);
+  harness.advance(1);
+  EXPECT_NEAR(paddle->getPositionX(), 250 - 0.25f * DisasterTree::kPaddleKeySpeed, 8);
+  const float x = paddle->getPositionX();
+  harness.director().queueKey(engine::KeyCode::LeftArrow, true);
+  harness.director().queueKey(engine::KeyCode::RightArrow, true);
+  harness.advanceSeconds(0.25);
+  EXPECT_FLOAT_EQ(paddle->getPositionX(), x);
+  harness.director().queueKey(engine::KeyCode::LeftArrow, false);
+  harness.advanceSeconds(2);
+  EXPECT_FLOAT_EQ(paddle->getPositionX(), 360 - half);
+}
+
+TEST_F(TreeScene, AFinishedLevelSlidesTheTreeInFromTheTop) {
+  prefsCrypted->pendingBonus = 3;
+  engine::Ref<engine::Scene> next = sceneAfterLevel(3);
+  ASSERT_NE(dynamic_cast<engine::TransitionSlideInT*>(next.get()), nullptr);
+  harness.run(next);
+  harness.advanceSeconds(1.9);
+  EXPECT_TRUE(harness.director().isInTransition());
+  EXPECT_EQ(settledScene()->getTag(), DisasterTree::kSceneTag);
+  EXPECT_EQ(dynamic_cast<engine::TransitionSlideInT*>(sceneAfterLevel(0).get()), nullptr);
+}
+
+}  // namespace
