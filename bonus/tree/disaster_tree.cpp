@@ -12,6 +12,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/focus_ring.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
 
@@ -341,7 +342,7 @@ void DisasterTree::finish() {
   greeting->setPosition(w / 2, (h / 4 + float(paddleY)) / 2);
   addChild(greeting, 5001);
   greeting->runAction(Sequence::create({DelayTime::create(2), FadeIn::create(1)}));
-  showTapToContinue(Vec2(w / 2, float(paddleY / 2)), 26, 1, 3);
+  tapToContinue_ = showTapToContinue(Vec2(w / 2, float(paddleY / 2)), 26, 1, 3);
 
   if (paddle_) {
     world()->removeBody(paddleBody_);
@@ -350,6 +351,12 @@ void DisasterTree::finish() {
     paddleBody_ = nullptr;
   }
   prefsCrypted->reserved1084 = std::uint8_t(prefsCrypted->currentLevel & 0xFF);
+}
+
+bool DisasterTree::focusTargets(FocusList& list) {
+  if (!finishListening() || !tapToContinue_) return false;
+  list.add(tapToContinue_);
+  return true;
 }
 
 void DisasterTree::stopLoops() { world()->setDebugDrawMask(kPhysicsDebugDrawNone); }

@@ -65,6 +65,8 @@ class DisasterTree : public BonusScene {
   const std::vector<engine::Sprite*>& lamps() const { return lamps_; }
   engine::PhysicsWorld* world() const { return getPhysicsWorld(); }
   bool isFinished() const { return finished_; }
+  // Once the finish tap is armed, Enter (or Space) on the keyboard presses "Tap to continue".
+  bool focusTargets(engine::FocusList& list) override;
 
  protected:
   void stopLoops() override;
@@ -89,6 +91,7 @@ class DisasterTree : public BonusScene {
   engine::PhysicsBody* paddleBody_ = nullptr;
   std::vector<engine::Sprite*> lamps_;
   engine::ParticleSystemQuad* snow_ = nullptr;
+  engine::Label* tapToContinue_ = nullptr;
   std::array<engine::ParticleSystemQuad*, 7> clashPool{};
   std::array<engine::ParticleSystemQuad*, 5> convertPool{};
   int clashNext_ = 0;

@@ -212,11 +212,12 @@ TEST_F(GameSceneTest, TheBonusChoiceRunsInTheLevelFlow) {
 }
 
 TEST_F(GameSceneTest, AFinishedLevelOpensThePendingGame) {
-  // Pending number -> the scene after the level, and whether it slides in from below for 2 s.
+  // Pending number -> the scene after the level, and whether it slides in from below (or from
+  // the top) for 2 s.
   const struct {
     int pending, sceneTag;
-    bool slidesInFromBelow;
-  } rows[] = {{0, 2, false}, {1, 5, true}, {2, 6, true}, {3, 2, false}, {4, 8, true}};
+    bool slidesInFromBelow, slidesInFromAbove;
+  } rows[] = {{0, 2, false, false}, {1, 5, true, false}, {2, 6, true, false}, {3, 7, false, true}, {4, 8, true, false}};
   for (const auto& row : rows) {
     prefsCrypted->pendingBonus = std::uint8_t(row.pending);
     ASSERT_NE(openAt(1, 0, 0), nullptr);
@@ -227,6 +228,11 @@ TEST_F(GameSceneTest, AFinishedLevelOpensThePendingGame) {
     EXPECT_EQ(slide != nullptr, row.slidesInFromBelow) << row.pending;
     if (slide) {
       EXPECT_FLOAT_EQ(slide->getDuration(), 2) << row.pending;
+    }
+    auto* fromAbove = dynamic_cast<engine::TransitionSlideInT*>(harness->runningScene());
+    EXPECT_EQ(fromAbove != nullptr, row.slidesInFromAbove) << row.pending;
+    if (fromAbove) {
+      EXPECT_FLOAT_EQ(fromAbove->getDuration(), 2) << row.pending;
     }
     harness->advanceUntil([&] { return !harness->director().isInTransition(); }, 200);
     harness->advance(1);

@@ -169,7 +169,12 @@ TEST_F(TreeScene, TheFinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
     EXPECT_EQ(harness.runningScene(), t);
     harness.advanceSeconds(1.1);
     EXPECT_TRUE(t->finishListening());
-    harness.tap(180, 400);
+    if (won) {
+      harness.tap(180, 400);
+    } else {  // from the keyboard
+      harness.key(engine::KeyCode::Enter);
+      harness.key(engine::KeyCode::Enter);
+    }
     EXPECT_EQ(settledScene()->getTag(), 2) << won;
     EXPECT_EQ(prefsCrypted->coins, won ? 12u : 11u);
     EXPECT_EQ(earnEvents(), won ? 1 : 0);
