@@ -428,8 +428,10 @@ void MainMenu::leaveForPlay() {
   Director* director = Director::getInstance();
   const std::uint8_t pending = prefsCrypted ? prefsCrypted->pendingBonus : 0;
   if (playTargetFor(pending) == PlayTarget::WaterMain) {
-    director->replaceScene(TransitionFadeBL::create(2, Disasters::createScene()));
-    return;
+    if (Ref<Scene> waterMain = Disasters::createScene()) {
+      director->replaceScene(TransitionFadeBL::create(2, waterMain));
+      return;
+    }
   }
   director->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
 }
