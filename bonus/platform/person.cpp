@@ -251,3 +251,38 @@ void PlayerType::initButtons(engine::Size visibleSize) {
   zones[kRight] = engine::Rect(3 * a, 0, 3 * a, h / 2);
   zones[kJump] = engine::Rect(6 * a, 0, 4 * a, h / 2);
 }
+
+void PlayerType::applyButtons(bool left, bool right, bool jumpHeld) {
+  if (stunned()) return;
+  float& vx = velocity.x;
+  if (inAir()) {
+    if (!left && !right) {
+      vx = 0;
+    } else if (left && !right) {
+      setFacing(1);
+      vx = std::min(vx, -kAirSteer);
+    } else if (right && !left) {
+      setFacing(0);
+      vx = std::max(vx, kAirSteer);
+    }
+    return;
+  }
+  if (jumpHeld) {
+    jump();
+    state = PersonState::jump;
+    changeAnimation();
+    return;
+  }
+  if (state == PersonState::run) {
+    if (!left && !right) {
+      vx = 0;
+      setState(PersonState::idle);
+    }
+    return;
+  }
+  if (state == PersonState::idle && left != right) {
+    setFacing(left ? 1 : 0);
+    vx = left ? -kRunSpeed : kRunSpeed;
+    setState(PersonState::run);
+  }
+}

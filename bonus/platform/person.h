@@ -94,6 +94,8 @@ class PlayerType : public PersonType {
   // Lower half of the screen split 3 : 3 : 4 into left, right and jump.
   void initButtons(engine::Size visibleSize);
   bool held(Zone z) const { return !touches[z].empty(); }
+  // What the held zones do: steer in the air, jump from the ground, start or stop running.
+  void applyButtons(bool left, bool right, bool jumpHeld);
 
   engine::Rect zones[3];
   std::vector<engine::Vec2> touches[3];

@@ -91,38 +91,5 @@ void DisasterPlatform::setTouchesFromKey(KeyCode key, bool pressed) {
 }
 
 void DisasterPlatform::finalProcessPlayerButtons() {
-  const bool left = player.held(PlayerType::kLeft), right = player.held(PlayerType::kRight);
-  const bool jump = player.held(PlayerType::kJump);
-  if (player.stunned()) return;
-  float& vx = player.velocity.x;
-  if (player.inAir()) {
-    if (!left && !right) {
-      vx = 0;
-    } else if (left && !right) {
-      player.setFacing(1);
-      vx = std::min(vx, -kAirSteer);
-    } else if (right && !left) {
-      player.setFacing(0);
-      vx = std::max(vx, kAirSteer);
-    }
-    return;
-  }
-  if (jump) {
-    player.jump();
-    player.state = PersonState::jump;
-    player.changeAnimation();
-    return;
-  }
-  if (player.state == PersonState::run) {
-    if (!left && !right) {
-      vx = 0;
-      player.setState(PersonState::idle);
-    }
-    return;
-  }
-  if (player.state == PersonState::idle && left != right) {
-    player.setFacing(left ? 1 : 0);
-    vx = left ? -kRunSpeed : kRunSpeed;
-    player.setState(PersonState::run);
-  }
+  player.applyButtons(player.held(PlayerType::kLeft), player.held(PlayerType::kRight), player.held(PlayerType::kJump));
 }
