@@ -45,8 +45,9 @@ struct RawFrame {
   std::vector<engine::Vertex> vertices;
   std::vector<Batch> batches;
 
-  void capture(engine::Renderer& renderer, engine::Node* scene, const engine::AffineTransform& worldToPixels) {
-    renderer.collect(scene, worldToPixels, 1);
+  void capture(engine::Renderer& renderer, engine::Node* scene, const engine::AffineTransform& worldToPixels,
+               unsigned short cameraFlag = 1) {
+    renderer.collect(scene, worldToPixels, cameraFlag);
     const engine::RenderContext& ctx = renderer.context();
     std::vector<engine::RenderContext::Command> commands = ctx.commands;
     std::stable_sort(commands.begin(), commands.end(),

@@ -57,6 +57,7 @@ class DisasterPlatform : public BonusScene {
   engine::Node* getInterfaceLayer() const { return interfaceLayer; }
   engine::Camera* getWorldCamera() const { return worldCamera; }
   engine::Sprite* getGoal() const { return goal; }
+  engine::Label* getCountdownLabel() const { return countdownLabel; }
   const std::array<engine::Sprite*, 6>& getHearts() const { return hearts; }
   engine::ParticleSystemQuad* getSteam() const { return steam; }
   const std::vector<engine::Vec2>& getVentPositions() const { return ventPositions; }

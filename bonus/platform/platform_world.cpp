@@ -40,29 +40,26 @@ Sprite* addShadow(Node* layer, const char* picture, Vec2 at, float rotation, boo
 
 int DisasterPlatform::createPlatforms(Node* layer) {
   const TowerPlan plan = generateTower(cellSize, rowUnit);
+  // The pipes first and the caps after them, and the vents on top as their own sprites: pictures
+  // of one kind follow each other in drawing order and go to the device together.
   for (const TowerPiece& piece : plan.pieces) {
+    if (piece.kind != TowerPiece::Kind::pipe) continue;
     const int tag = kPieceTag + piece.row;
-    switch (piece.kind) {
-      case TowerPiece::Kind::startCap:
-        addPiece(layer, "anglep.png", piece.position, 90, tag);
-        addShadow(layer, "single0s.png", piece.position, 0, true, false, 1 / 6.3f, tag);
-        break;
-      case TowerPiece::Kind::endCap:
-        addPiece(layer, "anglep.png", piece.position, -90, tag);
-        addShadow(layer, "single0s.png", piece.position, 0, false, false, 1 / 6.3f, tag);
-        break;
-      case TowerPiece::Kind::pipe: {
-        Sprite* pipe = addPiece(layer, "linep.png", piece.position, 90, tag);
-        addShadow(layer, "linep.png", piece.position, 90, false, true, 0.5f, tag);
-        if (piece.vent) {
-          Ref<Sprite> vent = Sprite::create("fanadd.png");
-          const Size s = pipe->getContentSize();
-          vent->setPosition(s.width / 2, s.height / 2);
-          pipe->addChild(vent);
-        }
-        break;
-      }
-    }
+    addPiece(layer, "linep.png", piece.position, 90, tag);
+    addShadow(layer, "linep.png", piece.position, 90, false, true, 0.5f, tag);
+  }
+  for (const TowerPiece& piece : plan.pieces) {
+    if (piece.kind == TowerPiece::Kind::pipe) continue;
+    const int tag = kPieceTag + piece.row;
+    const bool start = piece.kind == TowerPiece::Kind::startCap;
+    addPiece(layer, "anglep.png", piece.position, start ? 90 : -90, tag);
+    addShadow(layer, "single0s.png", piece.position, 0, start, false, 1 / 6.3f, tag);
+  }
+  for (const TowerPiece& piece : plan.pieces) {
+    if (!piece.vent) continue;
+    Ref<Sprite> vent = Sprite::create("fanadd.png");
+    vent->setPosition(piece.position);
+    layer->addChild(vent, 21, kPieceTag + piece.row);
   }
   lines = plan.lines;
   ventPositions = plan.vents;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bonus/platform/disaster_platform.h"
 #include "engine/event_dispatcher.h"
 #include "game/level_rules.h"
 #include "tests/scenes/boiler_fixture.h"
@@ -180,6 +181,52 @@ TEST_F(BoilerSoak, OnlyTheTickFramesAllocate) {
     allocatingFrames += gAllocations.load() > 0;
   }
   EXPECT_LE(allocatingFrames, 5);
+}
+
+// The platform game between its events: the squirrel running along a platform, every fan blade
+// flying and spinning, the cockroaches walking or idling, the steam blowing, the star spinning and
+// the view following. Only events make anything new (a jump, a hit, a cockroach turning, a puff).
+class PlatformSoak : public scenetest::SceneTest {};
+
+TEST_F(PlatformSoak, ASteadyFrameAllocatesNothing) {
+  std::srand(3);
+  prefsCrypted->pendingBonus = 4;
+  engine::Ref<DisasterPlatform> s = DisasterPlatform::createScene();
+  harness.run(s);
+  harness.advanceSeconds(6);
+  s->getCountdownLabel()->stopAllActions();
+  s->stopAllActions();  // the chatter
+  for (Enemy& e : s->getEnemies()) {
+    if (e.type == Enemy::kCockroach) e.node->stopActionByTag(102);  // their next turn
+  }
+  PlayerType& p = s->getPlayer();
+  // A hazard-free run along the widest platform in view, with the fans still flying past.
+  s->getEnemies().clear();
+  const Line* widest = &s->getLines()[0];
+  for (const Line& l : s->getLines()) {
+    if (l.y < 600 && l.right - l.left > widest->right - widest->left) widest = &l;
+  }
+  p.setPosition({widest->left + 2, widest->y + p.box.size.height / 2});
+  engine::ParticleSystemQuad* steam = s->getSteam();
+  steam->stopAllActions();
+  steam->setPosition(p.position);
+  steam->resetSystem();
+  harness.director().queueKey(engine::KeyCode::RightArrow, true);
+  harness.advance(3);
+  ASSERT_EQ(p.state, PersonState::run);
+  harness.renderFrame();
+  const int frames = int((widest->right - widest->left - 8) / kRunSpeed) - 4;
+  ASSERT_GT(frames, 20);
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < frames; ++i) {
+    harness.advance(1);
+    harness.renderFrame();
+  }
+  gCounting = false;
+  EXPECT_EQ(p.state, PersonState::run) << "still on the platform";
+  EXPECT_GT(steam->getParticleCount(), 0);
+  EXPECT_EQ(gAllocations.load(), 0) << "over " << frames << " frames";
 }
 
 }  // namespace
