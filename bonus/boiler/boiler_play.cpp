@@ -154,8 +154,9 @@ void DisasterBoiler::moveWaterBar(float duration) {
 void DisasterBoiler::flashSnowflake() {
   snowflake_->setOpacity(0);
   snowflake_->setScale(1.8f);
-  snowflake_->runAction(Sequence::create(Spawn::create(FadeIn::create(0.2f), EaseBackOut::create(ScaleTo::create(0.75f, 2))),
-                                         Spawn::create(EaseBackOut::create(ScaleTo::create(0.75f, 1.8f)), FadeOut::create(0.2f))));
+  auto grow = Spawn::create(FadeIn::create(0.2f), EaseBackOut::create(ScaleTo::create(0.75f, 2)));
+  auto shrink = Spawn::create(EaseBackOut::create(ScaleTo::create(0.75f, 1.8f)), FadeOut::create(0.2f));
+  snowflake_->runAction(Sequence::create(grow, shrink));
 }
 
 void DisasterBoiler::showTapHint(int burner) {

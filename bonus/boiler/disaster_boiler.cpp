@@ -214,8 +214,10 @@ void DisasterBoiler::startIntro() {
     state_.temperature = 0;
     turnArrow(2, boiler::arrowAngle(0), true);
   });
-  auto intro = Sequence::create(DelayTime::create(5), cool, DelayTime::create(2.5f), CallFunc::create([this] { Ready(); }));
-  auto music = Sequence::create(DelayTime::create(5.5f), CallFunc::create([this] { playMusic("sound.ogg/musicnm.ogg"); }));
+  auto play = CallFunc::create([this] { Ready(); });
+  auto intro = Sequence::create(DelayTime::create(5), cool, DelayTime::create(2.5f), play);
+  auto tune = CallFunc::create([this] { playMusic("sound.ogg/musicnm.ogg"); });
+  auto music = Sequence::create(DelayTime::create(5.5f), tune);
   runAction(Spawn::create(intro, music));
 }
 

@@ -73,7 +73,8 @@ class DisasterBoiler : public BonusScene {
   void addBurnersAndValves();
   void startIntro();
   void startSounds();
-  engine::Sprite* addPipePiece(const char* file, engine::Vec2 position, float rotation, int z, const engine::Color3B* tint);
+  engine::Sprite* addPipePiece(const char* file, engine::Vec2 position, float rotation, int z,
+                               const engine::Color3B* tint);
 
   // Play.
   void burnerTroubleTick();

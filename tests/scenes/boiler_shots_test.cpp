@@ -1,5 +1,5 @@
 // The boiler game's screens at a phone, a tall phone and a tablet frame: the intro, play, the cold
-// warnings, a win, a burst tank and an overflowing one. Each frame must show the game's art, with the boiler and
+// warnings, a win, a burst tank and an overflowing one. Each frame must show the game's art, with
 // the gauge inside the screen; with FLUMO_SHOTS_DIR set the frames are also written there as PNG
 // files for review (scripts/shots_bonus.sh).
 #include <cstdlib>
@@ -87,6 +87,8 @@ TEST_P(BoilerShots, BurstAndOverflow) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, BoilerShots,
                          ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
-                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

@@ -11,7 +11,8 @@ using namespace e2e;
 TEST(EndToEnd, FirstLevelFromAFreshInstallation) {
   ASSERT_TRUE(fs::exists(kFlumo));
   ASSERT_TRUE(fs::exists(kTool));
-  const std::string script = solveFirstLevelScript() + "shot solved\ntap 180 320\nwait 5\nshot map-after\nwait 0.1\nquit\n";
+  const std::string script =
+      solveFirstLevelScript() + "shot solved\ntap 180 320\nwait 5\nshot map-after\nwait 0.1\nquit\n";
 
   TempDir fresh;
   runGame(fresh, script);

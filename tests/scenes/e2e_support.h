@@ -149,7 +149,8 @@ inline void keepForReview(const TempDir& dir, const std::string& name, std::init
   std::error_code ec;
   fs::copy_file(dir.file("run.flumo"), kept + ".flumo", fs::copy_options::overwrite_existing, ec);
   for (const char* shot : shots)
-    fs::copy_file(dir.file(std::string(shot) + ".png"), kept + "_" + shot + ".png", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(dir.file(std::string(shot) + ".png"), kept + "_" + shot + ".png",
+                  fs::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace e2e
