@@ -12,6 +12,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/focus_ring.h"
 #include "engine/particle_system.h"
 #include "engine/transition.h"
 #include "menu/main_menu.h"
@@ -177,7 +178,7 @@ Label* BonusScene::showTapToContinue(Vec2 pos, float fontSize, float listenAfter
   label->enableOutline(Color4B(kBonusGray.r, kBonusGray.g, kBonusGray.b, 255), 2);
   label->setOpacity(0);
   label->setPosition(pos);
-  addChild(label, 5001);
+  tapToContinue_ = addChild(label, 5001);
   if (listenAfter <= 0) {
     addFinishListener();
     label->runAction(Sequence::create(DelayTime::create(fadeAfter), FadeIn::create(1)));
@@ -196,6 +197,12 @@ void BonusScene::addFinishListener() {
   tap->onTouchBegan = [this](Touch* touch, Event* event) { return ReadyTouch(touch, event); };
   dispatcher->addEventListenerWithSceneGraphPriority(tap, this);
   finishListener_ = tap.get();
+}
+
+bool BonusScene::focusTargets(FocusList& list) {
+  if (!finishListener_ || !tapToContinue_) return false;
+  list.add(tapToContinue_);
+  return true;
 }
 
 bool BonusScene::ReadyTouch(Touch*, Event*) {

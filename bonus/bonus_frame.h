@@ -64,6 +64,9 @@ class BonusScene : public engine::Scene {
   engine::Label* showTapToContinue(engine::Vec2 pos, float fontSize, float listenAfter, float fadeAfter);
   // Removes every listener of the game and installs the one tap that leaves (ReadyTouch).
   void addFinishListener();
+  // Once the finish tap is armed, the keyboard cursor's one target is "Tap to continue" (Enter or
+  // Space presses it); before that every key stays with the game.
+  bool focusTargets(engine::FocusList& list) override;
   // Pays reward, clears pendingBonus, saves, reports a paid reward, stops the music and loops, and
   // replaces the scene by the house map (0.5 s flip).
   bool ReadyTouch(engine::Touch* touch, engine::Event* event);
@@ -91,5 +94,6 @@ class BonusScene : public engine::Scene {
 
  private:
   engine::EventListener* finishListener_ = nullptr;
+  engine::Label* tapToContinue_ = nullptr;
   bool leaving_ = false;
 };

@@ -339,3 +339,22 @@ TEST_F(WaterMain, SwitchesOffMeansSilenceAndEveryWayOutStopsTheMusic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaterMain, EnterPressesTapToContinueOnlyOnceTheGameHasEnded) {
+  Disasters* d = open();
+  shieldTransformer();
+  advanceTo(20);
+  harness.key(engine::KeyCode::Enter);
+  harness.key(engine::KeyCode::RightArrow);  // the arrows still move the bucket
+  EXPECT_GT(d->basket.x, d->slider->getPositionX());
+  EXPECT_EQ(harness.runningScene(), d);
+  advanceTo(46);
+  ASSERT_TRUE(d->ended());
+  harness.key(engine::KeyCode::Enter);
+  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(prefsCrypted->coins, 4u);
+}
+
+}  // namespace
