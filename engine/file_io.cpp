@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 std::string gWritable;
+FileChangedHook gChangedHook = nullptr;
 
 std::string withSlash(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -164,7 +165,14 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
   }
   // Make the rename itself durable.
   syncFolderOf(target);
+  notifyFileChanged(path);
   return true;
+}
+
+void setFileChangedHook(FileChangedHook hook) { gChangedHook = hook; }
+
+void notifyFileChanged(const std::string& path) {
+  if (gChangedHook) gChangedHook(path);
 }
 
 int removeStaleTempFiles(const std::string& dir) {

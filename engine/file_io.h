@@ -41,6 +41,13 @@ inline bool writeFileAtomically(const std::string& path, const Bytes& bytes, std
 // process no longer running, and any older than a minute. Returns how many went.
 int removeStaleTempFiles(const std::string& dir);
 
+// Called after every successful writeFileAtomically and for notifyFileChanged (the browser build
+// persists its storage from here); null for none.
+using FileChangedHook = void (*)(const std::string& path);
+void setFileChangedHook(FileChangedHook hook);
+// For writers that change a file in place (appends).
+void notifyFileChanged(const std::string& path);
+
 // The writable folder, always ending in '/'. Set once at start (--data-dir, FLUMO_DATA_DIR,
 // else $XDG_DATA_HOME/flumo/ or ~/.local/share/flumo/); created when missing.
 const std::string& writablePath();

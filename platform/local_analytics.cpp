@@ -123,6 +123,7 @@ void LocalAnalytics::append(const std::string& line) {
     FLUMO_LOGW("FLUMO analytics: cannot take back a partial line in %s: %s", path.c_str(), std::strerror(errno));
   }
   ::close(fd);
+  engine::notifyFileChanged(path);
 }
 
 }  // namespace platform

@@ -18,8 +18,9 @@ class LocalAnalytics : public AnalyticsClient {
   // "<data dir>/analytics.jsonl".
   static std::string logPath();
 
- private:
-  void append(const std::string& line);
+ protected:
+  // Appends one line to the file (and tells the engine the file changed).
+  virtual void append(const std::string& line);
 };
 
 // A JSON string literal (quotes included) for any bytes; invalid UTF-8 becomes U+FFFD.

@@ -3,6 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+mkdir -p "$build"
+# The browser's libraries (slow the first time, mostly one core) build beside the host build.
+bash scripts/install-deps.sh "${FLUMO_DEPS_MODE:-}"
+bash scripts/web.sh "$build" --libraries > "$build/web-libraries.log" 2>&1 & web_libraries=$!
 bash scripts/build.sh "$build"
+wait "$web_libraries" || { cat "$build/web-libraries.log" >&2; exit 1; }
+bash scripts/web.sh "$build"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

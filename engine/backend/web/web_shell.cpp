@@ -1,0 +1,116 @@
+// The browser's frame loop. The browser calls frame() once per animation frame (60, 120 or
+// 144 Hz, or throttled); the game still updates at exactly 60 Hz with dt = 1/60 s, catching up
+// at most a few updates after a stall. Visibility changes are going to the background and
+// coming back, as minimising the desktop window is.
+#include "engine/backend/web/web_shell.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/backend/web/web_page.h"
+#include "engine/director.h"
+#include "engine/file_io.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/view.h"
+
+namespace engine {
+namespace {
+
+// Most updates one animation frame catches up after a stall (as the desktop window).
+constexpr int kMaxCatchUpUpdates = 5;
+
+struct Loop {
+  Director* director = nullptr;
+  View* view = nullptr;
+  double last = 0;
+  double acc = 0;
+  bool background = false;
+};
+Loop gLoop;
+
+double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+void frame() {
+  Loop& l = gLoop;
+  Director* d = l.director;
+  const double dt = d->getAnimationInterval();
+  const double now = nowSeconds();
+  l.acc += now - l.last;
+  l.last = now;
+  l.view->pollEvents();
+  if (!d->isAnimating()) {
+    d->runQueuedFunctions();
+    l.acc = 0;
+  } else {
+    int steps = 0;
+    while (l.acc >= dt && steps < kMaxCatchUpUpdates && !d->hasEnded()) {
+      d->update(static_cast<float>(dt));
+      l.acc -= dt;
+      ++steps;
+    }
+    if (steps == kMaxCatchUpUpdates) l.acc = 0;  // too far behind: drop the backlog
+    if (steps > 0) {
+      d->drawFrame();
+      web::frameShown();
+    }
+  }
+  web::flushStorageSync();
+  if (d->hasEnded()) {
+    emscripten_cancel_main_loop();
+    d->shutdown();
+    web::flushStorageSync();
+    web::gameEnded();
+  }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  Loop& l = gLoop;
+  Director* d = l.director;
+  if (e->hidden && !l.background) {
+    l.background = true;
+    if (d->onEnterBackground) d->onEnterBackground();
+    web::flushStorageSync();
+  } else if (!e->hidden && l.background) {
+    l.background = false;
+    l.last = nowSeconds();
+    l.acc = 0;
+    if (d->onEnterForeground) d->onEnterForeground();
+  }
+  return EM_FALSE;
+}
+
+void fileChanged(const std::string&) { web::requestStorageSync(); }
+
+}  // namespace
+
+int runBrowserApp(AppDelegate& app, const BrowserOptions& o) {
+  Director* d = Director::getInstance();
+  setWritablePath(o.dataDir);
+  setAssetsRoot(o.assetsDir);
+  setFileChangedHook(fileChanged);
+
+  SurfaceAttributes attrs;
+  app.initSurfaceAttributes(attrs);
+  setViewChoice(false, o.frameWidth, o.frameHeight);
+  d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
+  d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+
+  if (!app.applicationDidFinishLaunching()) {
+    d->shutdown();
+    return 1;
+  }
+  if (!d->hasView()) d->createView("");
+  gLoop.director = d;
+  gLoop.view = d->getView();
+  gLoop.last = nowSeconds();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  // The launch may have written files (a first record, the analytics start line).
+  web::requestStorageSync();
+  // 0 frames per second: the browser's animation frame. Never returns: main's locals (the app)
+  // stay alive for the life of the page.
+  emscripten_set_main_loop(frame, 0, true);
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the browser version into BUILD_DIR/web/ (a folder any static web server can serve:
+# index.html, flumo.js, flumo.wasm, one data file for the sounds and fonts and one per picture
+# bucket). Installs emscripten and chromium, builds the libraries once into a cached prefix
+# (web/deps.sh), takes the pictures and sounds from the host build (scripts/build.sh BUILD_DIR).
+# Usage: scripts/web.sh [BUILD_DIR] [--serve] [--port N] [--feedback-url URL] [--libraries]
+#   --serve            afterwards serve BUILD_DIR/web/ on 127.0.0.1 and print the address
+#   --libraries        only install the tools and build the libraries (the slow, cached part; it
+#                      needs no host build, so the test command runs it beside the host build)
+#   --feedback-url URL the feedback form's endpoint (scheme and host); none by default
+# Where emscripten or chromium cannot be installed it says so in one line, writes
+# BUILD_DIR/web-unavailable with the reason, and exits 0 (the browser test skips).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="build"
+serve=0
+libraries_only=0
+port=8080
+feedback=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --serve) serve=1 ;;
+    --libraries) libraries_only=1 ;;
+    --port) port="$2"; shift ;;
+    --feedback-url) feedback="$2"; shift ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) build="$1" ;;
+  esac
+  shift
+done
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
+site="$build/web"
+rm -f "$build/web-unavailable"
+
+unavailable() {
+  echo "browser build skipped: $1" | tee "$build/web-unavailable" >&2
+  exit 0
+}
+
+# Tools: emscripten (with its node), chromium for the browser test, and what deps.sh uses.
+packages=(emscripten chromium ninja-build dpkg-dev python3 gzip)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || unavailable "need root or sudo to install ${missing[*]}"
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
+  lock=(-o DPkg::Lock::Timeout=600)
+  { $sudo apt-get "${lock[@]}" update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y \
+      --no-install-recommends "${missing[@]}"; } > "$build/web-install.log" 2>&1 ||
+    unavailable "$(tail -n 1 "$build/web-install.log") (installing ${missing[*]}; see $build/web-install.log)"
+fi
+command -v emcc >/dev/null 2>&1 || unavailable "emcc not found after installing emscripten"
+export NODE_PATH=/usr/share/nodejs   # a Node from outside Debian does not look in Debian's module folder
+
+t0=$(date +%s)
+prefix="$(bash web/deps.sh | tail -n 1)"
+t1=$(date +%s)
+if [ "$libraries_only" = 1 ]; then
+  echo "browser libraries ready in $prefix ($((t1 - t0)) s)"
+  exit 0
+fi
+# The host build makes the pictures, sounds and fonts (and flumo-tool for the test).
+[ -d "$build/assets/sound.ogg" ] || bash scripts/build.sh "$build"
+
+wasm="$build/web-build"
+jobs="$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+if [ ! -f "$wasm/CMakeCache.txt" ] || ! grep -q "FLUMO_WEB_PREFIX:PATH=$prefix\$" "$wasm/CMakeCache.txt"; then
+  launcher=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  emcmake cmake -S web -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFLUMO_WEB_PREFIX="$prefix" \
+    "${launcher[@]}" > "$build/web-configure.log" 2>&1 || { tail -n 30 "$build/web-configure.log" >&2; exit 1; }
+fi
+cmake --build "$wasm" -j "$jobs"
+t2=$(date +%s)
+
+# The site: the page, the game, and the data files (sounds and fonts; pictures per bucket).
+rm -rf "$site.new"
+mkdir -p "$site.new"
+cp web/index.html "$wasm/flumo.js" "$wasm/flumo.wasm" "$site.new/"
+pack() {   # pack NAME FOLDER...: NAME.data and its loader NAME.js
+  local name="$1"; shift
+  local args=()
+  for f in "$@"; do args+=("$build/assets/$f@/assets/$f"); done
+  python3 /usr/share/emscripten/tools/file_packager.py "$site.new/$name.data" --no-node \
+    --js-output="$site.new/$name.js" --preload "${args[@]}" > "$wasm/pack-$name.log" 2>&1 ||
+    { cat "$wasm/pack-$name.log" >&2; exit 1; }
+}
+pack common sound.ogg fonts
+for b in 36 72 108 144; do pack "pictures-$b" "$b"; done
+python3 - "$site.new" "$feedback" <<'EOF'
+import json, os, sys
+site, feedback = sys.argv[1], sys.argv[2]
+sizes = {f: os.path.getsize(os.path.join(site, f)) for f in os.listdir(site) if f.endswith(('.wasm', '.data'))}
+config = {"sizes": sizes, "env": {"FLUMO_FEEDBACK_URL": feedback}}
+with open(os.path.join(site, "config.js"), "w") as out:
+    out.write("// Written by scripts/web.sh: download sizes for the progress bar, and the game's settings.\n")
+    out.write("window.flumoConfig = " + json.dumps(config, indent=1, sort_keys=True) + ";\n")
+EOF
+rm -rf "$site"
+mv "$site.new" "$site"
+t3=$(date +%s)
+
+echo "browser build in $site: libraries $((t1 - t0)) s, game $((t2 - t1)) s, data $((t3 - t2)) s"
+for f in flumo.wasm flumo.js common.data pictures-36.data pictures-72.data pictures-108.data pictures-144.data; do
+  printf '  %-18s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9 -c "$site/$f" | wc -c)"
+done
+
+if [ "$serve" = 1 ]; then
+  echo "serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi

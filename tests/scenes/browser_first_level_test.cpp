@@ -1,0 +1,243 @@
+// The browser build (scripts/web.sh) played in headless Chromium as a player would: the menu,
+// Play, the house map, a tap into the first level, the level solved with the taps flumo-tool
+// gives, Next back onto the map, then a reload: the progress read back from the browser's
+// storage must be there. The menu's picture must match the native headless frame of the same
+// size, and the console must stay free of errors. web/drive_browser.py speaks to Chromium.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/prefs.h"
+#include "engine/audio.h"
+#include "engine/image.h"
+#include "engine/test_harness.h"
+#include "game/layout.h"
+#include "menu/main_menu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSite = FLUMO_BINARY_DIR "/web";
+const std::string kUnavailable = FLUMO_BINARY_DIR "/web-unavailable";
+const std::string kDriver = FLUMO_SOURCE_DIR "/web/drive_browser.py";
+const std::string kFlumo = FLUMO_BINARY_DIR "/flumo";
+const std::string kTool = FLUMO_BINARY_DIR "/flumo-tool";
+
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buf{};
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+  int rc = pclose(pipe.release());
+  if (status) *status = rc;
+  return out;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct TempDir {
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "flumo-browser-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+struct Tap {
+  int row, column, times;
+};
+
+// `flumo-tool solve`'s table: a line per board row, its number and one entry per column.
+std::vector<Tap> parseSolution(const std::string& text) {
+  std::vector<Tap> taps;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() != 11 || w[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    for (int column = 0; column < 10; ++column) {
+      const std::string& cell = w[std::size_t(column) + 1];
+      if (cell.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (const int times = std::stoi(cell); times > 0) taps.push_back({std::stoi(w[0]), column, times});
+    }
+  }
+  return taps;
+}
+
+std::string jsonField(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\": ";
+  std::size_t at = json.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+engine::Vec2 playButtonPoint() {
+  engine::HarnessOptions o;
+  o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+  engine::TestHarness h(o);
+  engine::Audio::forceNullBackend(true);
+  prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+  engine::Ref<MainMenu> menu = MainMenu::createScene();
+  h.run(menu);
+  const engine::Vec2 at = menu->playItem()->convertToWorldSpaceAR(engine::Vec2());
+  prefsCrypted.reset();
+  return at;
+}
+
+std::string tapStep(double x, double y) {
+  return "{\"tap\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}";
+}
+
+// One browser session: a phone-shaped page of 360x640 CSS pixels at device scale 2, so the
+// canvas is the native 720x1280 frame; the profile folder keeps the storage between sessions.
+// The storage belongs to the page's origin, so a later session serves on the port of the first.
+std::string drive(const TempDir& dir, const std::string& name, const std::vector<std::string>& steps, int* status,
+                  const std::string& port = "0") {
+  std::string plan = "{\"site\": \"" + kSite + "\", \"profile\": \"" + dir.file("profile") +
+                     "\", \"width\": 360, \"height\": 640, \"scale\": 2, \"touch\": true, \"port\": " + port +
+                     ", \"steps\": [";
+  for (std::size_t i = 0; i < steps.size(); ++i) plan += (i ? ", " : "") + steps[i];
+  plan += "]}";
+  std::ofstream(dir.file(name + ".json")) << plan;
+  return run("python3 " + kDriver + " " + dir.file(name + ".json") + " " + dir.file(name), status);
+}
+
+// Mean absolute difference of 8x8 block averages (0..255): loose enough for an animation a
+// frame or two apart and for WebGL's filtering beside the software renderer's.
+double blockDifference(const engine::Image& a, const engine::Image& b) {
+  constexpr int kBlock = 8;
+  double total = 0;
+  int blocks = 0;
+  for (int by = 0; by + kBlock <= a.height; by += kBlock)
+    for (int bx = 0; bx + kBlock <= a.width; bx += kBlock) {
+      for (int c = 0; c < 3; ++c) {
+        double sa = 0, sb = 0;
+        for (int y = by; y < by + kBlock; ++y)
+          for (int x = bx; x < bx + kBlock; ++x) {
+            sa += a.rgba[(std::size_t(y) * a.width + x) * 4 + c];
+            sb += b.rgba[(std::size_t(y) * b.width + x) * 4 + c];
+          }
+        total += std::abs(sa - sb) / (kBlock * kBlock);
+      }
+      ++blocks;
+    }
+  return blocks ? total / (blocks * 3) : 255;
+}
+
+double spread(const engine::Image& a) {
+  double sum = 0, sum2 = 0;
+  const std::size_t n = a.rgba.size() / 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    double v = (a.rgba[i * 4] + a.rgba[i * 4 + 1] + a.rgba[i * 4 + 2]) / 3.0;
+    sum += v;
+    sum2 += v * v;
+  }
+  return std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+}
+
+std::vector<std::string> consoleErrors(const std::string& consoleJson) {
+  std::vector<std::string> errors;
+  for (const char* kind : {"\"type\": \"error\"", "\"type\": \"pageerror\"", "\"type\": \"log-error\""}) {
+    for (std::size_t at = consoleJson.find(kind); at != std::string::npos; at = consoleJson.find(kind, at + 1)) {
+      std::size_t start = consoleJson.rfind('{', at), end = consoleJson.find('}', at);
+      errors.push_back(consoleJson.substr(start, end - start + 1));
+    }
+  }
+  return errors;
+}
+
+TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
+  if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
+  if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
+  ASSERT_TRUE(fs::exists(kTool));
+  TempDir dir;
+  const engine::Vec2 play = playButtonPoint();
+
+  // First session: the menu (pictured), Play, the map; the house the map made is in storage.
+  int status = -1;
+  std::string out = drive(dir, "map", {"{\"open\": true}", "{\"wait\": 2}", "{\"shot\": \"menu\"}",
+                                       tapStep(play.x, play.y), "{\"wait\": 5}", "{\"storage_idle\": true}",
+                                       "{\"export\": \"lp0.lev\"}"},
+                          &status);
+  ASSERT_EQ(status, 0) << out;
+  run(kTool + " board --pack-file " + dir.file("map/lp0.lev") + " --system 0 --level 0 --out " + dir.file("b.bin"));
+  const std::vector<Tap> taps = parseSolution(run(kTool + " solve " + dir.file("b.bin")));
+  ASSERT_FALSE(taps.empty());
+
+  // Second session on the same storage: back to the map, the level opened (its lesson closed
+  // with OK), solved, Next onto the map; then a reload, and the progress read from storage.
+  const GameLayout layout = GameLayout::make(360, 640, 0, 0);
+  std::vector<std::string> steps = {"{\"open\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}",
+                                    tapStep(180, 320), "{\"wait\": 4}", tapStep(180, 214), "{\"wait\": 1}"};
+  for (const Tap& t : taps)
+    for (int i = 0; i < t.times; ++i) {
+      steps.push_back(tapStep(layout.cellCentreX(t.column), layout.cellCentreY(t.row)));
+      steps.push_back("{\"wait\": 0.4}");
+    }
+  for (const char* s : {"{\"wait\": 4}", "{\"shot\": \"solved\"}", "{\"tap\": [180, 320]}", "{\"wait\": 5}",
+                        "{\"shot\": \"map-after\"}", "{\"storage_idle\": true}", "{\"reload\": true}",
+                        "{\"wait\": 2}", "{\"export\": \"prefs.ext\"}", "{\"frame_times\": 3}"})
+    steps.push_back(s);
+  out = drive(dir, "level", steps, &status, jsonField(readText(dir.file("map/report.json")), "port"));
+  ASSERT_EQ(status, 0) << out;
+
+  const std::string json = run(kTool + " prefs show " + dir.file("level/prefs.ext"));
+  EXPECT_EQ(jsonField(json, "valid"), "true") << json;
+  EXPECT_EQ(jsonField(json, "coins"), "5") << json;
+  EXPECT_EQ(jsonField(json, "score"), "12") << json;
+  EXPECT_EQ(jsonField(json, "currentLevel"), "1") << json;
+
+  for (const char* session : {"map", "level"}) {
+    const std::string console = readText(dir.file(std::string(session) + "/console.json"));
+    EXPECT_TRUE(consoleErrors(console).empty()) << session << ": " << consoleErrors(console).front();
+  }
+
+  // The menu as the native build draws it at the same frame size and moment.
+  std::ofstream(dir.file("menu.flumo")) << "wait 2\nshot native-menu\nquit\n";
+  run(kFlumo + " --headless --frame 720x1280 --data-dir " + dir.file("native") + " --script " +
+      dir.file("menu.flumo") + " --screenshots " + dir.path + "/");
+  engine::Image browserShot, nativeShot;
+  ASSERT_TRUE(engine::loadImageFile(dir.file("map/menu.png"), browserShot));
+  ASSERT_TRUE(engine::loadImageFile(dir.file("native-menu.png"), nativeShot));
+  ASSERT_EQ(browserShot.width, nativeShot.width);
+  ASSERT_EQ(browserShot.height, nativeShot.height);
+  EXPECT_GT(spread(browserShot), 10.0) << "the browser's menu is blank";
+  EXPECT_LT(blockDifference(browserShot, nativeShot), 12.0);
+
+  // Kept in the build folder for a look, with the driver's report (times, frame gaps).
+  std::error_code ec;
+  for (const char* shot : {"map/menu.png", "level/solved.png", "level/map-after.png", "level/report.json",
+                           "map/report.json"}) {
+    std::string name = std::string(shot);
+    std::replace(name.begin(), name.end(), '/', '-');
+    fs::copy_file(dir.file(shot), FLUMO_BINARY_DIR "/browser-" + name, fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The page glue of the browser build, linked into flumo.js ahead of the runtime. It owns what the
+// engine asks of the page (engine/backend/web/web_page.h): the data folder on the browser's
+// storage (IndexedDB), the text field a phone's keyboard types into, the back button, fetch()
+// for HTTP, the log on the console, and what the page shows when the game ends.
+Module.flumoPage = (function () {
+  const layout = Module.flumoLayout || { frameWidth: 720, frameHeight: 1280 };
+  const field = document.getElementById('text-field');
+  const typed = [];
+  let backs = 0;
+  let hidden = false;
+  let syncing = false;
+  let syncAgain = false;
+  let syncsDone = 0;
+
+  if (field) {
+    field.addEventListener('input', function () {
+      // Whole code points, short enough for the engine's buffer.
+      const text = Array.from(field.value);
+      for (let i = 0; i < text.length; i += 48) typed.push(text.slice(i, i + 48).join(''));
+      field.value = '';
+    });
+  }
+
+  // The back button: one extra history entry, put back after each press (browsers let a page
+  // add one only after the player touched it).
+  let armed = false;
+  function armBack() {
+    if (armed) return;
+    armed = true;
+    history.pushState({ flumo: true }, '');
+  }
+  window.addEventListener('pointerdown', armBack, { once: true });
+  window.addEventListener('keydown', armBack, { once: true });
+  window.addEventListener('popstate', function () {
+    if (!armed) return;
+    backs++;
+    history.pushState({ flumo: true }, '');
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) hidden = true;
+  });
+
+  function deliver(id, status, bytes, error) {
+    const n = bytes ? bytes.length : 0;
+    const body = Module._malloc(n + 1);
+    if (n) HEAPU8.set(bytes, body);
+    const errorLength = lengthBytesUTF8(error) + 1;
+    const errorText = Module._malloc(errorLength);
+    stringToUTF8(error, errorText, errorLength);
+    Module._flumo_http_done(id, status, body, n, errorText);
+    Module._free(body);
+    Module._free(errorText);
+  }
+
+  return {
+    frameWidth: layout.frameWidth,
+    frameHeight: layout.frameHeight,
+    firstFrameAt: 0,
+    storageSyncs: function () { return syncsDone; },
+    storageIdle: function () { return !syncing && !syncAgain; },
+
+    takeTypedText: function () { return typed.length ? typed.shift() : null; },
+    textFieldFocused: function () { return !!field && document.activeElement === field; },
+    setTextFieldActive: function (on) {
+      if (!field) return;
+      if (on) {
+        field.focus({ preventScroll: true });
+      } else {
+        field.blur();
+      }
+    },
+    takeBackPresses: function () { const n = backs; backs = 0; return n; },
+    takeHidden: function () { const h = hidden; hidden = false; return h; },
+    canvasSized: function (w, h) { if (Module.flumoCanvasSized) Module.flumoCanvasSized(w, h); },
+    frameShown: function () {
+      if (this.firstFrameAt) return;
+      this.firstFrameAt = performance.now();
+      if (Module.flumoFirstFrame) Module.flumoFirstFrame();
+    },
+
+    // One sync at a time; a save during a sync is written by another right after it. Each sync
+    // is one IndexedDB transaction, so a reload in the middle keeps the state before it.
+    syncStorage: function () {
+      if (syncing) {
+        syncAgain = true;
+        return;
+      }
+      syncing = true;
+      const self = this;
+      FS.syncfs(false, function (err) {
+        syncing = false;
+        syncsDone++;
+        if (err) console.error('FLUMO: the browser storage refused the data folder: ' + err);
+        if (syncAgain) {
+          syncAgain = false;
+          self.syncStorage();
+        }
+      });
+    },
+
+    gameEnded: function () { if (Module.flumoEnded) Module.flumoEnded(); },
+
+    // As the desktop client: http and https only, no redirects, a limit on the whole exchange
+    // and on the answer's size; no cookies sent.
+    fetch: function (id, method, url, headers, body, timeoutMs, maxBody) {
+      let parsed = null;
+      try { parsed = new URL(url); } catch (e) { parsed = null; }
+      if (!parsed || (parsed.protocol !== 'http:' && parsed.protocol !== 'https:')) {
+        setTimeout(function () { deliver(id, 0, null, 'not an http or https URL'); }, 0);
+        return;
+      }
+      const h = new Headers();
+      for (const line of headers.split('\n')) {
+        const colon = line.indexOf(':');
+        if (colon > 0) h.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+      }
+      const abort = new AbortController();
+      const timer = setTimeout(function () { abort.abort(); }, timeoutMs);
+      window.fetch(url, {
+        method: method, headers: h, body: method === 'POST' ? body : undefined,
+        redirect: 'error', credentials: 'omit', signal: abort.signal,
+      }).then(function (r) {
+        return r.arrayBuffer().then(function (buf) {
+          if (buf.byteLength > maxBody) throw new Error('answer too large');
+          deliver(id, r.status, new Uint8Array(buf), '');
+        });
+      }).catch(function (e) {
+        deliver(id, 0, null, e && e.name === 'AbortError' ? 'timed out' : String((e && e.message) || e));
+      }).finally(function () { clearTimeout(timer); });
+    },
+  };
+})();
+
+// The engine's log: "[E]" lines are console errors, "[W]" warnings, the rest plain lines.
+Module.print = function (line) { console.log(line); };
+Module.printErr = function (line) {
+  if (line.startsWith('[E]')) {
+    console.error(line);
+  } else if (line.startsWith('[W]')) {
+    console.warn(line);
+  } else {
+    console.log(line);
+  }
+};
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  const settings = (Module.flumoLayout && Module.flumoLayout.env) || {};
+  for (const name in settings) ENV[name] = settings[name];
+  // The data folder lives in IndexedDB; the game starts once it has been read back.
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('flumo-storage');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('FLUMO: the browser storage could not be read: ' + err);
+    removeRunDependency('flumo-storage');
+  });
+});
