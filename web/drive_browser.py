@@ -9,7 +9,7 @@ The plan: {"site": DIR, "profile": DIR, "width": CSS px, "height": CSS px, "scal
 page's origin: a later session on the same profile needs the same port, which report.json gives)
   {"open": true}                      load the page and wait for the game's first frame
   {"reload": true}                    reload it, and wait again
-  {"wait": SECONDS}
+  {"wait": SECONDS}                   of game time (60 updates a second), however slow the frames
   {"tap": [X, Y]}                     a tap in points of the visible area (origin bottom-left)
   {"key": "Escape"}
   {"shot": NAME}                      OUT_DIR/NAME.png of the page
@@ -75,14 +75,17 @@ class Browser:
         self.events = []
 
     def close(self):
+        """True when Chromium shut down by itself (so its storage is on disk for a later session)."""
         try:
             self.send("Browser.close")
         except Exception:
             pass
         try:
-            self.proc.wait(10)
+            self.proc.wait(60)
+            return True
         except subprocess.TimeoutExpired:
             self.proc.kill()
+            return False
 
     def _read_message(self):
         while b"\0" not in self.buffer:
@@ -161,6 +164,10 @@ class Page:
                 return
             time.sleep(0.05)
         raise RuntimeError("timed out waiting for " + what)
+
+    def wait_game_time(self, seconds):
+        target = self.eval("Module._flumo_updates()") + round(seconds * 60)
+        self.wait_for("Module._flumo_updates() >= %d" % target, 30 + seconds * 20, "%g s of game time" % seconds)
 
     def first_frame(self):
         self.wait_for("!!(window.Module && Module.flumoPage && Module.flumoPage.firstFrameAt)", 120, "the first frame")
@@ -259,7 +266,7 @@ def main():
                 report.setdefault("load_wall_s", []).append(round(time.time() - start, 2))
                 report["frame"] = page.eval("[Module.flumoPage.frameWidth, Module.flumoPage.frameHeight]")
             elif "wait" in step:
-                time.sleep(step["wait"])
+                page.wait_game_time(step["wait"])
             elif "tap" in step:
                 page.tap(*step["tap"])
             elif "key" in step:
@@ -281,7 +288,7 @@ def main():
         if page:
             page.drain()
             json.dump(page.console, open(os.path.join(out, "console.json"), "w"), indent=1)
-        browser.close()
+        report["closed_cleanly"] = browser.close()
         server.shutdown()
         json.dump(report, open(os.path.join(out, "report.json"), "w"), indent=1)
     if status:

@@ -5,9 +5,6 @@
 // size, and the console must stay free of errors. web/drive_browser.py speaks to Chromium.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -53,17 +50,15 @@ std::string readText(const std::string& path) {
   return s.str();
 }
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "flumo-browser-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
+// The run's folder stays in the build folder for a look: plans, pictures, console, reports.
+struct RunDir {
+  RunDir() {
     std::error_code ec;
     fs::remove_all(path, ec);
+    fs::create_directories(path, ec);
   }
   std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
+  std::string path = FLUMO_BINARY_DIR "/browser-run";
 };
 
 struct Tap {
@@ -117,7 +112,7 @@ std::string tapStep(double x, double y) {
 // One browser session: a phone-shaped page of 360x640 CSS pixels at device scale 2, so the
 // canvas is the native 720x1280 frame; the profile folder keeps the storage between sessions.
 // The storage belongs to the page's origin, so a later session serves on the port of the first.
-std::string drive(const TempDir& dir, const std::string& name, const std::vector<std::string>& steps, int* status,
+std::string drive(const RunDir& dir, const std::string& name, const std::vector<std::string>& steps, int* status,
                   const std::string& port = "0") {
   std::string plan = "{\"site\": \"" + kSite + "\", \"profile\": \"" + dir.file("profile") +
                      "\", \"width\": 360, \"height\": 640, \"scale\": 2, \"touch\": true, \"port\": " + port +
@@ -176,7 +171,7 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
   if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
   ASSERT_TRUE(fs::exists(kTool));
-  TempDir dir;
+  RunDir dir;
   const engine::Vec2 play = playButtonPoint();
 
   // First session: the menu (pictured), Play, the map; the house the map made is in storage.
@@ -228,16 +223,9 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   ASSERT_EQ(browserShot.width, nativeShot.width);
   ASSERT_EQ(browserShot.height, nativeShot.height);
   EXPECT_GT(spread(browserShot), 10.0) << "the browser's menu is blank";
-  EXPECT_LT(blockDifference(browserShot, nativeShot), 12.0);
-
-  // Kept in the build folder for a look, with the driver's report (times, frame gaps).
-  std::error_code ec;
-  for (const char* shot : {"map/menu.png", "level/solved.png", "level/map-after.png", "level/report.json",
-                           "map/report.json"}) {
-    std::string name = std::string(shot);
-    std::replace(name.begin(), name.end(), '/', '-');
-    fs::copy_file(dir.file(shot), FLUMO_BINARY_DIR "/browser-" + name, fs::copy_options::overwrite_existing, ec);
-  }
+  const double difference = blockDifference(browserShot, nativeShot);
+  std::printf("menu in the browser beside the native frame: mean block difference %.2f of 255\n", difference);
+  EXPECT_LT(difference, 12.0);
 }
 
 }  // namespace

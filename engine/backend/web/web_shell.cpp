@@ -26,6 +26,7 @@ struct Loop {
   double last = 0;
   double acc = 0;
   bool background = false;
+  double updates = 0;  // 60 a second of game time, for scripts that wait in game time
 };
 Loop gLoop;
 
@@ -46,6 +47,7 @@ void frame() {
     int steps = 0;
     while (l.acc >= dt && steps < kMaxCatchUpUpdates && !d->hasEnded()) {
       d->update(static_cast<float>(dt));
+      l.updates += 1;
       l.acc -= dt;
       ++steps;
     }
@@ -114,3 +116,6 @@ int runBrowserApp(AppDelegate& app, const BrowserOptions& o) {
 }
 
 }  // namespace engine
+
+// The updates run so far; a test driving the page waits for game time, not for the wall clock.
+extern "C" EMSCRIPTEN_KEEPALIVE double flumo_updates() { return engine::gLoop.updates; }
