@@ -174,7 +174,10 @@ bool windowSystemAvailable(std::string* why) {
   return true;
 }
 
-std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight) {
+// The renderer is always SDL's WebGL one ("opengles2"): a browser offers no other.
+std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight,
+                                       const std::string& renderer) {
+  (void)renderer;
   std::string why;
   if (!windowSystemAvailable(&why)) {
     FLUMO_LOGE("no canvas: %s", why.c_str());
@@ -187,17 +190,17 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
     FLUMO_LOGE("no canvas: %s", SDL_GetError());
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) {
+  SDL_Renderer* gl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!gl) {
     FLUMO_LOGE("no WebGL renderer: %s", SDL_GetError());
     SDL_DestroyWindow(window);
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) == 0) FLUMO_LOGI("renderer: %s", info.name);
+  if (SDL_GetRendererInfo(gl, &info) == 0) FLUMO_LOGI("renderer: %s", info.name);
   SDL_StopTextInput();
   web::canvasSized(frameWidth, frameHeight);
-  auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight);
+  auto device = std::make_unique<SdlRenderDevice>(gl, nullptr, frameWidth, frameHeight, true);
   return std::make_unique<CanvasView>(window, std::move(device), frameWidth, frameHeight);
 }
 
