@@ -89,8 +89,10 @@ void DisasterPlatform::addTowerWall() {
   if (th <= 0) return;
   float y = 0, flip = -1;
   while (y < top) {
+    // A cut top row keeps the part that meets the row below: a mirrored row shows the picture's
+    // top edge at its bottom, an upright row its bottom edge.
     const float r = std::min((top - y) / s, th);
-    Ref<Sprite> row = Sprite::createWithTexture(wall, Rect(0, th - r, tw, r));
+    Ref<Sprite> row = Sprite::createWithTexture(wall, Rect(0, r < th && flip < 0 ? 0 : th - r, tw, r));
     row->setPosition(w / 2, y + s * r / 2);
     row->setScale(s, flip * s);
     row->setColor(kWallTint);

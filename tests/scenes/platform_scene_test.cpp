@@ -191,6 +191,7 @@ TEST_F(PlatformScene, CutAtNineSecondsBringsTheStarDownToWhatWasSeen) {
 }
 
 TEST_F(PlatformScene, AWinPaysOneCoinAndClearsThePendingGame) {
+  prefsCrypted->currentLevel = 3;
   DisasterPlatform* s = open();
   harness.advanceSeconds(4);
   player().setPosition(s->getGoal()->getPosition());
@@ -211,6 +212,7 @@ TEST_F(PlatformScene, AWinPaysOneCoinAndClearsThePendingGame) {
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
   EXPECT_EQ(savedRecord()->pendingBonus, 0);
   EXPECT_EQ(savedRecord()->coins, 11u);
+  EXPECT_EQ(savedRecord()->reserved1084, 3) << "the level kept at the finish";
 }
 
 TEST_F(PlatformScene, TimeRunningOutEndsUnpaidAndTheFinishTapStillClearsThePendingGame) {
