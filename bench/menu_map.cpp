@@ -108,6 +108,21 @@ void frameOverRaw(benchmark::State& state, Which which) {
   bench::frameOverRaw(state, engine::Director::getInstance()->getRunningScene(), b.worldToPixels());
 }
 
+// The keyboard cursor's own share of a frame while it shows on the menu: the menu's list made
+// again, the target checked, its frame drawn (on a device that only counts).
+void focusCursor(benchmark::State& state) {
+  SceneBench b(Which::Menu);
+  engine::Director* d = engine::Director::getInstance();
+  d->queueKey(engine::KeyCode::DownArrow, true);
+  d->update(1.0f / 60);
+  d->queueKey(engine::KeyCode::DownArrow, false);
+  d->update(1.0f / 60);
+  if (!d->focusRing().isShown()) state.SkipWithError("the cursor did not show");
+  const engine::AffineTransform view = b.worldToPixels();
+  NullDevice null;
+  for (auto _ : state) d->focusRing().draw(d->renderer(), null, view);
+}
+
 // From process start to the first menu frame drawn, headless: the game is started with a script
 // that takes a picture of its first frame and quits (so the time also holds the PNG and the exit).
 void processStartToFirstMenuFrame(benchmark::State& state) {
@@ -140,6 +155,7 @@ void processStartToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(processStartToFirstMenuFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(ownWork, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(focusCursor)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(wholeFrame, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(rawSubmission, menu, Which::Menu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameOverRaw, menu, Which::Menu)->Iterations(30)->Unit(benchmark::kMillisecond);

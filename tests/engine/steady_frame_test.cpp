@@ -10,6 +10,7 @@
 #include "engine/actions.h"
 #include "engine/draw_node.h"
 #include "engine/event_dispatcher.h"
+#include "engine/focus_ring.h"
 #include "engine/label.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -81,6 +82,47 @@ TEST(SteadyFrame, UpdatesAndDrawingAllocateNothing) {
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_EQ(moves, 160);
   EXPECT_GT(ticks, 400);
+}
+
+// A screen of buttons for the keyboard cursor.
+class ButtonRow : public Scene {
+ public:
+  std::vector<Node*> buttons;
+  bool focusTargets(FocusList& list) override {
+    for (Node* b : buttons) list.add(b);
+    return true;
+  }
+};
+
+TEST(SteadyFrame, TheKeyboardCursorAllocatesNothingWhileItFollowsAMovingButton) {
+  TestHarness h;
+  Ref<ButtonRow> scene(new ButtonRow());
+  ASSERT_TRUE(scene->init());
+  for (int i = 0; i < 10; ++i) {
+    auto b = Node::create();
+    b->setContentSize(Size(30, 30));
+    b->setPosition(10.f + 34 * i, 300);
+    scene->buttons.push_back(scene->addChild(b));
+  }
+  // The first button, where the cursor starts, keeps moving: its frame is drawn anew each time.
+  scene->buttons[0]->runAction(RepeatForever::create(
+      Sequence::create(MoveBy::create(0.5f, Vec2(0, 40)), MoveBy::create(0.5f, Vec2(0, -40)))));
+  h.run(scene);
+  h.key(KeyCode::Tab);
+  ASSERT_TRUE(h.director().focusRing().isShown());
+  for (int i = 0; i < 40; ++i) {
+    h.advance(1);
+    h.director().render();
+  }
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < 120; ++i) {
+    h.director().update(1.0f / 60);
+    h.director().render();
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(h.director().focusRing().focusedNode(), scene->buttons[0]);
 }
 
 }  // namespace
