@@ -230,7 +230,9 @@ void EventDispatcher::collect(EventListener::Type a, EventListener::Type b, std:
     if (l->node_) return 0;
     return l->fixedPriority_ < 0 ? -1 : 1;
   };
-  std::stable_sort(out.begin(), out.end(), [&](const Ref<EventListener>& x, const Ref<EventListener>& y) {
+  // A total order (every listener has its own seq_), so a plain sort is as stable as a stable one
+  // and needs no buffer: a dispatch allocates nothing (contacts come many times a second).
+  std::sort(out.begin(), out.end(), [&](const Ref<EventListener>& x, const Ref<EventListener>& y) {
     int rx = rank(x.get()), ry = rank(y.get());
     if (rx != ry) return rx < ry;
     if (rx == 0) {

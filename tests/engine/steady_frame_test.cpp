@@ -12,6 +12,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/focus_ring.h"
 #include "engine/label.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/test_harness.h"
@@ -123,6 +124,57 @@ TEST(SteadyFrame, TheKeyboardCursorAllocatesNothingWhileItFollowsAMovingButton) 
   gCounting = false;
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_EQ(h.director().focusRing().focusedNode(), scene->buttons[0]);
+}
+
+// Balls bouncing in a box with strings drawn and every contact heard (by two listeners, so the
+// dispatch sorts them): once the world has sized its buffers, a step allocates nothing.
+TEST(SteadyFrame, APhysicsWorldWithContactsAllocatesNothing) {
+  TestHarness h;
+  auto scene = Scene::createWithPhysics();
+  PhysicsWorld* world = scene->getPhysicsWorld();
+  Node* box = scene->addChild(Node::create());
+  box->setPosition(180, 320);
+  auto walls = PhysicsBody::createEdgeBox(Size(360, 640), {0.1f, 1, 0.1f}, 1);
+  walls->setContactTestBitmask(kPhysicsAllBits);
+  world->addBody(box, walls);
+  PhysicsBody* previous = nullptr;
+  for (int i = 0; i < 12; ++i) {
+    Node* n = scene->addChild(Node::create());
+    n->setPosition(30.f + 25 * i, 100.f + 37 * (i % 5));
+    auto ball = PhysicsBody::createCircle(10, {0.1f, 1, 0.5f});
+    ball->setMass(50);
+    ball->setVelocityLimit(500);
+    ball->setLinearDamping(0.05f);
+    ball->setVelocity(Vec2(float(i * 31 % 200) - 100, 300));
+    ball->setContactTestBitmask(kPhysicsAllBits);
+    world->addBody(n, ball);
+    if (previous) world->addJoint(PhysicsJointLimit::create(previous, ball.get(), Vec2(), Vec2(), 0, 60));
+    previous = ball.get();
+  }
+  int contacts = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto l = EventListenerPhysicsContact::create();
+    l->onContactBegin = [&contacts](PhysicsContact&) {
+      ++contacts;
+      return true;
+    };
+    h.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene.get());
+  }
+  h.run(scene);
+  for (int i = 0; i < 600; ++i) {
+    h.director().update(1.0f / 60);
+    h.director().render();
+  }
+  const int before = contacts;
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < 300; ++i) {
+    h.director().update(1.0f / 60);
+    h.director().render();
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_GT(contacts, before + 20);
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+// Per-frame cost of the Christmas-tree game in play with every lamp on its string, headless at
+// 720x1280: the physics step alone, the rest of the scene's and engine's own work (update,
+// particles, visit, batching, with a device that rasterises nothing; allocations counted), the
+// whole frame on the software device, the same triangles sent to the device raw, and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "bench/scene_frame.h"
+#include "bonus/tree/disaster_tree.h"
+#include "core/prefs.h"
+#include "core/switches.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/renderer.h"
+#include "engine/test_harness.h"
+
+// Every allocation form goes through one counted malloc/free pair.
+namespace {
+std::atomic<long> gAllocations{0};
+void* counted(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* countedOrThrow(std::size_t n) {
+  if (void* p = counted(n)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return countedOrThrow(n); }
+void* operator new[](std::size_t n) { return countedOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+// A game that never ends: the paddle stays under the ball, and lamps light (and burst, spark and
+// swing) without the count ever running out. The pools of bursts are warm before timing starts.
+struct TreeBench {
+  explicit TreeBench(bool sound = true) : harness(options()) {
+    engine::Audio::forceNullBackend(true);
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    prefsCrypted->pendingBonus = 3;
+    isSound = isMusic = sound;
+    std::srand(5);
+    scene = DisasterTree::createScene();
+    harness.run(scene);
+    lamps = scene->unlitLamps;
+    scene->unlitLamps = 1 << 30;
+    for (int i = 0; i < 600; ++i) frame();
+    for (int i = 0; i < 7; ++i) scene->createClashEffect(engine::Vec2(180, 300));
+    for (int i = 0; i < 5; ++i) scene->createConvertEffect(engine::Vec2(180, 300));
+    for (int i = 0; i < 60; ++i) frame();
+  }
+  ~TreeBench() {
+    scene = nullptr;
+    prefsCrypted.reset();
+  }
+  static engine::HarnessOptions options() {
+    engine::HarnessOptions o;
+    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+    o.clockEpoch = 1700000000;
+    return o;
+  }
+  void follow() {
+    if (scene->ball() && scene->paddle())
+      scene->paddle()->setPositionX(std::clamp(scene->ball()->getPositionX(), 54.f, 306.f));
+  }
+  void frame() {
+    follow();
+    engine::Director::getInstance()->update(1.0f / 60);
+  }
+  engine::AffineTransform worldToPixels() const {
+    engine::Director* d = engine::Director::getInstance();
+    const float s = d->getFrameScale();
+    return engine::AffineTransform{s, 0, 0, -s, 0, d->getFrameSize().height};
+  }
+  engine::TestHarness harness;
+  engine::Ref<DisasterTree> scene;
+  int lamps = 0;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+using bench::NullDevice;
+
+// The physics step timed on its own, and everything else the frame does before the device.
+// Argument 1: sound on, as most players have it (each sound a bounce plays goes through the audio
+// engine, which allocates its bookkeeping); 0: sound off, so the count shows the game's own frames.
+void ownWork(benchmark::State& state) {
+  TreeBench b(state.range(0) != 0);
+  engine::Director* d = engine::Director::getInstance();
+  engine::PhysicsWorld* world = b.scene->world();
+  world->setAutoStep(false);
+  engine::Renderer& renderer = d->renderer();
+  const engine::AffineTransform view = b.worldToPixels();
+  NullDevice null;
+  std::vector<double> physics, rest;
+  physics.reserve(1 << 16);
+  rest.reserve(1 << 16);
+  long quietFrames = 0, frames = 0;
+  const long before = gAllocations.load();
+  for (auto _ : state) {
+    const long start = gAllocations.load();
+    auto t = std::chrono::steady_clock::now();
+    b.follow();
+    d->update(1.0f / 60);
+    double r = msSince(t);
+    t = std::chrono::steady_clock::now();
+    world->step();
+    const double p = msSince(t);
+    t = std::chrono::steady_clock::now();
+    renderer.resetStats();
+    renderer.collect(d->getRunningScene(), view, 1);
+    renderer.submit(null);
+    r += msSince(t);
+    if (physics.size() < physics.capacity()) physics.push_back(p), rest.push_back(r);
+    ++frames;
+    quietFrames += gAllocations.load() == start;
+  }
+  const double pm = median(physics), rm = median(rest);
+  state.counters["physics_ms"] = pm;
+  state.counters["rest_ms"] = rm;
+  state.counters["own_ms"] = pm + rm;
+  state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(state.iterations());
+  state.counters["frames_without_alloc_pct"] = 100.0 * double(quietFrames) / double(frames);
+  state.counters["lamps"] = b.lamps;
+  state.counters["bodies"] = double(world->getBodyCount());
+  state.counters["ball_in_play"] = b.scene->ball() != nullptr;
+  state.counters["triangles"] = renderer.lastStats().triangles;
+  state.counters["submissions"] = renderer.lastStats().submissions;
+}
+
+void wholeFrame(benchmark::State& state) {
+  TreeBench b;
+  engine::Director* d = engine::Director::getInstance();
+  for (auto _ : state) {
+    b.follow();
+    d->update(1.0f / 60);
+    d->render();
+  }
+}
+
+void rawSubmission(benchmark::State& state) {
+  TreeBench b;
+  engine::Director* d = engine::Director::getInstance();
+  bench::RawFrame raw;
+  raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
+  for (auto _ : state) raw.submit(d->renderDevice());
+  state.counters["batches"] = double(raw.batches.size());
+}
+
+// As bench::frameOverRaw, with the paddle kept under the ball between the frames.
+void frameOverRaw(benchmark::State& state) {
+  TreeBench b;
+  engine::Director* d = engine::Director::getInstance();
+  std::vector<double> whole, rawTimes;
+  bench::RawFrame raw;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.follow();
+    state.ResumeTiming();
+    auto t = std::chrono::steady_clock::now();
+    d->update(1.0f / 60);
+    d->render();
+    whole.push_back(msSince(t));
+    state.PauseTiming();
+    raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
+    state.ResumeTiming();
+    t = std::chrono::steady_clock::now();
+    raw.submit(d->renderDevice());
+    rawTimes.push_back(msSince(t));
+  }
+  const double w = median(whole), r = median(rawTimes);
+  state.counters["whole_ms"] = w;
+  state.counters["raw_ms"] = r;
+  state.counters["ratio"] = r > 0 ? w / r : 0;
+  state.counters["ball_in_play"] = b.scene->ball() != nullptr;
+}
+
+}  // namespace
+
+BENCHMARK(ownWork)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rawSubmission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameOverRaw)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
