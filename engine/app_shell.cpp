@@ -197,7 +197,10 @@ int runApp(AppDelegate& app, const AppOptions& o) {
   if (!o.recordFile.empty()) recorder.start();
 
   std::uint64_t frames = 0;
-  auto done = [&] { return d->hasEnded() || (o.frames && frames >= *o.frames) || (script && script->quitRequested()); };
+  auto done = [&] {
+    return d->hasEnded() || (o.frames && frames >= *o.frames) || (script && script->quitRequested()) ||
+           (o.driver && o.driver->finished());
+  };
 
   if (headless) {
     while (!done()) {
@@ -211,6 +214,7 @@ int runApp(AppDelegate& app, const AppOptions& o) {
           break;
         }
       }
+      if (o.driver) o.driver->beforeUpdate(dt);
       // A stopped frame loop (the game went to the background) still counts frames, so that
       // --frames and the script's waits end the run.
       if (d->isAnimating()) {
@@ -220,6 +224,7 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       }
       ++frames;
       if (script) script->afterUpdate();
+      if (o.driver) o.driver->afterUpdate();
     }
   } else {
     using Clock = std::chrono::steady_clock;
@@ -246,9 +251,11 @@ int runApp(AppDelegate& app, const AppOptions& o) {
           script->afterUpdate();
           break;
         }
+        if (o.driver) o.driver->beforeUpdate(dt);
         d->update(static_cast<float>(dt));
         ++frames;
         if (script) script->afterUpdate();
+        if (o.driver) o.driver->afterUpdate();
         acc -= dt;
         ++steps;
       }

@@ -25,6 +25,19 @@ class AppDelegate {
   virtual void applicationWillEnterForeground() = 0;
 };
 
+// Input from a program instead of a player (a bot, a demo): stepped once per update like a
+// script, it queues touches and keys through the director as the platform's input would arrive.
+class FrameDriver {
+ public:
+  virtual ~FrameDriver() = default;
+  // Before each update.
+  virtual void beforeUpdate(double dt) = 0;
+  // After each update (it may draw the frame, e.g. to record it).
+  virtual void afterUpdate() {}
+  // True ends the run.
+  virtual bool finished() const = 0;
+};
+
 struct AppOptions {
   bool headless = false;
   int frameWidth = 720, frameHeight = 1280;
@@ -37,6 +50,7 @@ struct AppOptions {
   bool logToFile = false;      // also write the log to "flumo.log" in the data directory
   std::string recordFile;      // the session's input is written here as a script at the end
   std::string renderer;        // SDL's renderer by name; empty: FLUMO_RENDERER, else the default
+  FrameDriver* driver = nullptr;  // set by the program, not by an option; stepped with every update
 };
 
 // Parses --headless --frame WxH --data-dir DIR --clock EPOCH --script FILE --screenshots DIR

@@ -183,9 +183,11 @@ void MainGame::LoadSprite(int slot, const char* picture, int row, int column) {
     sprite->setScale(scale);
     if (cell.powered && board_.data.highlighted) sprite->setColor(flowColour);
     pieces_[row][column] = addChild(sprite, 10);
+    drawnPiece_[row][column] = static_cast<std::uint8_t>(slot);
     return;
   }
 
+  drawnFixture_[row][column] = static_cast<std::uint8_t>(slot);
   engine::Sprite* fixture = fixtures_[row][column];
   if (fixture) {
     if (isVentilation(system_) && cell.role == kRoleEnd) return;
@@ -393,6 +395,7 @@ void MainGame::removeBoardSprites() {
       arrows_[r][c] = fans_[r][c] = fanSpins_[r][c] = nullptr;
       decorated_[r][c] = false;
       drawnLit_[r][c] = 0;
+      drawnPiece_[r][c] = drawnFixture_[r][c] = 0;
     }
   }
   for (int i = 0; i < 10; ++i) {

@@ -109,6 +109,10 @@ class MainGame : public engine::Scene {
   engine::Label* coinLabel() const { return coinLabel_; }
   engine::Label* levelLabel() const { return levelLabel_; }
   engine::Sprite* pieceSprite(int row, int column) const { return pieces_[row][column]; }
+  // What a player sees in a cell: the piece picture's slot (0 none, kSlotDeadEnd..kSlotTee) and the
+  // fixture's (0 none, kSlotSource, kSlotEndOff, kSlotEndOn). The player bot reads these.
+  int drawnPieceSlot(int row, int column) const { return drawnPiece_[row][column]; }
+  int drawnFixtureSlot(int row, int column) const { return drawnFixture_[row][column]; }
   engine::Sprite* fixtureSprite(int row, int column) const { return fixtures_[row][column]; }
   engine::DrawNode* backgroundNode() const { return background_; }
   engine::Node* resultsPanel() const { return results_; }
@@ -189,6 +193,8 @@ class MainGame : public engine::Scene {
   // What each end's decorations show now (lit or not), and whether they were made.
   std::uint8_t drawnLit_[kBoardRows][kBoardColumns] = {};
   bool decorated_[kBoardRows][kBoardColumns] = {};
+  std::uint8_t drawnPiece_[kBoardRows][kBoardColumns] = {};
+  std::uint8_t drawnFixture_[kBoardRows][kBoardColumns] = {};
   engine::Sprite* arrows_[kBoardRows][kBoardColumns] = {};
   engine::Sprite* fans_[kBoardRows][kBoardColumns] = {};
   engine::Sprite* fanSpins_[kBoardRows][kBoardColumns] = {};
