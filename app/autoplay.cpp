@@ -60,6 +60,7 @@ void Autoplay::tap(Vec2 at) {
   touchAt_ = at;
   released_ = false;
   ++taps_;
+  for (float v : {at.x, at.y}) digest_ = (digest_ ^ std::uint64_t(std::llround(v * 16))) * 1099511628211ull;
 }
 
 void Autoplay::tapNode(const engine::Node* node) { tap(node->convertToWorldSpaceAR({0, 0})); }
@@ -219,8 +220,9 @@ void Autoplay::onPuzzle(MainGame& game) {
   if (!hintDecided_) {
     hintDecided_ = true;
     // Now and then the bot asks for a hint, as players do.
-    std::uniform_int_distribution<int> oneIn(0, 7);
-    if (GameButton* hint = game.actionButton(2); hint && game.buttonShown(2) && oneIn(rng_) == 0) {
+    std::uniform_int_distribution<int> oneIn(0, hintEvery_ > 0 ? hintEvery_ - 1 : 0);
+    GameButton* hint = game.actionButton(2);
+    if (hintEvery_ > 0 && hint && game.buttonShown(2) && oneIn(rng_) == 0) {
       tapNode(hint);
       ++hintsUsed_;
       planned_ = false;

@@ -29,6 +29,10 @@ class Autoplay : public engine::FrameDriver {
   int hintsUsed() const { return hintsUsed_; }
   int housesOpened() const { return housesOpened_; }
   int tapsMade() const { return taps_; }
+  // A digest of every touch position so far: two runs that tapped the same places agree.
+  std::uint64_t tapDigest() const { return digest_; }
+  // One level in N starts with a hint when the balance allows (0: never).
+  void setHintEvery(int n) { hintEvery_ = n; }
 
  private:
   void onMenu();
@@ -64,6 +68,8 @@ class Autoplay : public engine::FrameDriver {
   bool lockSeen_ = false;
   int levelsSolved_ = 0, bonusGames_ = 0, hintsUsed_ = 0, housesOpened_ = 0, taps_ = 0;
   bool done_ = false;
+  std::uint64_t digest_ = 1469598103934665603ull;
+  int hintEvery_ = 8;
 };
 
 // Takes "--autoplay [LEVELS]" out of the arguments: true and the count (0: no limit) when given,

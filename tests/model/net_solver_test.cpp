@@ -52,7 +52,9 @@ TEST(NetSolver, SolvesGeneratedBoardsOfEverySizeFromTheirShapesAlone) {
           for (int c = 0; c < kBoardColumns; ++c) b.cell(r, c).current = sol.mask[r][c];
         b.TraceOn();
         for (const BoardCell& cell : b.data.cells) {
-          if (cell.role == kRoleEnd) ASSERT_TRUE(cell.powered) << "pack " << pack << " system " << s << " level " << k;
+          if (cell.role == kRoleEnd) {
+            ASSERT_TRUE(cell.powered) << "pack " << pack << " system " << s << " level " << k;
+          }
         }
         worst = std::max(worst, sol.searched);
         ++boards;
