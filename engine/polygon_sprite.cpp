@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/poly_trace.h"
 #include "engine/renderer.h"
+#include "engine/sprite_frames_atlas.h"
 
 namespace engine {
 namespace {
@@ -25,16 +26,21 @@ std::map<std::string, Ref<PolygonInfo>>& cache() {
 }  // namespace
 
 Ref<PolygonInfo> PolygonInfo::forPicture(const std::string& file, float alphaThreshold, float tolerance) {
-  Texture* texture = Director::getInstance()->getTextureCache()->addImage(file);
+  // A picture in one of the build's atlases is traced from its own pixels and drawn from the
+  // atlas: its mesh's texture coordinates point into the frame's rectangle there.
+  SpriteFrame* frame = atlasFrameForPicture(file);
+  Texture* texture = frame ? frame->getTexture() : Director::getInstance()->getTextureCache()->addImage(file);
   if (!texture) return nullptr;
   char params[64];
   std::snprintf(params, sizeof params, "|%g|%g|%g", alphaThreshold, tolerance, texture->getContentScale());
-  const std::string key = texture->getPath() + params;
+  const std::string key = texture->getPath() + (frame ? "#" + frame->getName() : std::string()) + params;
   auto& c = cache();
   if (auto it = c.find(key); it != c.end() && it->second->texture_.get() == texture) return it->second;
 
   Image img;
-  if (!loadImageFile(texture->getPath(), img) || img.empty()) {
+  const bool read = frame ? (loadImageFile(fullPathForFilename(file), img) || atlasFramePixels(*frame, img))
+                          : loadImageFile(texture->getPath(), img);
+  if (!read || img.empty()) {
     FLUMO_LOGW("FLUMO: cannot read %s to trace it", file.c_str());
     return nullptr;
   }
@@ -43,13 +49,17 @@ Ref<PolygonInfo> PolygonInfo::forPicture(const std::string& file, float alphaThr
   info->texture_ = texture;
   const float scale = texture->getContentScale();
   info->size_ = Size(static_cast<float>(img.width) / scale, static_cast<float>(img.height) / scale);
+  // The picture's place in its texture, in pixels (all of it for a single picture).
+  const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+  const float left = frame ? frame->getRect().origin.x * scale : 0, top = frame ? frame->getRect().origin.y * scale : 0;
+  info->rect_ = Rect(left / scale, top / scale, info->size_.width, info->size_.height);
   const std::size_t n = mesh.positions.size() / 2;
   info->positions_.resize(n);
   info->uvs_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const float px = mesh.positions[2 * i], py = mesh.positions[2 * i + 1];
     info->positions_[i] = {px / scale, (static_cast<float>(img.height) - py) / scale};
-    info->uvs_[i] = {px / static_cast<float>(img.width), py / static_cast<float>(img.height)};
+    info->uvs_[i] = {(left + px) / texW, (top + py) / texH};
   }
   info->indices_.assign(mesh.indices.begin(), mesh.indices.end());
   c[key] = info;
@@ -87,7 +97,7 @@ void PolygonSprite::setPolygon(PolygonInfo* polygon) {
   polygon_ = polygon;
   flippedFor_ = nullptr;
   if (polygon_) {
-    initWithTexture(polygon_->getTexture(), Rect(Vec2(), polygon_->getSize()), false);
+    initWithTexture(polygon_->getTexture(), polygon_->getTextureRect(), false);
   } else {
     setContentSize(Size());
   }

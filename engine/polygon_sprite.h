@@ -21,6 +21,8 @@ class PolygonInfo : public RefCounted {
 
   Texture* getTexture() const { return texture_.get(); }
   Size getSize() const { return size_; }
+  // Where the picture lies in its texture, in points (an atlas frame's rectangle).
+  const Rect& getTextureRect() const { return rect_; }
   const std::vector<Vec2>& positions() const { return positions_; }
   const std::vector<Vec2>& uvs() const { return uvs_; }
   const std::vector<int>& indices() const { return indices_; }
@@ -31,6 +33,7 @@ class PolygonInfo : public RefCounted {
  private:
   Ref<Texture> texture_;
   Size size_;
+  Rect rect_;
   std::vector<Vec2> positions_, uvs_;
   std::vector<int> indices_;
 };

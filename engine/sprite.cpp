@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/sprite_frames_atlas.h"
 
 namespace engine {
 
@@ -66,6 +67,11 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
 }
 
 void Sprite::setTexture(const std::string& file) {
+  // Pictures packed into the build's atlases draw from there: one texture for many sprites.
+  if (SpriteFrame* frame = atlasFrameForPicture(file)) {
+    setSpriteFrame(frame);
+    return;
+  }
   Texture* t = Director::getInstance()->getTextureCache()->addImage(file);
   setTexture(t);
 }

@@ -1,0 +1,123 @@
+// Pictures drawn from the build's atlases: a sprite and a traced mesh of a picture the bucket's
+// atlas holds draw from the atlas page (one submission for both) and show the picture's own
+// pixels; a picture the atlas lacks is its own texture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/polygon_sprite.h"
+#include "engine/sprite_frames_atlas.h"
+#include "engine/test_harness.h"
+
+namespace engine {
+namespace {
+
+const Color4B kRed(230, 30, 30, 255), kBlue(30, 60, 230, 255), kGreen(30, 200, 60, 255);
+
+Image filled(int w, int h, Color4B c) {
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    img.rgba[i * 4 + 0] = c.r;
+    img.rgba[i * 4 + 1] = c.g;
+    img.rgba[i * 4 + 2] = c.b;
+    img.rgba[i * 4 + 3] = c.a;
+  }
+  return img;
+}
+
+void put(Image& page, const Image& picture, int x0, int y0) {
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      std::copy_n(&picture.rgba[(std::size_t(y) * picture.width + x) * 4], 4,
+                  &page.rgba[(std::size_t(y0 + y) * page.width + x0 + x) * 4]);
+}
+
+std::string frameEntry(const char* name, int x, int y, int w, int h) {
+  return std::string("<key>") + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + "," +
+         std::to_string(y) + "},{" + std::to_string(w) + "," + std::to_string(h) +
+         "}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{" +
+         std::to_string(w) + "," + std::to_string(h) + "}</string></dict>";
+}
+
+struct AtlasFolder {
+  std::string root;
+  AtlasFolder() {
+    char tmpl[] = "/tmp/flumo-atlas-XXXXXX";
+    root = std::string(::mkdtemp(tmpl)) + "/";
+    const std::string dir = root + "72/";
+    std::filesystem::create_directories(dir);
+    // A red square and a blue one with a transparent hole, as single files and
+    // packed into one page (green filler around them shows a wrong frame at once).
+    Image red = filled(40, 40, kRed), blue = filled(40, 40, kBlue);
+    for (int y = 10; y < 30; ++y)
+      for (int x = 10; x < 30; ++x) blue.rgba[(std::size_t(y) * 40 + x) * 4 + 3] = 0;
+    saveImagePng(red, dir + "atl_red.png");
+    saveImagePng(blue, dir + "atl_blue.png");
+    saveImagePng(filled(20, 20, kGreen), dir + "atl_single.png");
+    Image page = filled(128, 64, kGreen);
+    put(page, red, 4, 4);
+    put(page, blue, 60, 10);
+    saveImagePng(page, dir + "atlas-test-1.png");
+    std::ofstream(dir + "atlas-test-1.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+        << frameEntry("atl_red.png", 4, 4, 40, 40) << frameEntry("atl_blue.png", 60, 10, 40, 40)
+        << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key>"
+           "<string>{128,64}</string><key>textureFileName</key><string>atlas-test-1.png</string></dict></dict></plist>";
+    std::ofstream(dir + "atlases.txt") << "atlas-test-1.plist\n";
+  }
+  ~AtlasFolder() { std::filesystem::remove_all(root); }
+};
+
+TEST(PictureAtlases, SpritesAndMeshesDrawFromTheAtlasWithThePicturesOwnPixels) {
+  AtlasFolder folder;
+  HarnessOptions o;
+  o.assetsRoot = folder.root;
+  TestHarness h(o);
+  auto scene = Scene::create();
+  h.run(scene);
+
+  SpriteFrame* red = atlasFrameForPicture("atl_red.png");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->getRect(), Rect(2, 2, 20, 20));  // pixels over the content scale 2
+  EXPECT_FALSE(atlasFrameForPicture("atl_single.png"));
+  EXPECT_FALSE(atlasFrameForPicture("atl_missing.png"));
+
+  auto plain = Sprite::create("atl_red.png");
+  EXPECT_EQ(plain->getTexture(), red->getTexture());
+  EXPECT_EQ(plain->getContentSize(), Size(20, 20));
+  plain->setPosition(100, 100);
+  scene->addChild(plain);
+  auto mesh = PolygonSprite::create("atl_blue.png");
+  ASSERT_TRUE(mesh->getPolygon());
+  EXPECT_EQ(mesh->getPolygon()->getTexture(), red->getTexture());
+  EXPECT_LT(mesh->getPolygon()->coverage(), 0.9f);  // traced around the hole
+  mesh->setPosition(200, 100);
+  mesh->setScale(2);
+  scene->addChild(mesh);
+  h.renderFrame();
+  EXPECT_EQ(h.lastSubmissions(), 1);
+  // The picture's pixels, up to its edges; never the page's filler around it.
+  EXPECT_EQ(h.pixelAt(100, 100), kRed);
+  EXPECT_EQ(h.pixelAt(100 - 9.5f, 100 + 9.5f), kRed);
+  EXPECT_EQ(h.pixelAt(100 + 9.5f, 100 - 9.5f), kRed);
+  EXPECT_EQ(h.pixelAt(200 - 18, 100), kBlue);
+  EXPECT_EQ(h.pixelAt(200 + 18, 100 + 18), kBlue);
+  EXPECT_NE(h.pixelAt(200, 100), kBlue);  // the hole
+  for (float x = 60; x < 260; x += 1) {
+    EXPECT_NE(h.pixelAt(x, 100), kGreen) << x;
+    EXPECT_NE(h.pixelAt(x, 121), kGreen) << x;
+  }
+
+  // A picture the atlas does not hold keeps its own texture.
+  auto single = Sprite::create("atl_single.png");
+  EXPECT_NE(single->getTexture(), red->getTexture());
+  EXPECT_EQ(single->getContentSize(), Size(10, 10));
+}
+
+}  // namespace
+}  // namespace engine
