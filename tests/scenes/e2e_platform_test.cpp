@@ -130,6 +130,8 @@ TEST(EndToEnd, PlatformGameAfterAFinishedLevel) {
       "wait 44\nshot platform-over\ntap 180 200\nwait 3\nshot platform-map\nwait 0.1\nquit\n";
   const auto before = run(kTool + " prefs show " + dir.file("prefs.ext"));
   runGame(dir, script);
+  std::error_code kept;
+  fs::copy_file(dir.file("run.flumo"), FLUMO_BINARY_DIR "/e2e_platform.flumo", fs::copy_options::overwrite_existing, kept);
   for (const char* shot : {"platform-start.png", "platform-running.png", "platform-over.png", "platform-map.png"}) {
     EXPECT_TRUE(fs::exists(dir.file(shot))) << shot;
     std::error_code ec;
