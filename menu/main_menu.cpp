@@ -265,11 +265,14 @@ bool MainMenu::focusTargets(FocusList& list) {
     return true;
   }
   list.add(playItem());
+  list.add(dailyButton_);
   for (const Ref<GameButton>& item : menuItems) list.add(item.get());
   list.add(sfxSwitch);
   list.add(musicSwitch);
   if (exitLabel) list.add(exitLabel->getParent());
   list.add(btnPlayServices);
+  // And any other button on the menu, after these.
+  addTouchableButtons(list, this);
   return true;
 }
 

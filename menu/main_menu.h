@@ -55,8 +55,8 @@ class MainMenu : public engine::Scene {
   void menuSound(bool selected);
   void menuMusic(bool selected);
   void onKeyReleased(engine::KeyCode key, engine::Event* event);
-  // For the keyboard cursor: Play, the column, the switches, Exit and the services button, or
-  // the feedback dialog's stars, text box and send button while it is open.
+  // For the keyboard cursor: Play, the daily board, the column, the switches, Exit, the services
+  // button and any other button; the feedback dialog's stars, text box and send while it is open.
   bool focusTargets(engine::FocusList& list) override;
 
   // Feedback dialog.
