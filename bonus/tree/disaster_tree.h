@@ -63,6 +63,7 @@ class DisasterTree : public BonusScene {
   engine::Sprite* paddle() const { return paddle_; }
   engine::Sprite* treeStar() const { return treeStar_; }
   const std::vector<engine::Sprite*>& lamps() const { return lamps_; }
+  engine::ParticleSystemQuad* snow() const { return snow_; }
   engine::PhysicsWorld* world() const { return getPhysicsWorld(); }
   bool isFinished() const { return finished_; }
   // Once the finish tap is armed, Enter (or Space) on the keyboard presses "Tap to continue".

@@ -226,20 +226,50 @@ TEST_F(TreeScene, ThePaddleFollowsADragAndTheArrowKeys) {
   harness.advance(1);
   EXPECT_EQ(t->world()->getBody(paddle)->getPosition(), Vec2(250, 80));
 
-  // Arrow keys: held, the paddle slides; both held, it stays.
+  // Arrow keys: held, the paddle slides; both held, it stays. The ball is held up out of the way
+  // meanwhile, so that the game cannot end.
+  auto advanceBallHeld = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ballTo(Vec2(20, 600));
+      harness.advance(1);
+    }
+  };
   harness.director().queueKey(engine::KeyCode::LeftArrow, true);
-  harness.advanceSeconds(0.25);
+  advanceBallHeld(15);
   harness.director().queueKey(engine::KeyCode::LeftArrow, false);
-  harness.advance(1);
+  advanceBallHeld(1);
   EXPECT_NEAR(paddle->getPositionX(), 250 - 0.25f * DisasterTree::kPaddleKeySpeed, 8);
   const float x = paddle->getPositionX();
   harness.director().queueKey(engine::KeyCode::LeftArrow, true);
   harness.director().queueKey(engine::KeyCode::RightArrow, true);
-  harness.advanceSeconds(0.25);
+  advanceBallHeld(15);
   EXPECT_FLOAT_EQ(paddle->getPositionX(), x);
   harness.director().queueKey(engine::KeyCode::LeftArrow, false);
-  harness.advanceSeconds(2);
+  advanceBallHeld(120);
+  ASSERT_FALSE(t->isFinished());
   EXPECT_FLOAT_EQ(paddle->getPositionX(), 360 - half);
+}
+
+TEST_F(TreeScene, SnowMovesToTheTopAfterTwoSecondsAndBurstsComeFromSmallPools) {
+  DisasterTree* t = open();
+  engine::ParticleSystemQuad* snow = t->snow();
+  EXPECT_EQ(snow->getPosition(), Vec2(180, 320));
+  harness.advanceSeconds(2.05);
+  // Cleared, 50 flakes at once over the whole screen, then the emitter at the top edge.
+  EXPECT_EQ(snow->getPosition(), Vec2(180, 640));
+  EXPECT_EQ(snow->getDef().posVar, Vec2(180, 0));
+  EXPECT_FLOAT_EQ(snow->getDef().life, 10);
+  EXPECT_GE(snow->getParticleCount(), 50);
+  int low = 0;
+  for (int i = 0; i < snow->getParticleCount(); ++i) low += snow->getParticleWorldPosition(i).y < 320;
+  EXPECT_GT(low, 10);
+
+  // However many bursts, never more than 7 clash and 5 lamp-lit emitters.
+  for (int i = 0; i < 20; ++i) t->createClashEffect(Vec2(10.f * float(i), 300));
+  for (int i = 0; i < 20; ++i) t->createConvertEffect(Vec2(10.f * float(i), 200));
+  int emitters = 0;
+  for (engine::Node* n : t->getChildren()) emitters += dynamic_cast<engine::ParticleSystemQuad*>(n) != nullptr;
+  EXPECT_EQ(emitters, 1 + 7 + 5);
 }
 
 TEST_F(TreeScene, AFinishedLevelSlidesTheTreeInFromTheTop) {
