@@ -188,6 +188,73 @@ TEST_F(PlatformScene, CutAtNineSecondsBringsTheStarDownToWhatWasSeen) {
     }
   }
   EXPECT_LT(s->getWorldSize().height, 1.5f * 62 * cell);
+  // What stands above the new top stops where it is.
+  int frozen = 0;
+  for (engine::Node* child : s->getWorldLayer()->getChildren()) {
+    if (child->getPositionY() <= s->getWorldSize().height) continue;
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0) << "tag " << child->getTag();
+    ++frozen;
+  }
+  EXPECT_GT(frozen, 10) << "fan blades and cockroaches of the upper bands";
+}
+
+TEST_F(PlatformScene, TheOpeningTimeline) {
+  DisasterPlatform* s = open();
+  s->getEnemies().clear();
+  const float h = harness.visibleSize().height;
+  engine::Node* bar = s->getInterfaceLayer()->getChildByTag(DisasterPlatform::kHudTag);
+  ASSERT_NE(bar, nullptr);
+  harness.advanceSeconds(2.9);
+  EXPECT_FLOAT_EQ(bar->getPositionY(), h) << "the top bar waits above the view";
+  EXPECT_EQ(s->getCountdownLabel()->getString(), "45");
+  harness.advanceSeconds(0.7);
+  EXPECT_FLOAT_EQ(bar->getPositionY(), h - bar->getContentSize().height);
+  harness.advanceSeconds(0.5);  // 4.1 s: the first tick
+  EXPECT_EQ(s->getCountdownLabel()->getString(), "44");
+  std::vector<engine::Node*> hints;
+  for (engine::Node* child : s->getInterfaceLayer()->getChildren()) {
+    if (child != bar) hints.push_back(child);
+  }
+  ASSERT_EQ(hints.size(), 3u);
+  harness.advanceSeconds(0.8);  // 4.9 s
+  for (engine::Node* hint : hints) EXPECT_EQ(hint->getOpacity(), 255);
+  harness.advanceSeconds(3.3);  // 8.2 s
+  for (engine::Node* hint : hints) EXPECT_EQ(hint->getOpacity(), 100);
+}
+
+TEST_F(PlatformScene, SteamPuffsAtAVentInViewAndNeverHurts) {
+  // A tower with a vent low enough to be in the first view (the tower is the first draw of a seed).
+  unsigned seed = 1;
+  for (;; ++seed) {
+    ASSERT_LT(seed, 100u);
+    std::srand(seed);
+    const TowerPlan plan = generateTower(36, 36);
+    if (!plan.vents.empty() && plan.vents.front().y < 500) break;
+  }
+  DisasterPlatform* s = open(seed);
+  s->getEnemies().clear();
+  ASSERT_FALSE(s->getVentPositions().empty());
+  engine::ParticleSystemQuad* steam = s->getSteam();
+  harness.advanceSeconds(1.9);
+  EXPECT_FALSE(steam->isActive());
+  harness.advanceSeconds(0.2);
+  ASSERT_TRUE(steam->isActive());
+  EXPECT_EQ(playsOf("sound.ogg/explosion.ogg"), 1);
+  const engine::Vec2 at = steam->getPosition();
+  EXPECT_NE(std::find(s->getVentPositions().begin(), s->getVentPositions().end(), at), s->getVentPositions().end());
+  const float bottom = s->getWorldCamera()->getPositionY();
+  bool anyInView = false;
+  for (engine::Vec2 v : s->getVentPositions()) anyInView |= v.y >= bottom && v.y <= bottom + harness.visibleSize().height;
+  ASSERT_TRUE(anyInView) << "this tower has a vent in the first view";
+  EXPECT_GE(at.y, bottom);
+  EXPECT_LE(at.y, bottom + harness.visibleSize().height);
+  // Standing in it for the whole puff costs nothing.
+  player().setPosition(at + engine::Vec2(0, player().box.size.height / 2));
+  harness.advanceSeconds(5.8);
+  EXPECT_TRUE(steam->isActive());
+  EXPECT_EQ(player().health, kStartHealth);
+  harness.advanceSeconds(0.3);
+  EXPECT_FALSE(steam->isActive()) << "a puff lasts 6 s";
 }
 
 TEST_F(PlatformScene, AWinPaysOneCoinAndClearsThePendingGame) {
