@@ -12,8 +12,12 @@ page's origin: a later session on the same profile needs the same port, which re
   {"wait": SECONDS}                   of game time (60 updates a second), however slow the frames
   {"tap": [X, Y]}                     a tap in points of the visible area (origin bottom-left)
   {"key": "Escape"}
+  {"type": TEXT}                      typed as a keyboard would (into what has the focus)
+  {"back": true}                      the browser's back button
   {"shot": NAME}                      OUT_DIR/NAME.png of the page
   {"export": FILE}                    OUT_DIR/FILE from the data folder as stored in IndexedDB
+  {"import": FILE, "from": PATH}      PATH into the stored data folder as FILE (the game reads it
+                                      after a reload)
   {"storage_idle": true}              wait until the data folder is written to IndexedDB
   {"frame_times": SECONDS}            measure animation frames for that long
 Writes OUT_DIR/console.json (every console line and page error) and OUT_DIR/report.json (the
@@ -34,10 +38,24 @@ import time
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    """The site, and a feedback endpoint that keeps what is posted to "/feedback/index.php"."""
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    posts = []
 
     def log_message(self, *args):
         pass
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", 0))
+        body = self.rfile.read(length).decode("utf-8", "replace")
+        if self.path != "/feedback/index.php":
+            self.send_error(404)
+            return
+        Quiet.posts.append({"type": self.headers.get("Content-Type", ""), "body": body})
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.end_headers()
+        self.wfile.write(b"OK")
 
 
 def serve(site, port):
@@ -228,7 +246,29 @@ class Page:
             raise RuntimeError("no %s in the browser's storage" % name)
         return base64.b64decode(data)
 
+    def busy_seconds(self):
+        metrics = self.call("Performance.getMetrics")["metrics"]
+        return next((m["value"] for m in metrics if m["name"] == "TaskDuration"), 0.0)
+
+    def import_file(self, name, data):
+        script = """new Promise(function (resolve, reject) {
+          const open = indexedDB.open('/data');
+          open.onerror = function () { reject(open.error); };
+          open.onsuccess = function () {
+            const bytes = Uint8Array.from(atob('%s'), function (c) { return c.charCodeAt(0); });
+            const tx = open.result.transaction('FILE_DATA', 'readwrite');
+            tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: bytes }, '/data/%s');
+            tx.oncomplete = function () { resolve(true); };
+            tx.onerror = function () { reject(tx.error); };
+          };
+        })""" % (base64.b64encode(data).decode(), name)
+        self.eval(script, await_promise=True)
+
     def frame_times(self, seconds):
+        """Gaps between animation frames, and the page's main-thread work per frame (the game's
+        update and draw, WebGL calls included; the GPU process's rasterising is not)."""
+        self.call("Performance.enable")
+        busy = self.busy_seconds()
         script = """new Promise(function (resolve) {
           const times = [];
           const end = performance.now() + %f;
@@ -236,9 +276,11 @@ class Page:
           requestAnimationFrame(step);
         })""" % (seconds * 1000)
         t = self.eval(script, await_promise=True)
+        busy = self.busy_seconds() - busy
         gaps = sorted(b - a for a, b in zip(t, t[1:]))
         return {"frames": len(gaps), "median_ms": gaps[len(gaps) // 2] if gaps else 0,
-                "p90_ms": gaps[int(len(gaps) * 0.9)] if gaps else 0}
+                "p90_ms": gaps[int(len(gaps) * 0.9)] if gaps else 0,
+                "main_thread_ms_per_frame": round(busy * 1000 / max(1, len(gaps)), 2)}
 
 
 def main():
@@ -271,11 +313,18 @@ def main():
                 page.tap(*step["tap"])
             elif "key" in step:
                 page.key(step["key"])
+            elif "type" in step:
+                page.call("Input.insertText", {"text": step["type"]})
+            elif "back" in step:
+                page.eval("history.back()")
             elif "shot" in step:
                 page.shot(os.path.join(out, step["shot"] + ".png"))
             elif "export" in step:
                 with open(os.path.join(out, step["export"]), "wb") as f:
                     f.write(page.export(step["export"]))
+            elif "import" in step:
+                with open(step["from"], "rb") as f:
+                    page.import_file(step["import"], f.read())
             elif "storage_idle" in step:
                 page.wait_for("Module.flumoPage.storageIdle()", 30, "the storage to be written")
             elif "frame_times" in step:
@@ -289,6 +338,7 @@ def main():
             page.drain()
             json.dump(page.console, open(os.path.join(out, "console.json"), "w"), indent=1)
         report["closed_cleanly"] = browser.close()
+        report["feedback_posts"] = Quiet.posts
         server.shutdown()
         json.dump(report, open(os.path.join(out, "report.json"), "w"), indent=1)
     if status:

@@ -1,4 +1,4 @@
-// The browser build (scripts/web.sh) played in headless Chromium as a player would: the menu,
+// The browser build (scripts/web.sh) played in headless Chromium as a player would. First: the menu,
 // Play, the house map, a tap into the first level, the level solved with the taps flumo-tool
 // gives, Next back onto the map, then a reload: the progress read back from the browser's
 // storage must be there. The menu's picture must match the native headless frame of the same
@@ -52,13 +52,13 @@ std::string readText(const std::string& path) {
 
 // The run's folder stays in the build folder for a look: plans, pictures, console, reports.
 struct RunDir {
-  RunDir() {
+  explicit RunDir(const std::string& name) : path(FLUMO_BINARY_DIR "/browser-" + name) {
     std::error_code ec;
     fs::remove_all(path, ec);
     fs::create_directories(path, ec);
   }
   std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path = FLUMO_BINARY_DIR "/browser-run";
+  std::string path;
 };
 
 struct Tap {
@@ -167,11 +167,26 @@ std::vector<std::string> consoleErrors(const std::string& consoleJson) {
   return errors;
 }
 
+// The steps from the house map into the first level (its lesson closed) and through its solution.
+std::vector<std::string> solvingSteps(const RunDir& dir, const std::string& packFile) {
+  run(kTool + " board --pack-file " + dir.file(packFile) + " --system 0 --level 0 --out " + dir.file("b.bin"));
+  const std::vector<Tap> taps = parseSolution(run(kTool + " solve " + dir.file("b.bin")));
+  EXPECT_FALSE(taps.empty());
+  const GameLayout layout = GameLayout::make(360, 640, 0, 0);
+  std::vector<std::string> steps = {tapStep(180, 320), "{\"wait\": 4}", tapStep(180, 214), "{\"wait\": 1}"};
+  for (const Tap& t : taps)
+    for (int i = 0; i < t.times; ++i) {
+      steps.push_back(tapStep(layout.cellCentreX(t.column), layout.cellCentreY(t.row)));
+      steps.push_back("{\"wait\": 0.4}");
+    }
+  return steps;
+}
+
 TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
   if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
   ASSERT_TRUE(fs::exists(kTool));
-  RunDir dir;
+  RunDir dir("first-level");
   const engine::Vec2 play = playButtonPoint();
 
   // First session: the menu (pictured), Play, the map; the house the map made is in storage.
@@ -181,20 +196,11 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
                                        "{\"export\": \"lp0.lev\"}"},
                           &status);
   ASSERT_EQ(status, 0) << out;
-  run(kTool + " board --pack-file " + dir.file("map/lp0.lev") + " --system 0 --level 0 --out " + dir.file("b.bin"));
-  const std::vector<Tap> taps = parseSolution(run(kTool + " solve " + dir.file("b.bin")));
-  ASSERT_FALSE(taps.empty());
 
   // Second session on the same storage: back to the map, the level opened (its lesson closed
   // with OK), solved, Next onto the map; then a reload, and the progress read from storage.
-  const GameLayout layout = GameLayout::make(360, 640, 0, 0);
-  std::vector<std::string> steps = {"{\"open\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}",
-                                    tapStep(180, 320), "{\"wait\": 4}", tapStep(180, 214), "{\"wait\": 1}"};
-  for (const Tap& t : taps)
-    for (int i = 0; i < t.times; ++i) {
-      steps.push_back(tapStep(layout.cellCentreX(t.column), layout.cellCentreY(t.row)));
-      steps.push_back("{\"wait\": 0.4}");
-    }
+  std::vector<std::string> steps = {"{\"open\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}"};
+  for (const std::string& s : solvingSteps(dir, "map/lp0.lev")) steps.push_back(s);
   for (const char* s : {"{\"wait\": 4}", "{\"shot\": \"solved\"}", "{\"tap\": [180, 320]}", "{\"wait\": 5}",
                         "{\"shot\": \"map-after\"}", "{\"storage_idle\": true}", "{\"reload\": true}",
                         "{\"wait\": 2}", "{\"export\": \"prefs.ext\"}", "{\"frame_times\": 3}"})
@@ -226,6 +232,56 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   const double difference = blockDifference(browserShot, nativeShot);
   std::printf("menu in the browser beside the native frame: mean block difference %.2f of 255\n", difference);
   EXPECT_LT(difference, 12.0);
+}
+
+}  // namespace
+
+namespace {
+
+bool shows(const std::string& consoleJson, const std::string& screen) {
+  return consoleJson.find("\\\"name\\\":\\\"" + screen + "\\\"") != std::string::npos;
+}
+
+// The bonus games in the browser: the water main from the menu's Play while it is pending, and
+// the tree (Chipmunk2D's physics) after the first level; each must appear and draw.
+TEST(Browser, BonusGamesOpenAndDraw) {
+  if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
+  if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
+  RunDir dir("bonus");
+  const engine::Vec2 play = playButtonPoint();
+  for (const char* pending : {"1", "3"}) {
+    const std::string file = dir.file(std::string("prefs-") + pending + ".ext");
+    run(kTool + " prefs new --out " + file + " && " + kTool + " prefs set " + file + " pendingBonus=" + pending);
+  }
+  int status = -1;
+  std::string out = drive(dir, "water",
+                          {"{\"open\": true}", "{\"storage_idle\": true}",
+                           "{\"import\": \"prefs.ext\", \"from\": \"" + dir.file("prefs-1.ext") + "\"}",
+                           "{\"reload\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 4}",
+                           "{\"shot\": \"watermain\"}", "{\"key\": \"Escape\"}", "{\"wait\": 2}",
+                           "{\"storage_idle\": true}",
+                           "{\"import\": \"prefs.ext\", \"from\": \"" + dir.file("prefs-3.ext") + "\"}",
+                           "{\"reload\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}",
+                           "{\"storage_idle\": true}", "{\"export\": \"lp0.lev\"}"},
+                          &status);
+  ASSERT_EQ(status, 0) << out;
+  std::vector<std::string> steps = {"{\"open\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}"};
+  for (const std::string& s : solvingSteps(dir, "water/lp0.lev")) steps.push_back(s);
+  for (const char* s : {"{\"wait\": 4}", "{\"tap\": [180, 320]}", "{\"wait\": 6}", "{\"shot\": \"tree\"}"})
+    steps.push_back(s);
+  out = drive(dir, "tree", steps, &status, jsonField(readText(dir.file("water/report.json")), "port"));
+  ASSERT_EQ(status, 0) << out;
+
+  const std::string water = readText(dir.file("water/console.json")), tree = readText(dir.file("tree/console.json"));
+  EXPECT_TRUE(shows(water, "DisasterWater")) << water;
+  EXPECT_TRUE(shows(tree, "DisasterTree")) << tree;
+  for (const std::string* console : {&water, &tree})
+    EXPECT_TRUE(consoleErrors(*console).empty()) << consoleErrors(*console).front();
+  for (const char* shot : {"water/watermain.png", "tree/tree.png"}) {
+    engine::Image image;
+    ASSERT_TRUE(engine::loadImageFile(dir.file(shot), image)) << shot;
+    EXPECT_GT(spread(image), 10.0) << shot << " is blank";
+  }
 }
 
 }  // namespace
