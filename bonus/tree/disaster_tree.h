@@ -64,6 +64,8 @@ class DisasterTree : public BonusScene {
   engine::Sprite* treeStar() const { return treeStar_; }
   const std::vector<engine::Sprite*>& lamps() const { return lamps_; }
   engine::ParticleSystemQuad* snow() const { return snow_; }
+  // The sky with its stars, the roof and the wall.
+  engine::Node* sky() const { return sky_; }
   engine::PhysicsWorld* world() const { return getPhysicsWorld(); }
   bool isFinished() const { return finished_; }
   // Once the finish tap is armed, Enter (or Space) on the keyboard presses "Tap to continue".

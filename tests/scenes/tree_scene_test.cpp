@@ -283,4 +283,40 @@ TEST_F(TreeScene, AFinishedLevelSlidesTheTreeInFromTheTop) {
   EXPECT_EQ(dynamic_cast<engine::TransitionSlideInT*>(sceneAfterLevel(0).get()), nullptr);
 }
 
+// The roof runs edge to edge on every screen, on 4:3 tablets (where the cell is smaller than a
+// roof piece) too, and each lamp's picture is as wide as the circle the ball meets.
+class TreeScreens : public scenetest::SceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  TreeScreens() : SceneTest(GetParam().first, GetParam().second) {}
+};
+
+TEST_P(TreeScreens, TheRoofHasNoGapAndLampsAreTheSizeOfTheirBodies) {
+  std::srand(5);
+  engine::Ref<DisasterTree> t = DisasterTree::createScene();
+  harness.run(t);
+  const float w = t->visibleSize.width, roofY = t->visibleSize.height / 4;
+  std::vector<std::pair<float, float>> spans;
+  for (engine::Node* n : t->sky()->getChildren()) {
+    if (n->getPositionY() != roofY) continue;  // the wall rows hang below the roof line
+    const engine::Rect box = n->getBoundingBox();
+    spans.push_back({box.getMinX(), box.getMaxX()});
+  }
+  ASSERT_GE(spans.size(), 3u);
+  std::sort(spans.begin(), spans.end());
+  EXPECT_LE(spans.front().first, 0.01f);
+  float reach = spans.front().second;
+  for (const auto& [from, to] : spans) {
+    EXPECT_LE(from, reach + 0.01f) << "gap at " << reach;
+    reach = std::max(reach, to);
+  }
+  EXPECT_GE(reach, w - 0.01f);
+  for (auto* lamp : t->lamps()) EXPECT_NEAR(lamp->getBoundingBox().size.width, 24, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TreeScreens,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}, std::pair{768, 1024}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 }  // namespace
