@@ -112,14 +112,18 @@ TEST(RecordReplay, AWindowedSessionReplayedHeadlessEndsWithTheSameFiles) {
   const pid_t game = spawn({kFlumo, "--frame", "360x640", "--data-dir", played.path, "--clock", clock, "--record", record},
                            {"-SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "DISPLAY=" + x.display});
   // The player: Play by keys, the house by Enter, the lesson's OK, a few turns and an undo by the
-  // cursor, a click on the board, then back to the menu and out of the game.
+  // cursor, a click on the board, then back to the menu and out of the game. What exactly the
+  // game made of each key at its moment does not matter: the replay must make the same of it.
   const std::string xdo = "DISPLAY=" + x.display + " xdotool";
   const std::string session =
       "W=$(" + xdo + " search --sync --name Flumo | head -1) && " + xdo + " mousemove --window $W 180 320 && " + xdo +
       " windowfocus --sync $W; sleep 2; " + xdo + " key Return; sleep 0.3; " + xdo + " key Return; sleep 3; " + xdo +
       " key Return; sleep 4; " + xdo + " key Return; sleep 1.5; " + xdo + " key Right Return Up Return Return u; sleep 0.5; " +
-      xdo + " click 1; sleep 1; " + xdo + " key Escape; sleep 2; " + xdo + " key Escape";
-  EXPECT_EQ(std::system(("timeout 60 sh -c '" + session + "' >/dev/null 2>&1").c_str()), 0);
+      xdo + " click 1; sleep 1; " + xdo + " key Escape; sleep 2; " + xdo + " key Escape; sleep 2; " + xdo +
+      " key Escape; sleep 2; " + xdo + " key Escape";
+  // Back four times: on a slow machine a key may find the lesson still open or the map not left
+  // yet; once the menu has it, the game ends (later keys find no window).
+  std::system(("timeout 60 sh -c '" + session + "' >/dev/null 2>&1").c_str());
   ASSERT_EQ(waitFor(game, 30), 0) << "the windowed game did not end by the keys";
 
   const std::string script = bytesOf(record);
