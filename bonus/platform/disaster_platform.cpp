@@ -137,7 +137,8 @@ void DisasterPlatform::addTopBar() {
   bar->runAction(Sequence::create(DelayTime::create(3), MoveTo::create(0.5f, Vec2(0, h - hb))));
   hudBar = interfaceLayer->addChild(bar, 0, kHudTag);
   countdown = kCountdownSeconds;
-  countdownLabel = addCountdownLabel(hudBar, Vec2(w - float(cellSize), float(int(hb / 2) + cellSize / 8)));
+  // An eighth of a cell in whole points lifts the digits a little above the bar's middle.
+  countdownLabel = addCountdownLabel(hudBar, Vec2(w - float(cellSize), hb / 2 + float(cellSize / 8)));
   countdownLabel->setString(std::to_string(countdown));
   countdownLabel->setColor(kLedWhite);
   for (int k = 1; k <= 6; ++k) {
