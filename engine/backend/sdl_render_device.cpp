@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/file_io.h"
+#include "engine/backend/soft_raster.h"
 #include "engine/log.h"
 #include "engine/picture_header.h"
 
@@ -61,6 +62,16 @@ void* SdlRenderDevice::createTexture(const Image& image) {
   }
   SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (surface_) {
+    PixelCopy& copy = pixelCopies_[t];
+    copy.width = image.width;
+    copy.height = image.height;
+    copy.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < copy.pixels.size(); ++i) {
+      const std::uint8_t* p = &image.rgba[i * 4];
+      copy.pixels[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+  }
   return t;
 }
 
@@ -71,7 +82,10 @@ void* SdlRenderDevice::createRenderTarget(int width, int height) {
 }
 
 void SdlRenderDevice::destroyTexture(void* native) {
-  if (native) SDL_DestroyTexture(static_cast<SDL_Texture*>(native));
+  if (!native) return;
+  pixelCopies_.erase(native);
+  if (target_ == native) target_ = nullptr;
+  SDL_DestroyTexture(static_cast<SDL_Texture*>(native));
 }
 
 bool SdlRenderDevice::useFrameTexture() {
@@ -83,6 +97,7 @@ bool SdlRenderDevice::useFrameTexture() {
 }
 
 void SdlRenderDevice::setRenderTarget(void* target) {
+  target_ = target;
   SDL_SetRenderTarget(renderer_, target ? static_cast<SDL_Texture*>(target) : frame_);
 }
 
@@ -130,6 +145,21 @@ bool solidRectangle(const Vertex* v, const int* idx, SDL_FRect* out, Color4B* co
 
 void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
+  if (surface_ && !target_) {
+    const auto copy = texture ? pixelCopies_.find(texture) : pixelCopies_.end();
+    if (!texture || copy != pixelCopies_.end()) {
+      // Our own rasteriser, straight into the frame; SDL's queued clears and fills go first.
+      SDL_RenderFlush(renderer_);
+      RasterImage frame{static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+      RasterImage picture;
+      if (texture) {
+        picture = RasterImage{const_cast<std::uint32_t*>(copy->second.pixels.data()), copy->second.width,
+                              copy->second.height, copy->second.width};
+      }
+      rasterTriangles(frame, texture ? &picture : nullptr, blend, vertices, indices, indexCount);
+      return;
+    }
+  }
   if (!texture && blend == BlendMode::Opaque) {
     // Opaque flat rectangles (backgrounds, bands, straight lines) as fills: in software a fill
     // costs a tenth of the same two triangles. Other triangles keep their place in between.

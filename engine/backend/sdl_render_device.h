@@ -1,10 +1,13 @@
 // The render device over an SDL2 renderer: a window's renderer, a GL renderer of a hidden
 // window on SDL's offscreen driver (EGL), or a software renderer drawing into an offscreen
-// surface. Triangles go through SDL_RenderGeometry; only the window's present copies.
+// surface. Triangles go through SDL_RenderGeometry, except that into its own surface the
+// software device rasterises them itself (soft_raster.h); only the window's present copies.
 #pragma once
 #include <SDL.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/render_device.h"
 
@@ -50,6 +53,14 @@ class SdlRenderDevice : public RenderDevice {
   bool shows_;
   bool software_;
   SDL_Texture* frame_ = nullptr;
+  // Drawing into our own surface, textured triangles are rasterised here (soft_raster.h) from
+  // a copy of each texture's pixels; render targets stay SDL's.
+  struct PixelCopy {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+  };
+  std::unordered_map<void*, PixelCopy> pixelCopies_;
+  void* target_ = nullptr;
   SDL_Rect shown_{0, 0, 0, 0};
   SDL_Point output_{0, 0};
 };

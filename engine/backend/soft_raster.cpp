@@ -1,0 +1,245 @@
+// The CPU triangle rasteriser: edge functions in 1/16 pixel, spans solved per row (no
+// per-pixel inside test), attributes as planes over the triangle, one loop per kind of draw.
+#include "engine/backend/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+constexpr int kSubBits = 4;
+constexpr int kOne = 1 << kSubBits;
+
+// v / 255 rounded down, exact for every product of two bytes.
+inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + ((v + 1) >> 8)) >> 8; }
+
+// A linear function of the pixel position: value at (x, y) = at + dx * x + dy * y.
+struct Plane {
+  float at = 0, dx = 0, dy = 0;
+};
+
+Plane planeOf(float a0, float a1, float a2, float x0, float y0, float x1, float y1, float x2, float y2, float inv) {
+  Plane p;
+  p.dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) * inv;
+  p.dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) * inv;
+  p.at = a0 - p.dx * x0 - p.dy * y0;
+  return p;
+}
+
+[[gnu::always_inline]] inline std::uint32_t fetch(const RasterImage& t, int x, int y) {
+  x = std::min(std::max(x, 0), t.width - 1);
+  y = std::min(std::max(y, 0), t.height - 1);
+  return t.pixels[static_cast<std::size_t>(y) * t.pitch + x];
+}
+
+// Texture positions in 16.16 fixed point texel units.
+constexpr int kFix = 16;
+
+// Bilinear between the four texels around (u, v) (texel centres at .5).
+[[gnu::always_inline]] inline std::uint32_t sampleLinear(const RasterImage& t, std::int32_t u, std::int32_t v) {
+  u -= 1 << (kFix - 1);
+  v -= 1 << (kFix - 1);
+  const int x = u >> kFix, y = v >> kFix;
+  const std::uint32_t wx = static_cast<std::uint32_t>(u >> (kFix - 8)) & 0xff, wy = static_cast<std::uint32_t>(v >> (kFix - 8)) & 0xff;
+  const std::uint32_t a = fetch(t, x, y), b = fetch(t, x + 1, y), c = fetch(t, x, y + 1), d = fetch(t, x + 1, y + 1);
+  // Two channels at a time: 0x00RR00BB and (0xAA00GG00 >> 8).
+  auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+    const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - w) + (q & 0x00ff00ffu) * w) >> 8;
+    const std::uint32_t ag = ((p >> 8 & 0x00ff00ffu) * (256 - w) + (q >> 8 & 0x00ff00ffu) * w) >> 8;
+    return (rb & 0x00ff00ffu) | (ag & 0x00ff00ffu) << 8;
+  };
+  return mix(mix(a, b, wx), mix(c, d, wx), wy);
+}
+
+[[gnu::always_inline]] inline std::uint32_t sampleNearest(const RasterImage& t, std::int32_t u, std::int32_t v) {
+  return fetch(t, u >> kFix, v >> kFix);
+}
+
+// SDL's blitter arithmetic: modulate, then blend (premultiplying by the source alpha).
+template <BlendMode Mode>
+[[gnu::always_inline]] inline std::uint32_t blendOnto(std::uint32_t dst, std::uint32_t sr, std::uint32_t sg, std::uint32_t sb,
+                               std::uint32_t sa) {
+  if constexpr (Mode == BlendMode::Opaque) {
+    return sa << 24 | sr << 16 | sg << 8 | sb;
+  } else {
+    // An opaque texel covers what is under it (the arithmetic below gives the same).
+    if (Mode == BlendMode::Normal && sa == 255) return 0xff000000u | sr << 16 | sg << 8 | sb;
+    std::uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
+    sr = div255(sr * sa);
+    sg = div255(sg * sa);
+    sb = div255(sb * sa);
+    if constexpr (Mode == BlendMode::Additive) {
+      dr = std::min(255u, sr + dr);
+      dg = std::min(255u, sg + dg);
+      db = std::min(255u, sb + db);
+    } else {
+      const std::uint32_t keep = 255 - sa;
+      dr = sr + div255(keep * dr);
+      dg = sg + div255(keep * dg);
+      db = sb + div255(keep * db);
+      da = sa + div255(keep * da);
+    }
+    return da << 24 | dr << 16 | dg << 8 | db;
+  }
+}
+
+struct Setup {
+  int x0, x1, y0, y1;  // pixel box, inclusive
+  // Edge functions at the centre of pixel (x0, y), their steps per pixel in x and per row.
+  std::int64_t w[3], stepX[3], stepY[3];
+  Plane u, v, r, g, b, a;
+  bool uniformColour;
+  Color4B colour;
+};
+
+template <BlendMode Mode, bool Textured, bool Linear, bool Modulate>
+void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s) {
+  std::int64_t row[3] = {s.w[0], s.w[1], s.w[2]};
+  for (int y = s.y0; y <= s.y1; ++y, row[0] += s.stepY[0], row[1] += s.stepY[1], row[2] += s.stepY[2]) {
+    // The x range where all three edge functions are >= 0 on this row.
+    int from = s.x0, to = s.x1;
+    for (int e = 0; e < 3 && from <= to; ++e) {
+      const std::int64_t w = row[e], step = s.stepX[e];
+      if (step > 0) {
+        if (w < 0) from = std::max<std::int64_t>(from, s.x0 + (-w + step - 1) / step);
+      } else if (step < 0) {
+        if (w < 0) {
+          to = s.x0 - 1;
+        } else {
+          to = std::min<std::int64_t>(to, s.x0 + w / -step);
+        }
+      } else if (w < 0) {
+        to = s.x0 - 1;
+      }
+    }
+    if (from > to) continue;
+    std::uint32_t* out = target.pixels + static_cast<std::size_t>(y) * target.pitch;
+    const float cy = y + 0.5f, cx = from + 0.5f;
+    float r = 0, g = 0, b = 0, a = 0;
+    std::int32_t u = 0, v = 0, du = 0, dv = 0;
+    if constexpr (Textured) {
+      constexpr float kScale = 1 << kFix;
+      u = static_cast<std::int32_t>(std::lround((s.u.at + s.u.dx * cx + s.u.dy * cy) * kScale));
+      v = static_cast<std::int32_t>(std::lround((s.v.at + s.v.dx * cx + s.v.dy * cy) * kScale));
+      du = static_cast<std::int32_t>(std::lround(s.u.dx * kScale));
+      dv = static_cast<std::int32_t>(std::lround(s.v.dx * kScale));
+    }
+    if (!s.uniformColour) {
+      r = s.r.at + s.r.dx * cx + s.r.dy * cy;
+      g = s.g.at + s.g.dx * cx + s.g.dy * cy;
+      b = s.b.at + s.b.dx * cx + s.b.dy * cy;
+      a = s.a.at + s.a.dx * cx + s.a.dy * cy;
+    }
+    for (int x = from; x <= to; ++x) {
+      std::uint32_t mr = s.colour.r, mg = s.colour.g, mb = s.colour.b, ma = s.colour.a;
+      if (!s.uniformColour) {
+        mr = static_cast<std::uint32_t>(std::clamp(r, 0.f, 255.f) + 0.5f);
+        mg = static_cast<std::uint32_t>(std::clamp(g, 0.f, 255.f) + 0.5f);
+        mb = static_cast<std::uint32_t>(std::clamp(b, 0.f, 255.f) + 0.5f);
+        ma = static_cast<std::uint32_t>(std::clamp(a, 0.f, 255.f) + 0.5f);
+        r += s.r.dx;
+        g += s.g.dx;
+        b += s.b.dx;
+        a += s.a.dx;
+      }
+      std::uint32_t sr = mr, sg = mg, sb = mb, sa = ma;
+      if constexpr (Textured) {
+        const std::uint32_t t = Linear ? sampleLinear(*tex, u, v) : sampleNearest(*tex, u, v);
+        u += du;
+        v += dv;
+        sr = t >> 16 & 0xff;
+        sg = t >> 8 & 0xff;
+        sb = t & 0xff;
+        sa = t >> 24;
+        if constexpr (Modulate) {
+          sr = div255(sr * mr);
+          sg = div255(sg * mg);
+          sb = div255(sb * mb);
+          sa = div255(sa * ma);
+        }
+      }
+      if constexpr (Mode != BlendMode::Opaque) {
+        if (sa == 0) continue;
+      }
+      out[x] = blendOnto<Mode>(out[x], sr, sg, sb, sa);
+    }
+  }
+}
+
+template <BlendMode Mode>
+void dispatch(const RasterImage& target, const RasterImage* tex, const Setup& s, bool linear) {
+  const bool modulate = !s.uniformColour || !(s.colour == Color4B::WHITE);
+  if (!tex) return fillSpans<Mode, false, false, true>(target, tex, s);
+  if (linear) {
+    return modulate ? fillSpans<Mode, true, true, true>(target, tex, s) : fillSpans<Mode, true, true, false>(target, tex, s);
+  }
+  return modulate ? fillSpans<Mode, true, false, true>(target, tex, s) : fillSpans<Mode, true, false, false>(target, tex, s);
+}
+
+void triangle(const RasterImage& target, const RasterImage* tex, BlendMode blend, const Vertex* p0, const Vertex* p1,
+              const Vertex* p2) {
+  auto fixed = [](float f) { return static_cast<std::int64_t>(std::lround(f * kOne)); };
+  std::int64_t X[3] = {fixed(p0->x), fixed(p1->x), fixed(p2->x)}, Y[3] = {fixed(p0->y), fixed(p1->y), fixed(p2->y)};
+  std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  const Vertex* v[3] = {p0, p1, p2};
+  if (area < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(v[1], v[2]);
+    area = -area;
+  }
+  Setup s;
+  s.x0 = static_cast<int>(std::max<std::int64_t>(0, std::min({X[0], X[1], X[2]}) >> kSubBits));
+  s.y0 = static_cast<int>(std::max<std::int64_t>(0, std::min({Y[0], Y[1], Y[2]}) >> kSubBits));
+  s.x1 = static_cast<int>(std::min<std::int64_t>(target.width - 1, (std::max({X[0], X[1], X[2]}) + kOne - 1) >> kSubBits));
+  s.y1 = static_cast<int>(std::min<std::int64_t>(target.height - 1, (std::max({Y[0], Y[1], Y[2]}) + kOne - 1) >> kSubBits));
+  if (s.x0 > s.x1 || s.y0 > s.y1) return;
+  const std::int64_t cx = (std::int64_t(s.x0) << kSubBits) + kOne / 2, cy = (std::int64_t(s.y0) << kSubBits) + kOne / 2;
+  for (int e = 0; e < 3; ++e) {
+    // Edge from a to b, the function that is positive inside (clockwise on screen).
+    const int a = (e + 1) % 3, b = (e + 2) % 3;
+    const std::int64_t ex = X[b] - X[a], ey = Y[b] - Y[a];
+    // Top edges (horizontal, running right) and left edges (running up) own their pixels.
+    const bool topLeft = (ey == 0 && ex > 0) || ey < 0;
+    s.w[e] = ex * (cy - Y[a]) - ey * (cx - X[a]) - (topLeft ? 0 : 1);
+    s.stepX[e] = -ey * kOne;
+    s.stepY[e] = ex * kOne;
+  }
+  const float fx[3] = {X[0] / float(kOne), X[1] / float(kOne), X[2] / float(kOne)};
+  const float fy[3] = {Y[0] / float(kOne), Y[1] / float(kOne), Y[2] / float(kOne)};
+  const float inv = float(kOne) * kOne / static_cast<float>(area);
+  auto plane = [&](float a0, float a1, float a2) { return planeOf(a0, a1, a2, fx[0], fy[0], fx[1], fy[1], fx[2], fy[2], inv); };
+  if (tex) {
+    s.u = plane(v[0]->u * tex->width, v[1]->u * tex->width, v[2]->u * tex->width);
+    s.v = plane(v[0]->v * tex->height, v[1]->v * tex->height, v[2]->v * tex->height);
+  }
+  // Magnified when a step of one pixel moves less than a texel whichever way it goes.
+  const bool linear = tex && std::abs(s.u.dx) + std::abs(s.v.dx) < 0.99f && std::abs(s.u.dy) + std::abs(s.v.dy) < 0.99f;
+  s.uniformColour = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+  s.colour = v[0]->color;
+  if (!s.uniformColour) {
+    s.r = plane(v[0]->color.r, v[1]->color.r, v[2]->color.r);
+    s.g = plane(v[0]->color.g, v[1]->color.g, v[2]->color.g);
+    s.b = plane(v[0]->color.b, v[1]->color.b, v[2]->color.b);
+    s.a = plane(v[0]->color.a, v[1]->color.a, v[2]->color.a);
+  }
+  switch (blend) {
+    case BlendMode::Opaque: dispatch<BlendMode::Opaque>(target, tex, s, linear); break;
+    case BlendMode::Additive: dispatch<BlendMode::Additive>(target, tex, s, linear); break;
+    case BlendMode::Normal: dispatch<BlendMode::Normal>(target, tex, s, linear); break;
+  }
+}
+
+}  // namespace
+
+void rasterTriangles(const RasterImage& target, const RasterImage* texture, BlendMode blend, const Vertex* vertices,
+                     const int* indices, int indexCount) {
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    triangle(target, texture, blend, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]);
+  }
+}
+
+}  // namespace engine
