@@ -26,6 +26,9 @@ struct GamepadTest : ::testing::Test {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     // The dummy window never has the focus, and SDL drops pad input for an unfocused app.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    openWindow();
+  }
+  void openWindow() {
     auto view = createWindowView("Test", 360, 640);
     if (!view) GTEST_SKIP() << "no window on this machine";
     d->setView(std::move(view));
@@ -35,7 +38,7 @@ struct GamepadTest : ::testing::Test {
     keys->onKeyReleased = [this](KeyCode k, Event*) { log += "u" + std::to_string(static_cast<int>(k)) + " "; };
     d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
     d->runWithScene(scene);
-    pump();  // the window's gamepads start with no pad
+    pump();  // the window opens the pads already plugged in
   }
   void TearDown() override {
     unplug();
@@ -109,6 +112,19 @@ TEST_F(GamepadTest, ButtonsAndStickArriveAsTheGamesKeys) {
   axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
   EXPECT_EQ(log, k(KeyCode::UpArrow, true) + k(KeyCode::UpArrow, false) + k(KeyCode::DownArrow, true) +
                      k(KeyCode::DownArrow, false));
+}
+
+TEST_F(GamepadTest, APadPluggedInBeforeTheWindowOpensWorks) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);  // keeps the pad while no window is open
+  plug();
+  d->shutdown();  // the window and its gamepads go; the pad stays plugged in
+  openWindow();
+  log.clear();
+  button(SDL_CONTROLLER_BUTTON_Y, true);
+  button(SDL_CONTROLLER_BUTTON_Y, false);
+  EXPECT_EQ(log, k(KeyCode::O, true) + k(KeyCode::O, false));
+  unplug();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 TEST_F(GamepadTest, APadPulledOutLetsItsHeldButtonsGo) {
