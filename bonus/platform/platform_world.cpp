@@ -59,6 +59,7 @@ int DisasterPlatform::createPlatforms(Node* layer) {
     if (!piece.vent) continue;
     Ref<Sprite> vent = Sprite::create("fanadd.png");
     vent->setPosition(piece.position);
+    vent->setRotation(90);  // turned with the pipe it sits on
     layer->addChild(vent, 21, kPieceTag + piece.row);
   }
   lines = plan.lines;
