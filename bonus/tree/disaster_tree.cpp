@@ -51,6 +51,7 @@ bool DisasterTree::init() {
     ++unlitLamps;
     addLamp(p);
   });
+  litLamp_ = Sprite::create("ended0.png");
   addPaddle();
   addBall();
   listen();
@@ -274,7 +275,13 @@ bool DisasterTree::onContactBegin(PhysicsContact& contact) {
     --unlitLamps;
     lamp->setTag(kLitLampTag);
     createConvertEffect(lamp->getPosition());
-    if (auto* sprite = dynamic_cast<Sprite*>(lamp)) sprite->setTexture("ended0.png");
+    if (auto* sprite = dynamic_cast<Sprite*>(lamp)) {
+      if (SpriteFrame* frame = litLamp_->getSpriteFrame()) {
+        sprite->setSpriteFrame(frame);
+      } else {
+        sprite->setTexture(litLamp_->getTexture());
+      }
+    }
     playEffect("sound.ogg/hint.ogg");
     if (unlitLamps < 1) {
       createConvertEffect(theBall->getPosition());

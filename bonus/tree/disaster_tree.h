@@ -95,6 +95,8 @@ class DisasterTree : public BonusScene {
   std::vector<engine::Sprite*> lamps_;
   engine::ParticleSystemQuad* snow_ = nullptr;
   engine::Label* tapToContinue_ = nullptr;
+  // The lit lamp's picture, looked up once so that lighting a lamp allocates nothing.
+  engine::Ref<engine::Sprite> litLamp_;
   std::array<engine::ParticleSystemQuad*, 7> clashPool{};
   std::array<engine::ParticleSystemQuad*, 5> convertPool{};
   int clashNext_ = 0;
