@@ -14,6 +14,7 @@ page's origin: a later session on the same profile needs the same port, which re
   {"key": "Escape"}
   {"type": TEXT}                      typed as a keyboard would (into what has the focus)
   {"back": true}                      the browser's back button
+  {"eval": EXPRESSION, "as": NAME}    report.json's "values"[NAME] = the expression's value
   {"shot": NAME}                      OUT_DIR/NAME.png of the page
   {"export": FILE}                    OUT_DIR/FILE from the data folder as stored in IndexedDB
   {"import": FILE, "from": PATH}      PATH into the stored data folder as FILE (the game reads it
@@ -77,7 +78,7 @@ class Browser:
         chromium = shutil.which("chromium") or shutil.which("chromium-browser")
         args = [chromium, "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--remote-debugging-pipe", "--user-data-dir=" + profile, "--no-first-run",
-                "--autoplay-policy=no-user-gesture-required", "--window-size=%d,%d" % (width, height),
+                "--window-size=%d,%d" % (width, height),
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "about:blank"]
 
         def fds():
@@ -315,6 +316,8 @@ def main():
                 page.key(step["key"])
             elif "type" in step:
                 page.call("Input.insertText", {"text": step["type"]})
+            elif "eval" in step:
+                report.setdefault("values", {})[step["as"]] = page.eval(step["eval"])
             elif "back" in step:
                 page.eval("history.back()")
             elif "shot" in step:

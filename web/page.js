@@ -36,6 +36,14 @@ Module.flumoPage = (function () {
     backs++;
     history.pushState({ flumo: true }, '');
   });
+  // Browsers start audio only after a gesture, and a touch counts only when it ends (touchstart is
+  // no activation), so the runtime's own resume on touchstart fails on phones: resume on every
+  // gesture until the audio runs.
+  function unlockAudio() {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  for (const kind of ['touchend', 'pointerup', 'mousedown', 'keydown']) window.addEventListener(kind, unlockAudio, true);
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) hidden = true;
   });
@@ -58,6 +66,10 @@ Module.flumoPage = (function () {
     firstFrameAt: 0,
     storageSyncs: function () { return syncsDone; },
     storageIdle: function () { return !syncing && !syncAgain; },
+    audioState: function () {
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
+      return audio ? audio.state : 'none';
+    },
 
     takeTypedText: function () { return typed.length ? typed.shift() : null; },
     textFieldFocused: function () { return !!field && document.activeElement === field; },

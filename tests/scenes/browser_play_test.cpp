@@ -191,11 +191,16 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
 
   // First session: the menu (pictured), Play, the map; the house the map made is in storage.
   int status = -1;
-  std::string out = drive(dir, "map", {"{\"open\": true}", "{\"wait\": 2}", "{\"shot\": \"menu\"}",
-                                       tapStep(play.x, play.y), "{\"wait\": 5}", "{\"storage_idle\": true}",
-                                       "{\"export\": \"lp0.lev\"}"},
+  // The sound waits for the player's first touch, as browsers require, and starts with it.
+  const std::string audio = "{\"eval\": \"Module.flumoPage.audioState()\", \"as\": ";
+  std::string out = drive(dir, "map", {"{\"open\": true}", "{\"wait\": 2}", "{\"shot\": \"menu\"}", audio + "\"before\"}",
+                                       tapStep(play.x, play.y), "{\"wait\": 5}", audio + "\"after\"}",
+                                       "{\"storage_idle\": true}", "{\"export\": \"lp0.lev\"}"},
                           &status);
   ASSERT_EQ(status, 0) << out;
+  const std::string report = readText(dir.file("map/report.json"));
+  EXPECT_NE(report.find("\"before\": \"suspended\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"after\": \"running\""), std::string::npos) << report;
 
   // Second session on the same storage: back to the map, the level opened (its lesson closed
   // with OK), solved, Next onto the map; then a reload, and the progress read from storage.
@@ -205,7 +210,7 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
                         "{\"shot\": \"map-after\"}", "{\"storage_idle\": true}", "{\"reload\": true}",
                         "{\"wait\": 2}", "{\"export\": \"prefs.ext\"}", "{\"frame_times\": 3}"})
     steps.push_back(s);
-  out = drive(dir, "level", steps, &status, jsonField(readText(dir.file("map/report.json")), "port"));
+  out = drive(dir, "level", steps, &status, jsonField(report, "port"));
   ASSERT_EQ(status, 0) << out;
 
   const std::string json = run(kTool + " prefs show " + dir.file("level/prefs.ext"));
