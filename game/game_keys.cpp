@@ -20,6 +20,10 @@ bool MainGame::focusTargets(engine::FocusList& list) {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       if (auto* b = dynamic_cast<GameButton*>(*it); b && b->isTouchEnabled()) list.add(b);
     }
+    // The top bar's buttons take taps then too.
+    for (GameButton* b : {menuButton_, coinButton_}) {
+      if (b && b->isTouchEnabled()) list.add(b);
+    }
   } else {
     engine::FocusGrid grid;
     grid.rows = kBoardRows;
