@@ -47,7 +47,7 @@ bool DisasterTree::init() {
   // The strings hang in front of the branches and behind the lamps.
   reorderChild(physics->getDebugNode(), 0);
   addBorder();
-  lampPositions = pickLampPositions(lampCandidates, [this](Vec2 p) {
+  lampPositions = pickLampPositions(lampChoices(), [this](Vec2 p) {
     ++unlitLamps;
     addLamp(p);
   });

@@ -31,6 +31,8 @@ class DisasterTree : public BonusScene {
   engine::Ref<engine::DrawNode> generateChristmasTree(engine::Vec2 base);
   // One lamp on its string at the point: the anchor, the lamp and the limit joint between them.
   void addLamp(engine::Vec2 point);
+  // Where lamps may be drawn from: every branch point (a test narrows it).
+  virtual std::vector<engine::Vec2> lampChoices() const { return lampCandidates; }
 
   // --- Play -----------------------------------------------------------------------------------
   bool onContactBegin(engine::PhysicsContact& contact);

@@ -104,6 +104,34 @@ TEST_F(TreeScene, LightingTheLastLampWinsAndTheStarFlies) {
   EXPECT_EQ(playsOf("sound.ogg/star.ogg"), 1);
 }
 
+// Every attempt but the first finds its draws too close to the first lamp: one lamp, and
+// lighting it wins at once.
+class OneLampTree : public DisasterTree {
+ public:
+  std::vector<Vec2> lampChoices() const override { return std::vector<Vec2>(4, lampCandidates[6]); }
+};
+
+TEST_F(TreeScene, OneLampHungAndLitWins) {
+  prefsCrypted->pendingBonus = 3;
+  std::srand(9);
+  engine::Ref<OneLampTree> t = engine::create<OneLampTree>();
+  harness.run(t);
+  ASSERT_EQ(t->lampPositions.size(), 1u);
+  EXPECT_EQ(t->unlitLamps, 1);
+  EXPECT_EQ(t->world()->getJoints().size(), 1u);
+  engine::Sprite* lamp = t->lamps().front();
+  for (int i = 0; i < 30 && t->ball(); ++i) {
+    t->ball()->setPosition(lamp->getPosition());
+    harness.advance(1);
+  }
+  EXPECT_EQ(t->unlitLamps, 0);
+  EXPECT_EQ(lamp->getTag(), DisasterTree::kLitLampTag);
+  EXPECT_EQ(t->reward, 1);
+  EXPECT_EQ(t->ball(), nullptr);
+  harness.advanceSeconds(0.9);
+  EXPECT_TRUE(t->isFinished());
+}
+
 TEST_F(TreeScene, ALitLampHitAgainOnlySparks) {
   DisasterTree* t = open();
   ASSERT_TRUE(lightOne());
