@@ -49,6 +49,8 @@ SdlRenderDevice::~SdlRenderDevice() {
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+  if (presented_) SDL_DestroyTexture(presented_);
+  if (presenter_) SDL_DestroyRenderer(presenter_);
 }
 
 void* SdlRenderDevice::createTexture(const Image& image) {
@@ -217,6 +219,13 @@ void SdlRenderDevice::finish() {
 }
 
 void SdlRenderDevice::present() {
+  if (presenter_) {
+    // Our surface, uploaded once and shown by the window's renderer.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateTexture(presented_, nullptr, surface_->pixels, surface_->pitch);
+    show(presenter_, presented_);
+    return;
+  }
   if (surface_) return;
   if (!shows_) {
     // Offscreen GL: hand the frame's commands to the driver so they do not pile up.
@@ -228,24 +237,36 @@ void SdlRenderDevice::present() {
     return;
   }
   SDL_SetRenderTarget(renderer_, nullptr);
+  show(renderer_, frame_);
+  SDL_SetRenderTarget(renderer_, frame_);
+}
+
+void SdlRenderDevice::show(SDL_Renderer* window, SDL_Texture* frame) {
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_GetRendererOutputSize(window, &ow, &oh);
   output_ = SDL_Point{ow, oh};
   float scale = std::min(static_cast<float>(ow) / width_, static_cast<float>(oh) / height_);
   float w = width_ * scale, h = height_ * scale;
   float x = (ow - w) / 2, y = (oh - h) / 2;
   shown_ = SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(window, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(window, 0, 0, 0, 255);
+  SDL_RenderClear(window);
   // A plain copy: SDL's software renderer turns a scaled copy into a scaled blit, whereas two
   // window-sized triangles overflow its rasteriser and crash it. The frame texture is never
   // drawn tinted, so the copy cannot pick up a stale colour modulation.
-  SDL_SetTextureColorMod(frame_, 255, 255, 255);
-  SDL_SetTextureAlphaMod(frame_, 255);
-  SDL_RenderCopy(renderer_, frame_, nullptr, &shown_);
-  SDL_RenderPresent(renderer_);
-  SDL_SetRenderTarget(renderer_, frame_);
+  SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(frame, 255, 255, 255);
+  SDL_SetTextureAlphaMod(frame, 255);
+  SDL_RenderCopy(window, frame, nullptr, &shown_);
+  SDL_RenderPresent(window);
+}
+
+bool SdlRenderDevice::presentThrough(SDL_Renderer* window) {
+  presented_ = SDL_CreateTexture(window, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  if (!presented_) return false;
+  presenter_ = window;
+  return true;
 }
 
 // --- Image files ----------------------------------------------------------------------------------

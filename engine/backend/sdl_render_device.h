@@ -44,6 +44,9 @@ class SdlRenderDevice : public RenderDevice {
   // as of the last present() (while the frame texture is the target, the renderer reports
   // the texture's size instead).
   SDL_Rect shownRect() const { return shown_; }
+  // A device drawing into its own surface shows it through a window's renderer (which it
+  // then owns): the frame is uploaded once per present. False when that cannot start.
+  bool presentThrough(SDL_Renderer* window);
   SDL_Point outputSize() const { return output_; }
 
  private:
@@ -53,6 +56,9 @@ class SdlRenderDevice : public RenderDevice {
   bool shows_;
   bool software_;
   SDL_Texture* frame_ = nullptr;
+  SDL_Renderer* presenter_ = nullptr;
+  SDL_Texture* presented_ = nullptr;
+  void show(SDL_Renderer* window, SDL_Texture* frame);
   // Drawing into our own surface, textured triangles are rasterised here (soft_raster.h) from
   // a copy of each texture's pixels; render targets stay SDL's.
   struct PixelCopy {

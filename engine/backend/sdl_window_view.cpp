@@ -252,11 +252,27 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
   }
   // SDL starts with text input on; it is turned on only while a text box edits.
   SDL_StopTextInput();
-  auto device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight, true);
-  if (!device->useFrameTexture()) {
-    FLUMO_LOGE("no frame texture: %s", SDL_GetError());
-    SDL_DestroyWindow(window);
-    return nullptr;
+  std::unique_ptr<SdlRenderDevice> device;
+  if (rendererName(renderer) == "software") {
+    // SDL's software renderer: the frame is drawn into a surface of ours (where the device
+    // rasterises triangles itself) and shown through the window's renderer.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* drawing = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (drawing) {
+      device = std::make_unique<SdlRenderDevice>(drawing, surface, frameWidth, frameHeight, true);
+      if (!device->presentThrough(renderer)) device.reset();
+    } else if (surface) {
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (!device) {
+    device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight, true);
+    if (!device->useFrameTexture()) {
+      FLUMO_LOGE("no frame texture: %s", SDL_GetError());
+      device.reset();
+      SDL_DestroyWindow(window);
+      return nullptr;
+    }
   }
   return std::make_unique<WindowView>(window, std::move(device), frameWidth, frameHeight);
 }
