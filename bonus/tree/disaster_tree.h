@@ -103,7 +103,6 @@ class DisasterTree : public BonusScene {
   std::array<engine::ParticleSystemQuad*, 5> convertPool{};
   int clashNext_ = 0;
   int convertNext_ = 0;
-  int heldArrows_ = 0;  // -1 left, +1 right, 0 none or both
-  bool leftHeld_ = false, rightHeld_ = false;
+  bool leftHeld_ = false, rightHeld_ = false;  // arrow keys held down
   bool finished_ = false;
 };
