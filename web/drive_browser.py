@@ -144,6 +144,7 @@ class Page:
             self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self.touch = bool(plan.get("touch"))
         self.console = []
+        self.requests = []
 
     def call(self, method, params=None):
         result = self.b.send(method, params, self.session)
@@ -161,6 +162,8 @@ class Page:
                 d = p.get("exceptionDetails", {})
                 self.console.append({"type": "pageerror",
                                      "text": d.get("exception", {}).get("description", d.get("text", ""))})
+            elif method == "Network.requestWillBeSent":
+                self.requests.append(p.get("request", {}).get("url", "").rsplit("/", 1)[-1])
             elif method == "Network.responseReceived" and p.get("response", {}).get("status", 0) >= 400:
                 r = p["response"]
                 self.console.append({"type": "error", "text": "HTTP %d for %s" % (r["status"], r["url"])})
@@ -340,6 +343,7 @@ def main():
         if page:
             page.drain()
             json.dump(page.console, open(os.path.join(out, "console.json"), "w"), indent=1)
+            report["requests"] = page.requests
         report["closed_cleanly"] = browser.close()
         report["feedback_posts"] = Quiet.posts
         server.shutdown()

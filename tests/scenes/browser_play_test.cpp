@@ -201,6 +201,10 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   const std::string report = readText(dir.file("map/report.json"));
   EXPECT_NE(report.find("\"before\": \"suspended\""), std::string::npos) << report;
   EXPECT_NE(report.find("\"after\": \"running\""), std::string::npos) << report;
+  // A 720x1280 canvas needs the 144 bucket, and only that one is downloaded.
+  EXPECT_NE(report.find("\"pictures-144.data\""), std::string::npos) << report;
+  for (const char* other : {"\"pictures-36.data\"", "\"pictures-72.data\"", "\"pictures-108.data\""})
+    EXPECT_EQ(report.find(other), std::string::npos) << other << " downloaded too: " << report;
 
   // Second session on the same storage: back to the map, the level opened (its lesson closed
   // with OK), solved, Next onto the map; then a reload, and the progress read from storage.
