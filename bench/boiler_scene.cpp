@@ -50,6 +50,7 @@ namespace {
 struct BoilerBench {
   BoilerBench() : harness(options()) {
     engine::Audio::forceNullBackend(true);
+    engine::Audio::keepRecord(false);  // as in the game: the request record is for tests
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
     prefsCrypted->pendingBonus = 2;
     isSound = isMusic = true;
@@ -64,6 +65,7 @@ struct BoilerBench {
   ~BoilerBench() {
     scene = nullptr;
     prefsCrypted.reset();
+    engine::Audio::keepRecord(true);
   }
   static engine::HarnessOptions options() {
     engine::HarnessOptions o;
@@ -88,8 +90,8 @@ void ownWork(benchmark::State& state) {
   engine::Renderer& renderer = d->renderer();
   const engine::AffineTransform view = b.worldToPixels();
   NullDevice null;
-  // The physics tick (every 12th frame) makes the gauge's and the bar's next moves; the frames
-  // between the ticks must allocate nothing.
+  // Every frame counts, the physics ticks' (every 12th: the gauge's and the bar's next moves)
+  // and the countdown's included: none may allocate.
   long frames = 0, quietFrames = 0;
   const long before = gAllocations.load();
   for (auto _ : state) {
@@ -103,6 +105,7 @@ void ownWork(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(state.iterations());
   state.counters["frames_without_alloc_pct"] = 100.0 * double(quietFrames) / double(frames);
+  state.counters["allocating_frames"] = double(frames - quietFrames);
   state.counters["triangles"] = renderer.lastStats().triangles;
   state.counters["submissions"] = renderer.lastStats().submissions;
   int particles = 0;

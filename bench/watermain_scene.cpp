@@ -1,9 +1,10 @@
 // Per-frame cost of the water-main game in play at 720 x 1280 with all six taps spraying and the
 // drop test running in every emitter: the scene's and engine's own work (update, drop tests,
-// visit, batching, with a device that rasterises nothing; allocations counted), the whole frame
-// on the software device, and the same triangles sent to the device raw. Case 0: a broken
-// transformer (drops tested, hits ignored: the steady frame); case 1: an intact one taking hits
-// (its flashes and sounds start now and then).
+// visit, batching, with a device that rasterises nothing; allocations counted in every frame),
+// the whole frame on the software device, and the same triangles sent to the device raw. Case 0:
+// a broken transformer (drops tested, hits ignored); case 1: an intact one taking hits (its
+// flashes and crackles start many times a second); case 2: the game as played, one tap at a
+// time switching every second, the countdown running and the transformer taking hits.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -48,14 +49,15 @@ namespace {
 
 using bench::NullDevice;
 
-// The game in play with its ticks held, so that all six taps keep spraying.
+// The game in play; in cases 0 and 1 its ticks are held, so that all six taps keep spraying.
 struct Fixture {
-  explicit Fixture(bool broken) {
+  explicit Fixture(int mode) {
     engine::HarnessOptions o;
     o.assetsRoot = FLUMO_BINARY_DIR "/assets";
     o.clockEpoch = 1'700'000'000;
     harness = std::make_unique<engine::TestHarness>(o);
     engine::Audio::forceNullBackend(true);
+    engine::Audio::keepRecord(false);  // as in the game: the request record is for tests
     isSound = isMusic = true;
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
     prefsCrypted->pendingBonus = 1;
@@ -63,14 +65,20 @@ struct Fixture {
     scene = Disasters::createScene();
     harness->run(scene);
     harness->advanceSeconds(16);
-    scene->stopActionByTag(Disasters::kTapTickTag);
-    scene->stopActionByTag(Disasters::kCountdownTickTag);
-    if (broken) {
+    if (mode == 2) {
+      scene->countdown = 1 << 30;
+      scene->slider->setPercent(0);
+      scene->basket.x = scene->sliderLeft;
+    } else {
+      scene->stopActionByTag(Disasters::kTapTickTag);
+      scene->stopActionByTag(Disasters::kCountdownTickTag);
+      for (ParticleSystemQuadM* e : scene->emitters) e->resetSystem();
+    }
+    if (mode == 0) {
       scene->transformer.hit(scene->transformer.health());
     } else {
       scene->transformer.setMaxHealth(1 << 30);
     }
-    for (ParticleSystemQuadM* e : scene->emitters) e->resetSystem();
     harness->advanceSeconds(3);  // the falling star and pieces are gone, the jets full
     auto* d = engine::Director::getInstance();
     const float s = d->getFrameScale();
@@ -80,6 +88,7 @@ struct Fixture {
     scene = nullptr;
     harness.reset();
     prefsCrypted.reset();
+    engine::Audio::keepRecord(true);
   }
   int drops() const {
     int n = 0;
@@ -93,20 +102,24 @@ struct Fixture {
 };
 
 void ownWork(benchmark::State& state) {
-  Fixture f(state.range(0) == 0);
+  Fixture f(int(state.range(0)));
   auto* d = engine::Director::getInstance();
   engine::Renderer& renderer = d->renderer();
   NullDevice null;
   const int healthBefore = f.scene->transformer.health();
   const long before = gAllocations.load();
+  long allocatingFrames = 0;
   for (auto _ : state) {
+    const long start = gAllocations.load();
     d->update(1.0f / 60);
     renderer.resetStats();
     renderer.collect(f.scene.get(), f.worldToPixels, 1);
     renderer.submit(null);
+    allocatingFrames += gAllocations.load() != start;
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   state.counters["drops"] = f.drops();
   state.counters["hits_per_frame"] =
       static_cast<double>(healthBefore - f.scene->transformer.health()) / static_cast<double>(state.iterations());
@@ -115,7 +128,7 @@ void ownWork(benchmark::State& state) {
 }
 
 void wholeFrame(benchmark::State& state) {
-  Fixture f(state.range(0) == 0);
+  Fixture f(int(state.range(0)));
   auto* d = engine::Director::getInstance();
   for (auto _ : state) {
     d->update(1.0f / 60);
@@ -124,7 +137,7 @@ void wholeFrame(benchmark::State& state) {
 }
 
 void rawSubmission(benchmark::State& state) {
-  Fixture f(state.range(0) == 0);
+  Fixture f(int(state.range(0)));
   auto* d = engine::Director::getInstance();
   bench::RawFrame raw;
   raw.capture(d->renderer(), f.scene.get(), f.worldToPixels);
@@ -133,13 +146,13 @@ void rawSubmission(benchmark::State& state) {
 }
 
 void frameOverRaw(benchmark::State& state) {
-  Fixture f(state.range(0) == 0);
+  Fixture f(int(state.range(0)));
   bench::frameOverRaw(state, f.scene.get(), f.worldToPixels);
 }
 
 }  // namespace
 
-BENCHMARK(ownWork)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ownWork)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wholeFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawSubmission)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameOverRaw)->DenseRange(0, 1)->Iterations(60)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/app_script.h"
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/file_io.h"
@@ -134,6 +135,7 @@ int runApp(AppDelegate& app, int argc, char** argv) {
 
 int runApp(AppDelegate& app, const AppOptions& o) {
   Director* d = Director::getInstance();
+  Audio::keepRecord(false);  // the record of sound requests is for tests
   setWritablePath(o.dataDir.empty() ? defaultWritablePath() : o.dataDir);
   if (o.logToFile) setLogFile(writablePath() + "flumo.log");
   setAssetsRoot(o.assetsDir.empty() ? executableDirectory() + "assets" : o.assetsDir);

@@ -1,10 +1,11 @@
-// Ids over backend voices. Voices (mixer channels) are reused once a sound ends, so each voice
-// remembers the id that owns it; an id whose voice went to a newer id has finished.
+// Ids over backend voices. Voices (mixer channels) are reused once a sound ends, so each sound
+// remembers its voice, and a voice handed to a new id takes it from any sound that still held it.
+// The sounds sit in a table whose slots are reused, and each file's full path is looked up once
+// per set of search paths, so that a sound played many times a second allocates nothing.
 #include "engine/audio.h"
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/audio_backend.h"
 #include "engine/file_utils.h"
@@ -14,21 +15,33 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kRecordLimit = 20000;
+// More sounds at once than the mixer has channels; the table only grows past it if a backend
+// keeps more voices alive.
+constexpr std::size_t kSoundSlots = 256;
 
 struct Sound {
+  int id = Audio::kInvalidId;  // kInvalidId: a free slot
   int voice = -1;
-  std::string file;
   float volume = 1.0f;
   bool paused = false;
   bool pausedByAll = false;
 };
 
+// A file name as the game plays it and where the search paths found it.
+struct ResolvedFile {
+  std::string name;
+  std::string path;
+};
+
 struct AudioEngineState {
+  AudioEngineState() { sounds.resize(kSoundSlots); }
   std::unique_ptr<AudioBackend> backend;
   bool forceNull = false;
+  bool keepRecord = true;
   int nextId = 0;
-  std::unordered_map<int, Sound> sounds;
-  std::unordered_map<int, int> voiceOwner;
+  std::vector<Sound> sounds;
+  std::vector<ResolvedFile> files;
+  std::uint64_t filesGeneration = 0;
   std::vector<AudioRequest> record;
 };
 
@@ -46,54 +59,87 @@ AudioBackend& backend() {
   return *s.backend;
 }
 
-void note(AudioOp op, int id, const std::string& file = {}, bool loop = false, float volume = 1.0f) {
+void note(AudioOp op, int id, std::string_view file = {}, bool loop = false, float volume = 1.0f) {
   auto& r = st().record;
+  if (!st().keepRecord) return;
   // A long session must not grow without bound; tests read far fewer than this.
   if (r.size() >= kRecordLimit) r.erase(r.begin(), r.begin() + kRecordLimit / 2);
-  r.push_back({op, file, loop, volume, id});
+  r.push_back({op, std::string(file), loop, volume, id});
 }
 
-// The sound of id while its voice still belongs to it and has not finished; forgets it otherwise.
+void release(Sound& snd) { snd = Sound{}; }
+
+// The sound of id while its voice still plays for it; forgets it otherwise.
 Sound* live(int id) {
+  if (id == Audio::kInvalidId) return nullptr;
   AudioEngineState& s = st();
-  auto it = s.sounds.find(id);
-  if (it == s.sounds.end()) return nullptr;
-  auto owner = s.voiceOwner.find(it->second.voice);
-  if (owner == s.voiceOwner.end() || owner->second != id || !s.backend || !s.backend->active(it->second.voice)) {
-    if (owner != s.voiceOwner.end() && owner->second == id) s.voiceOwner.erase(owner);
-    s.sounds.erase(it);
+  for (Sound& snd : s.sounds) {
+    if (snd.id != id) continue;
+    if (s.backend && s.backend->active(snd.voice)) return &snd;
+    release(snd);
     return nullptr;
   }
-  return &it->second;
+  return nullptr;
 }
 
 void forgetFinished() {
-  std::vector<int> ids;
-  for (const auto& [id, sound] : st().sounds) ids.push_back(id);
-  for (int id : ids) live(id);
+  AudioEngineState& s = st();
+  for (Sound& snd : s.sounds)
+    if (snd.id != Audio::kInvalidId && !(s.backend && s.backend->active(snd.voice))) release(snd);
 }
 
-std::string resolve(const std::string& file) {
-  std::string path = fullPathForFilename(file);
-  if (path.empty()) FLUMO_LOGW("FLUMO: sound file not found: %s", file.c_str());
-  return path;
+// A slot for a new sound on voice: the one that held the voice before, else a free one.
+Sound& slotFor(int voice) {
+  AudioEngineState& s = st();
+  Sound* free = nullptr;
+  for (Sound& snd : s.sounds) {
+    if (snd.id != Audio::kInvalidId && snd.voice == voice) return snd;
+    if (!free && snd.id == Audio::kInvalidId) free = &snd;
+  }
+  if (free) return *free;
+  s.sounds.emplace_back();
+  return s.sounds.back();
+}
+
+// The full path of a file, "" when it is not found (logged each time, as it is asked for).
+const std::string& resolve(std::string_view file) {
+  static const std::string none;
+  AudioEngineState& s = st();
+  if (s.filesGeneration != searchPathsGeneration()) {
+    s.files.clear();
+    s.filesGeneration = searchPathsGeneration();
+  }
+  for (const ResolvedFile& f : s.files)
+    if (f.name == file && fileExists(f.path)) return f.path;
+  std::string name(file);
+  std::string path = fullPathForFilename(name);
+  if (path.empty()) {
+    FLUMO_LOGW("FLUMO: sound file not found: %s", name.c_str());
+    return none;
+  }
+  for (ResolvedFile& f : s.files) {
+    if (f.name == file) {
+      f.path = std::move(path);
+      return f.path;
+    }
+  }
+  s.files.push_back({std::move(name), std::move(path)});
+  return s.files.back().path;
 }
 
 }  // namespace
 
-int Audio::play(const std::string& file, bool loop, float volume) {
+int Audio::play(std::string_view file, bool loop, float volume) {
   volume = std::clamp(volume, 0.0f, 1.0f);
   AudioEngineState& s = st();
   int id = kInvalidId;
-  std::string path = resolve(file);
+  const std::string& path = resolve(file);
   if (!path.empty()) {
     forgetFinished();
     int voice = backend().start(path, loop, volume);
     if (voice >= 0) {
       id = s.nextId++;
-      if (auto old = s.voiceOwner.find(voice); old != s.voiceOwner.end()) s.sounds.erase(old->second);
-      s.voiceOwner[voice] = id;
-      s.sounds[id] = Sound{voice, file, volume};
+      slotFor(voice) = Sound{id, voice, volume};
     }
   }
   note(AudioOp::Play, id, file, loop, volume);
@@ -104,8 +150,7 @@ void Audio::stop(int id) {
   note(AudioOp::Stop, id);
   if (Sound* snd = live(id)) {
     backend().stop(snd->voice);
-    st().voiceOwner.erase(snd->voice);
-    st().sounds.erase(id);
+    release(*snd);
   }
 }
 
@@ -148,7 +193,7 @@ AudioState Audio::getState(int id) {
 
 void Audio::preload(const std::string& file) {
   note(AudioOp::Preload, kInvalidId, file);
-  std::string path = resolve(file);
+  const std::string& path = resolve(file);
   if (!path.empty()) backend().preload(path);
 }
 
@@ -156,16 +201,18 @@ void Audio::stopAll() {
   note(AudioOp::StopAll, kInvalidId);
   AudioEngineState& s = st();
   if (!s.backend) return;
-  for (const auto& [id, snd] : s.sounds) s.backend->stop(snd.voice);
-  s.sounds.clear();
-  s.voiceOwner.clear();
+  for (Sound& snd : s.sounds) {
+    if (snd.id == kInvalidId) continue;
+    s.backend->stop(snd.voice);
+    release(snd);
+  }
 }
 
 void Audio::pauseAll() {
   note(AudioOp::PauseAll, kInvalidId);
   forgetFinished();
-  for (auto& [id, snd] : st().sounds) {
-    if (snd.paused) continue;
+  for (Sound& snd : st().sounds) {
+    if (snd.id == kInvalidId || snd.paused) continue;
     backend().pause(snd.voice);
     snd.paused = true;
     snd.pausedByAll = true;
@@ -175,8 +222,8 @@ void Audio::pauseAll() {
 void Audio::resumeAll() {
   note(AudioOp::ResumeAll, kInvalidId);
   forgetFinished();
-  for (auto& [id, snd] : st().sounds) {
-    if (!snd.pausedByAll) continue;
+  for (Sound& snd : st().sounds) {
+    if (snd.id == kInvalidId || !snd.pausedByAll) continue;
     backend().resume(snd.voice);
     snd.paused = false;
     snd.pausedByAll = false;
@@ -188,8 +235,7 @@ void Audio::end() {
   AudioEngineState& s = st();
   if (s.backend) s.backend->shutdown();
   s.backend.reset();
-  s.sounds.clear();
-  s.voiceOwner.clear();
+  for (Sound& snd : s.sounds) release(snd);
 }
 
 const char* Audio::backendName() { return st().backend ? st().backend->name() : ""; }
@@ -202,9 +248,13 @@ const std::vector<AudioRequest>& Audio::requests() { return st().record; }
 
 void Audio::clearRequests() { st().record.clear(); }
 
+void Audio::keepRecord(bool on) { st().keepRecord = on; }
+
 int Audio::activeCount() {
   forgetFinished();
-  return static_cast<int>(st().sounds.size());
+  int n = 0;
+  for (const Sound& snd : st().sounds) n += snd.id != kInvalidId;
+  return n;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 // The game's audio engine: play a file (looping or not, at a volume) and get an id; stop, pause,
 // resume or change the volume of that id; the same for everything at once. Several loops play
-// together. Every request is also kept in a record that tests read, whatever the backend.
+// together. Every request is also kept in a record that tests read, whatever the backend, unless
+// the record is turned off (the app shell does: the game itself reads none). In steady state a
+// play allocates nothing: ids live in a preallocated table and each file's path is found once.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -25,7 +28,7 @@ class Audio {
 
   // Starts file (a name resolved through the search paths) at volume 0..1. A missing or
   // unreadable file logs one "FLUMO" line and gives kInvalidId.
-  static int play(const std::string& file, bool loop = false, float volume = 1.0f);
+  static int play(std::string_view file, bool loop = false, float volume = 1.0f);
   static void stop(int id);
   static void pause(int id);
   static void resume(int id);
@@ -51,6 +54,8 @@ class Audio {
 
   static const std::vector<AudioRequest>& requests();
   static void clearRequests();
+  // On by default; off, requests are no longer added to the record.
+  static void keepRecord(bool on);
   // Sounds that have not finished (playing or paused).
   static int activeCount();
 };

@@ -144,6 +144,12 @@ void clearBitmapFonts() { fontCache().clear(); }
 
 std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
   std::vector<std::uint32_t> out;
+  decodeUtf8(s, out);
+  return out;
+}
+
+void decodeUtf8(const std::string& s, std::vector<std::uint32_t>& out) {
+  out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
@@ -170,7 +176,6 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return out;
 }
 
 }  // namespace engine

@@ -38,5 +38,7 @@ void clearBitmapFonts();
 
 // Splits UTF-8 into code points (bad bytes become U+FFFD).
 std::vector<std::uint32_t> decodeUtf8(const std::string& s);
+// The same into out (cleared first), which keeps its capacity.
+void decodeUtf8(const std::string& s, std::vector<std::uint32_t>& out);
 
 }  // namespace engine

@@ -14,6 +14,7 @@ struct Resolver {
   std::string root;
   std::vector<std::string> paths;
   std::unordered_map<std::string, std::string> cache;
+  std::uint64_t generation = 0;
 };
 
 Resolver& resolver() {
@@ -51,6 +52,7 @@ void setAssetsRoot(const std::string& dir) {
   r.root = withSlash(dir);
   r.rootSet = true;
   r.cache.clear();
+  ++r.generation;
 }
 
 const std::string& getAssetsRoot() {
@@ -67,6 +69,7 @@ void setSearchPaths(const std::vector<std::string>& dirs) {
   r.paths.clear();
   for (const auto& d : dirs) r.paths.push_back(inRoot(d));
   r.cache.clear();
+  ++r.generation;
 }
 
 void addSearchPath(const std::string& dir, bool front) {
@@ -79,9 +82,12 @@ void addSearchPath(const std::string& dir, bool front) {
   else
     r.paths.push_back(d);
   r.cache.clear();
+  ++r.generation;
 }
 
 const std::vector<std::string>& getSearchPaths() { return resolver().paths; }
+
+std::uint64_t searchPathsGeneration() { return resolver().generation; }
 
 std::string fullPathForFilename(const std::string& name) {
   if (name.empty()) return {};

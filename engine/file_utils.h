@@ -21,6 +21,8 @@ void setSearchPaths(const std::vector<std::string>& dirs);
 void addSearchPath(const std::string& dir, bool front = false);
 const std::vector<std::string>& getSearchPaths();
 inline const std::vector<std::string>& searchPaths() { return getSearchPaths(); }
+// Changes whenever the assets root or the search paths change (for callers that keep paths).
+std::uint64_t searchPathsGeneration();
 
 // The first existing "<search path><name>", then "<assets root><name>", then the name itself
 // (absolute, or relative to the working folder); "" when none exists. Hits are cached; a cached

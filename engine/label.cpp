@@ -194,6 +194,26 @@ void Label::layoutTTF() {
   setContentSize(Size(img.width / scale, img.height / scale));
 }
 
+namespace {
+// A bitmap-font label is laid out again on every change of its text (a countdown, every
+// second): the passes share these buffers, so that a text of a size seen before allocates
+// nothing. Labels are laid out on the main thread only.
+struct PlacedGlyph {
+  const BitmapGlyph* g;
+  float x;
+  int line;
+};
+struct LayoutScratch {
+  std::vector<std::uint32_t> codepoints;
+  std::vector<PlacedGlyph> placed;
+  std::vector<float> lineWidths;
+};
+LayoutScratch& layoutScratch() {
+  static LayoutScratch s;
+  return s;
+}
+}  // namespace
+
 void Label::layoutBMFont() {
   glyphs_.clear();
   lines_ = 0;
@@ -204,11 +224,14 @@ void Label::layoutBMFont() {
   const BitmapFont& f = *bmfont_;
   const float scale = bmfont_->pages.empty() ? 1 : bmfont_->pages[0]->getContentScale();
   const float lineH = f.lineHeight / scale + lineSpacing_;
-  std::vector<std::uint32_t> cps = decodeUtf8(text_);
+  LayoutScratch& scratch = layoutScratch();
+  std::vector<std::uint32_t>& cps = scratch.codepoints;
+  decodeUtf8(text_, cps);
   // First pass: pen positions per line (points, from the top-left, y down).
-  struct Placed { const BitmapGlyph* g; float x; int line; };
-  std::vector<Placed> placed;
-  std::vector<float> lineWidths(1, 0.f);
+  std::vector<PlacedGlyph>& placed = scratch.placed;
+  placed.clear();
+  std::vector<float>& lineWidths = scratch.lineWidths;
+  lineWidths.assign(1, 0.f);
   float pen = 0;
   int line = 0;
   std::uint32_t prev = 0;
@@ -243,7 +266,7 @@ void Label::layoutBMFont() {
   float height = lines_ * lineH;
   if (dimensions_.height > 0) height = dimensions_.height;
   setContentSize(Size(width, height));
-  for (const Placed& p : placed) {
+  for (const PlacedGlyph& p : placed) {
     const BitmapGlyph& g = *p.g;
     if (g.width <= 0 || g.height <= 0) continue;
     float offset = 0;

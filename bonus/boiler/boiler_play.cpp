@@ -8,6 +8,7 @@
 #include "engine/action_ease.h"
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "engine/easing.h"
 #include "engine/event_dispatcher.h"
 
 using namespace engine;
@@ -16,22 +17,12 @@ namespace {
 
 constexpr int kTroubleTag = 777;
 constexpr int kTickTag = 666;
-constexpr int kArrowTag = 1;
-constexpr int kBarTag = 2;
-constexpr int kHandleTag = 3;
 constexpr const char* kCran = "sound.ogg/cran.ogg";
 
 Ref<Action> every(float seconds, int tag, std::function<void()> fn) {
   Ref<Action> a = RepeatForever::create(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))));
   a->setTag(tag);
   return a;
-}
-
-void turnHandle(Sprite* handle, bool open) {
-  handle->stopActionByTag(kHandleTag);
-  Ref<Action> turn = RotateTo::create(0.2f, open ? -90.f : 0.f);
-  turn->setTag(kHandleTag);
-  handle->runAction(turn);
 }
 
 }  // namespace
@@ -64,7 +55,7 @@ void DisasterBoiler::physicsTick() {
 bool DisasterBoiler::onCranTouchBegan(Touch* touch, Event*) {
   const Vec2 at = touch->getLocation();
   if (waterValve_->getBoundingBox().containsPoint(at)) {
-    turnHandle(waterValve_, boiler::toggleWaterValve(state_));
+    turnHandle(kWaterValve, boiler::toggleWaterValve(state_));
     playEffect(kCran);
     return true;
   }
@@ -84,7 +75,7 @@ void DisasterBoiler::showBurner(int i, bool open) {
     fire->resetSystem();
   else
     fire->stopSystem();
-  turnHandle(burnerValves_[std::size_t(i)], open);
+  turnHandle(i + 1, open);
 }
 
 void DisasterBoiler::pauseOrResumeFlame() {
@@ -136,19 +127,31 @@ void DisasterBoiler::changeWater(float delta) {
   moveWaterBar(0.2f);
 }
 
+// The arrow, the bar and the handles move every few frames: by tweens the scene steps, so that
+// a physics tick makes no new action. A new move of one of them replaces the one under way.
 void DisasterBoiler::turnArrow(float duration, float degrees, bool bounce) {
-  arrow_->stopActionByTag(kArrowTag);
-  Ref<ActionInterval> turn = RotateTo::create(duration, degrees);
-  Ref<Action> action = bounce ? Ref<Action>(EaseBounceOut::create(turn)) : Ref<Action>(turn);
-  action->setTag(kArrowTag);
-  arrow_->runAction(action);
+  arrowTurn_.startTurn(arrow_->getRotation(), degrees, duration, bounce ? ease::bounceOut : nullptr);
 }
 
 void DisasterBoiler::moveWaterBar(float duration) {
-  waterBar_->stopActionByTag(kBarTag);
-  Ref<Action> move = ProgressTo::create(duration, state_.waterLevel);
-  move->setTag(kBarTag);
-  waterBar_->runAction(move);
+  barMove_.start(waterBar_->getPercentage(), state_.waterLevel, duration);
+}
+
+void DisasterBoiler::turnHandle(int valve, bool open) {
+  handleTurns_[std::size_t(valve)].startTurn(valveHandle(valve)->getRotation(), open ? -90.f : 0.f, 0.2f);
+}
+
+engine::Sprite* DisasterBoiler::valveHandle(int valve) const {
+  return valve == kWaterValve ? waterValve_ : burnerValves_[std::size_t(valve - 1)];
+}
+
+void DisasterBoiler::update(float dt) {
+  if (arrowTurn_.step(dt)) arrow_->setRotation(arrowTurn_.value());
+  if (barMove_.step(dt)) waterBar_->setPercentage(barMove_.value());
+  for (int v = 0; v < kValves; ++v) {
+    BonusTween& turn = handleTurns_[std::size_t(v)];
+    if (turn.step(dt)) valveHandle(v)->setRotation(turn.value());
+  }
 }
 
 void DisasterBoiler::flashSnowflake() {

@@ -26,6 +26,7 @@ Ref<DisasterBoiler> DisasterBoiler::createScene() { return engine::create<Disast
 
 bool DisasterBoiler::init() {
   if (!initBonus(kSceneTag, kScreenCode)) return false;
+  scheduleUpdate();
   countdown = 30;
   // On squarer screens the gauge (144 points tall) comes down so that its ring stays on screen.
   topPipeY_ = std::min(0.75f * visibleSize.height + 54, visibleSize.height - 74);

@@ -7,6 +7,7 @@
 
 #include "bonus/boiler/boiler_rules.h"
 #include "bonus/bonus_frame.h"
+#include "bonus/bonus_tween.h"
 #include "engine/particle_system.h"
 #include "engine/progress_bar.h"
 
@@ -28,6 +29,8 @@ class DisasterBoiler : public BonusScene {
   void changeTemp(float delta);
   void changeWater(float delta);
   void win() override;
+  // Steps the arrow, the water bar and the valve handles.
+  void update(float dt) override;
 
   // A valve at a cell of the pipe grid: its body, handwheel (returned) and nut at z - 1, z, z + 1.
   engine::Sprite* makeCran(int column, int row, int z);
@@ -84,6 +87,11 @@ class DisasterBoiler : public BonusScene {
   void showBurner(int i, bool open);
   void turnArrow(float duration, float degrees, bool bounce);
   void moveWaterBar(float duration);
+  // Valve 0 is the water valve, 1 to 4 the burners'.
+  static constexpr int kWaterValve = 0;
+  static constexpr int kValves = boiler::kBurners + 1;
+  void turnHandle(int valve, bool open);
+  engine::Sprite* valveHandle(int valve) const;
   void flashSnowflake();
   void showTapHint(int burner);
   void pauseOrResumeFlame();
@@ -107,6 +115,9 @@ class DisasterBoiler : public BonusScene {
   engine::ParticleSystemQuad* waterHigh_ = nullptr;
   engine::ParticleSystemQuad* waterHigh2_ = nullptr;
   engine::Sprite* tankHole_ = nullptr;
+  BonusTween arrowTurn_;
+  BonusTween barMove_;
+  std::array<BonusTween, kValves> handleTurns_{};
   int flameId_ = engine::Audio::kInvalidId;
   int waterId_ = engine::Audio::kInvalidId;
 };

@@ -73,7 +73,18 @@ class Disasters : public BonusScene {
   void onSliderEvent(engine::ui::Slider::EventType type);
   void moveBucketBy(int points);
   void listenForArrowKeys();
+  void turnTap(int tap, bool open);
+  void stepTapTurns(float dt);
 
+  // A tap's handle turning, and 0.2 s into the turn its jet starting or stopping. The tap tick
+  // starts two every second: tweens stepped by update(), not new actions.
+  struct TapTurn {
+    BonusTween turn;
+    BonusTween untilJet;
+    bool opens = false;
+  };
+
+  std::array<TapTurn, kTapCount> tapTurns_{};
   float pipeUnit_ = 0;  // content width of "line1.png"
   float shakeElapsed_ = 0;
   int heldDirection_ = 0;

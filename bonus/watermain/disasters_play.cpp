@@ -2,6 +2,7 @@
 // end of the game and the win.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "bonus/watermain/disasters.h"
 #include "core/switches.h"
@@ -37,31 +38,45 @@ Ref<ParticleSystemQuadM> Disasters::createEmitter() {
 
 void Disasters::Ready() {
   currentTap = -1;
-  const auto every = [this](int tag, void (Disasters::*tick)()) {
-    Ref<Action> loop =
-        RepeatForever::create(Sequence::create(DelayTime::create(1), CallFunc::create([this, tick] { (this->*tick)(); })));
+  // Each call copies its function: a capture of one pointer stays within std::function's own
+  // storage, so the ticks allocate nothing.
+  const auto every = [this](int tag, std::function<void()> tick) {
+    Ref<Action> loop = RepeatForever::create(Sequence::create(DelayTime::create(1), CallFunc::create(std::move(tick))));
     loop->setTag(tag);
     runAction(loop);
   };
-  every(kTapTickTag, &Disasters::tapTick);
-  every(kCountdownTickTag, &Disasters::countdownTick);
+  every(kTapTickTag, [this] { tapTick(); });
+  every(kCountdownTickTag, [this] { countdownTick(); });
 }
 
 void Disasters::tapTick() {
-  if (currentTap >= 0) {
-    ParticleSystemQuadM* closing = emitters[std::size_t(currentTap)];
-    tapHandles[std::size_t(currentTap)]->runAction(Spawn::create(
-        RotateTo::create(0.3f, 0), Sequence::create(DelayTime::create(0.2f), CallFunc::create([closing] { closing->stopSystem(); }))));
-  }
+  if (currentTap >= 0) turnTap(currentTap, false);
   currentTap = std::rand() % tapCount;
-  ParticleSystemQuadM* opening = emitters[std::size_t(currentTap)];
   // The tap that is just closing still sprays for 0.2 s: this second stays dry.
-  if (opening->isActive()) return;
-  tapHandles[std::size_t(currentTap)]->runAction(Spawn::create(
-      RotateTo::create(0.3f, -90), Sequence::create(DelayTime::create(0.2f), CallFunc::create([opening] {
-                                     playEffect("sound.ogg/flow.ogg");
-                                     opening->resetSystem();
-                                   }))));
+  if (emitters[std::size_t(currentTap)]->isActive()) return;
+  turnTap(currentTap, true);
+}
+
+void Disasters::turnTap(int tap, bool open) {
+  TapTurn& t = tapTurns_[std::size_t(tap)];
+  t.turn.startTurn(tapHandles[std::size_t(tap)]->getRotation(), open ? -90.f : 0.f, 0.3f);
+  t.untilJet.start(0, 1, 0.2f);
+  t.opens = open;
+}
+
+void Disasters::stepTapTurns(float dt) {
+  for (int i = 0; i < kTapCount; ++i) {
+    TapTurn& t = tapTurns_[std::size_t(i)];
+    if (t.turn.step(dt)) tapHandles[std::size_t(i)]->setRotation(t.turn.value());
+    if (!t.untilJet.step(dt) || t.untilJet.running()) continue;
+    ParticleSystemQuadM* jet = emitters[std::size_t(i)];
+    if (t.opens) {
+      playEffect("sound.ogg/flow.ogg");
+      jet->resetSystem();
+    } else {
+      jet->stopSystem();
+    }
+  }
 }
 
 void Disasters::countdownTick() {
@@ -85,7 +100,10 @@ void Disasters::endGame() {
     win();
   }
   stopActionByTag(kTapTickTag);
-  for (Sprite* handle : tapHandles) handle->stopAllActions();
+  for (TapTurn& t : tapTurns_) {
+    t.turn.stop();
+    t.untilJet.stop();
+  }
   for (ParticleSystemQuadM* drips : emitters) drips->stopSystem();
   stopActionByTag(kCountdownTickTag);
   // The slider's height with its bucket (the bar alone is thin): the label stays clear below it.
@@ -112,6 +130,8 @@ void Disasters::moveBucketBy(int points) {
   basket.x = sliderLeft + float(slider->getPercent());
 }
 
-void Disasters::update(float) {
+void Disasters::update(float dt) {
+  stepTapTurns(dt);
+  transformer.update(dt);
   if (heldDirection_ != 0) moveBucketBy(heldDirection_ * kKeyHeldStep);
 }

@@ -2,6 +2,7 @@
 #include "bonus/watermain/transformator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "bonus/bonus_frame.h"
@@ -41,7 +42,7 @@ void Transformator::hit(int n) {
   health_ = std::max(health_ - n, 0);
   if (n >= before) {
     breakDown();
-  } else if (sprite_ && sprite_->getNumberOfRunningActions() == 0) {
+  } else if (sprite_ && !flash_.running()) {
     flash();
   } else if (n == 2) {
     playEffect("sound.ogg/trans_hit.ogg");
@@ -52,16 +53,32 @@ void Transformator::hit(int n) {
   }
 }
 
+// A flash tints the box red and back in 0.2 s, and fades the next lightning in and out in 0.6 s.
 void Transformator::flash() {
-  sprite_->runAction(Sequence::create(TintTo::create(0.1f, 255, 128, 128), TintTo::create(0.1f, 255, 255, 255)));
-  if (Sprite* l = lightnings_[std::size_t(lightningIndex_)]) {
-    l->runAction(Sequence::create(FadeIn::create(0.3f), FadeOut::create(0.3f)));
-  }
+  flash_.start(0, 1, 0.2f);
+  if (lightnings_[std::size_t(lightningIndex_)]) lightningFades_[std::size_t(lightningIndex_)].start(0, 1, 0.6f);
   lightningIndex_ = (lightningIndex_ + 1) % 4;
   playEffect("sound.ogg/trans_hit.ogg");
 }
 
+namespace {
+// Up and down again: 0 at both ends of the progress, 1 half-way.
+float peak(float progress) { return progress < 0.5f ? 2 * progress : 2 * (1 - progress); }
+}  // namespace
+
+void Transformator::update(float dt) {
+  if (flash_.step(dt) && sprite_) {
+    const auto gb = static_cast<std::uint8_t>(255 - 127 * peak(flash_.value()) + 0.5f);
+    sprite_->setColor(Color3B(255, gb, gb));
+  }
+  for (std::size_t i = 0; i < lightnings_.size(); ++i) {
+    if (lightningFades_[i].step(dt) && lightnings_[i])
+      lightnings_[i]->setOpacity(static_cast<std::uint8_t>(255 * peak(lightningFades_[i].value()) + 0.5f));
+  }
+}
+
 void Transformator::breakDown() {
+  flash_.stop();
   if (sprite_) {
     sprite_->stopAllActions();
     sprite_->setColor(kBonusGray);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "bonus/bonus_tween.h"
 #include "engine/particle_system.h"
 #include "engine/progress_bar.h"
 #include "engine/sprite.h"
@@ -24,6 +25,8 @@ class Transformator {
   void smokeStart();
   // Once the game is over nothing hits any more.
   void stopHits() { hitsStopped_ = true; }
+  // Steps the flash and the lightnings (the scene calls it every frame).
+  void update(float dt);
 
   int health() const { return health_; }
   int maxHealth() const { return maxHealth_; }
@@ -32,6 +35,7 @@ class Transformator {
   engine::Size size() const { return size_; }
   engine::ParticleSystemQuad* smoke() const { return smoke_; }
   engine::Sprite* lightning(int i) const { return lightnings_[std::size_t(i)]; }
+  bool flashing() const { return flash_.running(); }
 
  private:
   void breakDown();
@@ -42,6 +46,9 @@ class Transformator {
   engine::ProgressTimer* healthBar_ = nullptr;
   std::array<engine::Sprite*, 4> lightnings_{};
   int lightningIndex_ = 0;
+  // Hits come many a second: the red flash and the lightnings are tweens, not new actions.
+  BonusTween flash_;
+  std::array<BonusTween, 4> lightningFades_{};
   engine::ParticleSystemQuad* smoke_ = nullptr;
   int maxHealth_ = 0;
   int health_ = 0;

@@ -8,8 +8,10 @@
 
 #include "engine/action_ease.h"
 #include "engine/actions.h"
+#include "engine/audio.h"
 #include "engine/draw_node.h"
 #include "engine/event_dispatcher.h"
+#include "engine/file_utils.h"
 #include "engine/focus_ring.h"
 #include "engine/label.h"
 #include "engine/physics/physics_world.h"
@@ -178,3 +180,46 @@ TEST(SteadyFrame, APhysicsWorldWithContactsAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+// A crackle played many times a second beside a loop, on the silent backend (whose voices run
+// out and make room) and on the mixer: once the first plays have found the files, nothing is
+// allocated, and the loop keeps playing.
+TEST(SteadyFrame, PlayingASoundAgainAndAgainAllocatesNothing) {
+  TestHarness h;  // headless: the mixer opens on SDL's dummy driver
+  setSearchPaths({FLUMO_BINARY_DIR "/assets/"});
+  Audio::keepRecord(false);
+  for (bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent" : "mixer");
+    Audio::end();
+    Audio::forceNullBackend(silent);
+    const int loop = Audio::play("sound.ogg/flame.ogg", true, 0.8f);
+    ASSERT_NE(loop, Audio::kInvalidId);
+    const int warmUp = silent ? 200 : 20;  // past the silent backend's voices; well within the mixer's
+    for (int i = 0; i < warmUp; ++i) Audio::play("sound.ogg/trans_hit.ogg");
+    gAllocations = 0;
+    gCounting = true;
+    int played = 0;
+    for (int i = 0; i < 40; ++i) {
+      const int id = Audio::play("sound.ogg/trans_hit.ogg");
+      played += id != Audio::kInvalidId;
+      Audio::setVolume(id, 0.5f);
+      Audio::pause(loop);
+      Audio::resume(loop);
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(played, 40);
+    EXPECT_EQ(Audio::getState(loop), AudioState::Playing);
+    Audio::stopAll();
+    EXPECT_EQ(Audio::activeCount(), 0);
+  }
+  Audio::end();
+  Audio::forceNullBackend(false);
+  Audio::keepRecord(true);
+}
+
+}  // namespace
+}  // namespace engine

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "bonus/platform/disaster_platform.h"
+#include "bonus/watermain/disasters.h"
 #include "engine/event_dispatcher.h"
 #include "game/level_rules.h"
 #include "tests/scenes/boiler_fixture.h"
@@ -161,26 +162,74 @@ TEST_F(GameSoakTest, ASteadyFrameAllocatesNothing) {
   }
 }
 
-// The boiler with every burner lit: the flames and the gauge run on, and only the physics ticks
-// (every 0.2 s) make new moves for the gauge and the water bar.
+// Counts what whole frames (update and drawing) allocate, as the game runs them: the sound
+// requests are not recorded, as in the game.
+class FrameCount {
+ public:
+  FrameCount() { engine::Audio::keepRecord(false); }
+  ~FrameCount() { engine::Audio::keepRecord(true); }
+  // Frames that allocated anything, of n.
+  int allocatingFrames(engine::TestHarness& harness, int n) {
+    int frames = 0;
+    for (int i = 0; i < n; ++i) {
+      gAllocations = 0;
+      gCounting = true;
+      harness.advance(1);
+      harness.renderFrame();
+      gCounting = false;
+      frames += gAllocations.load() > 0;
+      total += gAllocations.load();
+    }
+    return frames;
+  }
+  long total = 0;
+};
+
+// The boiler in play: the burner trouble closing burners, the physics ticks turning the gauge
+// and moving the water bar every 0.2 s, the countdown, the flames and the player's valves.
 class BoilerSoak : public boilertest::BoilerTest {};
 
-TEST_F(BoilerSoak, OnlyTheTickFramesAllocate) {
+TEST_F(BoilerSoak, EveryFrameOfPlayAllocatesNothing) {
   DisasterBoiler* b = openAndPlay();
-  b->stopActionByTag(777);
   b->mutableState().waterLeak = 0;
   harness.advanceSeconds(2);
   harness.renderFrame();
-  int allocatingFrames = 0;
-  for (int i = 0; i < 60; ++i) {
-    gAllocations = 0;
-    gCounting = true;
-    harness.advance(1);
-    harness.renderFrame();
-    gCounting = false;
-    allocatingFrames += gAllocations.load() > 0;
+  FrameCount count;
+  const int countdownBefore = b->countdown;
+  int allocating = 0;
+  for (int second = 0; second < 3; ++second) {
+    for (int i = 0; i < boiler::kBurners; ++i)
+      if (!b->state().burnerOpen[std::size_t(i)]) tapNode(b->burnerValve(i));
+    allocating += count.allocatingFrames(harness, 60);
   }
-  EXPECT_LE(allocatingFrames, 5);
+  EXPECT_EQ(allocating, 0) << count.total << " allocations";
+  EXPECT_EQ(b->countdown, countdownBefore - 3);
+  EXPECT_TRUE(b->playing());
+}
+
+// The water main in play with the bucket away from the jets: a tap opens and closes every
+// second, the countdown runs, and the transformer takes hits (flashes, lightnings, crackles).
+class WaterMainSoak : public scenetest::SceneTest {};
+
+TEST_F(WaterMainSoak, EveryFrameOfPlayAllocatesNothingWhileTheTransformerTakesHits) {
+  std::srand(5);
+  prefsCrypted->pendingBonus = 1;
+  engine::Ref<Disasters> d = Disasters::createScene();
+  harness.run(d);
+  harness.advanceSeconds(18);
+  ASSERT_FALSE(d->ended());
+  d->transformer.setMaxHealth(1 << 30);
+  d->slider->setPercent(0);
+  d->basket.x = d->sliderLeft;
+  harness.advanceSeconds(2);
+  harness.renderFrame();
+  FrameCount count;
+  const int countdownBefore = d->countdown;
+  const int healthBefore = d->transformer.health();
+  const int allocating = count.allocatingFrames(harness, 3 * 60);
+  EXPECT_EQ(allocating, 0) << count.total << " allocations";
+  EXPECT_EQ(d->countdown, countdownBefore - 3);
+  EXPECT_GT(healthBefore - d->transformer.health(), 20) << "the transformer took hits";
 }
 
 // The platform game between its events: the squirrel running along a platform, every fan blade

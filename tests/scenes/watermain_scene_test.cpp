@@ -177,7 +177,7 @@ TEST_F(WaterMain, HitsLowerHealthAndTheBarAndBreakWhenTheyReachIt) {
   EXPECT_EQ(t.health(), 249);
   EXPECT_FLOAT_EQ(d->healthBar->getPercentage(), 99);
   EXPECT_EQ(playsOf("sound.ogg/trans_hit.ogg"), 1);
-  EXPECT_EQ(t.lightning(0)->getNumberOfRunningActions(), 1);
+  EXPECT_TRUE(t.flashing());
   // While the flash runs: quieter, except for exactly two hits at once.
   t.hit(1);
   t.hit(3);
@@ -185,9 +185,20 @@ TEST_F(WaterMain, HitsLowerHealthAndTheBarAndBreakWhenTheyReachIt) {
   t.hit(2);
   EXPECT_EQ(playsOf("sound.ogg/trans_hit.ogg"), 2);
   EXPECT_EQ(t.health(), 243);
-  harness.advanceSeconds(0.7);
+  // Red half-way through the flash, white again after it; the lightning peaks at 0.3 s.
+  harness.advanceSeconds(0.1);
+  EXPECT_LT(t.lightning(0)->getParent()->getColor().g, 140);
+  harness.advanceSeconds(0.2);
+  EXPECT_EQ(t.lightning(0)->getParent()->getColor(), engine::Color3B::WHITE);
+  EXPECT_FALSE(t.flashing());
+  EXPECT_GT(t.lightning(0)->getOpacity(), 240);
+  EXPECT_EQ(t.lightning(1)->getOpacity(), 0);
+  harness.advanceSeconds(0.4);
+  EXPECT_EQ(t.lightning(0)->getOpacity(), 0);
   t.hit(1);  // the next flash takes the next lightning
-  EXPECT_EQ(t.lightning(1)->getNumberOfRunningActions(), 1);
+  harness.advanceSeconds(0.3);
+  EXPECT_GT(t.lightning(1)->getOpacity(), 240);
+  EXPECT_EQ(t.lightning(0)->getOpacity(), 0);
 
   t.hit(t.health() - 4);
   EXPECT_EQ(t.health(), 4);
