@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "game/game_pictures.h"
+#include "bonus/bonus_frame.h"
 #include "game/main_game.h"
 #include "game/net_solver.h"
 #include "menu/main_menu.h"
@@ -66,8 +67,8 @@ void Autoplay::tap(Vec2 at) {
 void Autoplay::tapNode(const engine::Node* node) { tap(node->convertToWorldSpaceAR({0, 0})); }
 
 void Autoplay::logProgress(const char* what) {
-  FLUMO_LOGI("autoplay: %s; %d levels, %d bonus games, %d hints, %d houses opened, rss %ld kB", what,
-             levelsSolved_, bonusGames_, hintsUsed_, housesOpened_, residentKilobytes());
+  FLUMO_LOGI("autoplay: %s; %d levels, %d bonus games, %d won, %d hints, %d houses opened, rss %ld kB", what,
+             levelsSolved_, bonusGames_, bonusWon_, hintsUsed_, housesOpened_, residentKilobytes());
 }
 
 void Autoplay::beforeUpdate(double dt) {
@@ -78,6 +79,7 @@ void Autoplay::beforeUpdate(double dt) {
     released_ = true;
     return;
   }
+  if (bonus_.liftTap()) return;
   engine::Scene* scene = d->getRunningScene();
   if (!scene || d->isInTransition()) return;
   if (scene != scene_) {
@@ -86,8 +88,14 @@ void Autoplay::beforeUpdate(double dt) {
     planned_ = resultsTapped_ = hintDecided_ = bonusCounted_ = false;
     replans_ = 0;
     wait_ = 0;
+    bonus_.reset();
   }
   inScene_ += dt;
+  const bool bonusGame = scene->getTag() >= 5 && scene->getTag() <= 8;
+  if (bonusGame && !(levelsWanted_ > 0 && levelsSolved_ >= levelsWanted_)) {
+    onBonus(dt);  // played in real time, not by the menu's pauses
+    return;
+  }
   if (wait_ > 0) {
     wait_ -= dt;
     return;
@@ -104,8 +112,6 @@ void Autoplay::beforeUpdate(double dt) {
     onMap();
   } else if (tag == kPuzzleTag) {
     if (auto* game = dynamic_cast<MainGame*>(scene)) onPuzzle(*game);
-  } else if (tag >= 5 && tag <= 8) {
-    onBonus(tag);
   }
 }
 
@@ -257,16 +263,20 @@ void Autoplay::onPuzzle(MainGame& game) {
   pause(1.1, 1.3);
 }
 
-void Autoplay::onBonus(int) {
+void Autoplay::onBonus(double dt) {
+  auto* game = dynamic_cast<BonusScene*>(Director::getInstance()->getRunningScene());
+  if (!game) return;
   if (!bonusCounted_) {
     bonusCounted_ = true;
     ++bonusGames_;
   }
-  if (inScene_ < 3) return;
-  const engine::Size s = Director::getInstance()->getVisibleSize();
-  const Vec2 o = Director::getInstance()->getVisibleOrigin();
-  tap(o + Vec2(s.width / 2, s.height / 2));
-  pause(2, 2.5);
+  const bool before = bonus_.finishTapped();
+  bonus_.step(*game, inScene_, dt);
+  if (!before && bonus_.finishTapped()) {
+    ++bonusFinished_;
+    if (game->reward > 0) ++bonusWon_;
+    FLUMO_LOGI("autoplay: bonus game %d %s", game->getTag(), game->reward > 0 ? "won" : "lost");
+  }
 }
 
 bool takeAutoplayOption(std::vector<std::string>& args, int& levels, std::string* error) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bonus_bot.h"
 #include "engine/app_shell.h"
 #include "engine/node.h"
 #include "engine/types.h"
@@ -26,6 +27,9 @@ class Autoplay : public engine::FrameDriver {
 
   int levelsSolved() const { return levelsSolved_; }
   int bonusGamesPlayed() const { return bonusGames_; }
+  // Bonus games seen to their end (won or lost) and won.
+  int bonusGamesFinished() const { return bonusFinished_; }
+  int bonusGamesWon() const { return bonusWon_; }
   int hintsUsed() const { return hintsUsed_; }
   int housesOpened() const { return housesOpened_; }
   int tapsMade() const { return taps_; }
@@ -38,7 +42,7 @@ class Autoplay : public engine::FrameDriver {
   void onMenu();
   void onMap();
   void onPuzzle(MainGame& game);
-  void onBonus(int tag);
+  void onBonus(double dt);
   // Plans the turns of every piece from the drawn board; false when the pieces are still turning.
   bool planBoard(MainGame& game);
   void tap(engine::Vec2 at);
@@ -66,10 +70,11 @@ class Autoplay : public engine::FrameDriver {
   bool hintDecided_ = false;
   bool bonusCounted_ = false;
   bool lockSeen_ = false;
-  int levelsSolved_ = 0, bonusGames_ = 0, hintsUsed_ = 0, housesOpened_ = 0, taps_ = 0;
+  int levelsSolved_ = 0, bonusGames_ = 0, bonusFinished_ = 0, bonusWon_ = 0, hintsUsed_ = 0, housesOpened_ = 0, taps_ = 0;
   bool done_ = false;
   std::uint64_t digest_ = 1469598103934665603ull;
   int hintEvery_ = 8;
+  BonusBot bonus_{rng_};
 };
 
 // Takes "--autoplay [LEVELS]" out of the arguments: true and the count (0: no limit) when given,

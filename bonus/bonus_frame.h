@@ -77,6 +77,8 @@ class BonusScene : public engine::Scene {
   // --- For tests ------------------------------------------------------------------------------
   bool finishListening() const { return finishListener_ != nullptr; }
   bool hasLeft() const { return leaving_; }
+  // "Tap to continue" once shown (null before).
+  engine::Label* tapToContinueLabel() const { return tapToContinue_; }
 
   engine::Size visibleSize;
   engine::Vec2 visibleOrigin;

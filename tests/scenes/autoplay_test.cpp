@@ -27,7 +27,8 @@ class AutoplayTest : public GameSceneTest {
 TEST_F(AutoplayTest, FromAFreshInstallationTheBotSolvesTheFirstHouseOfSevenLevels) {
   harness->run(MainMenu::createScene());
   Autoplay bot(7);
-  ASSERT_TRUE(play(bot, [&] { return bot.finished(); }, 60 * 60 * 10));
+  // The bonus games that come between levels are played out too (a tree game can take minutes).
+  ASSERT_TRUE(play(bot, [&] { return bot.finished(); }, 60 * 60 * 40));
   EXPECT_EQ(bot.levelsSolved(), 7);
   EXPECT_EQ(prefsCrypted->currentSystem, 0);
   EXPECT_EQ(prefsCrypted->currentLevel, 7);  // the map moves on from here

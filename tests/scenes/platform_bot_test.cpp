@@ -1,141 +1,24 @@
-// A climbing bot for the platform game: it reads the tower's lines and, standing on one, tries the
-// moves a player has (run left or right for a while, jump, steer or let go in the air) on a copy of
-// the squirrel's physics, then plays the move that gets it highest. First on the tower alone, to
-// its very top with no clock; then in the real scene through the keys, against the 45 seconds and
-// the cut at 9 seconds left. FLUMO_BOT_SEEDS sets how many towers (default 100 and 12).
+// The platform game's climbing bot (app/platform_climber.h): standing on a line it tries the
+// moves a player has on a copy of the squirrel's physics, then plays the move that gets it
+// highest. First on the tower alone, to its very top with no clock; then in the real scene
+// through the keys, against the 45 seconds and the cut at 9 seconds left. FLUMO_BOT_SEEDS sets how many towers (default 100 and 12).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include "app/platform_climber.h"
 #include "bonus/platform/disaster_platform.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
 
-// One move from a standing start: run for walkFrames, jump, steer airDir for airFrames (-1: until
-// landing), then let go and wait until the squirrel stands still.
-struct Move {
-  int walkDir = 0;  // -1 left, 0 none, 1 right
-  int walkFrames = 0;
-  int airDir = 0;
-  int airFrames = -1;
-  // The buttons held in frame f of the move; nothing once it has landed.
-  void buttons(int f, bool landed, bool& left, bool& right, bool& jump) const {
-    int dir = 0;
-    jump = false;
-    if (landed) {
-    } else if (f < walkFrames) {
-      dir = walkDir;
-    } else if (f == walkFrames) {
-      jump = true;
-      dir = airDir;
-    } else if (airFrames < 0 || f - walkFrames <= airFrames) {
-      dir = airDir;
-    }
-    left = dir < 0;
-    right = dir > 0;
-  }
-};
-
-struct Body {
-  engine::Vec2 position, velocity;
-  PersonState state = PersonState::idle;
-  float lastGroundY = 0;
-};
-
-Body bodyOf(const PlayerType& p) { return {p.position, p.velocity, p.state, p.lastGroundY}; }
-
-// The index of the line the body stands on, or -1.
-int lineUnder(const std::vector<Line>& lines, const Body& b, float boxHeight) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
-    if (std::fabs(b.position.y - (l.y + boxHeight / 2)) < 0.01f && b.position.x >= l.left - 2.1f &&
-        b.position.x <= l.right + 2.1f) {
-      return int(i);
-    }
-  }
-  return -1;
-}
-
-class Climber {
- public:
-  Climber(const PlayerType& real, engine::Size world) : world_(world) {
-    sim_.box = real.box;
-    sim_.health = real.health;
-  }
-
-  // The squirrel's physics for one frame as the scene runs it: each key that changes acts at once,
-  // in the order the keys are sent (left, right, jump), then the held keys act again.
-  void frame(PlayerType& p, const std::vector<Line>& lines, bool held[3], const bool now[3]) {
-    for (int k = 0; k < 3; ++k) {
-      if (held[k] == now[k]) continue;
-      held[k] = now[k];
-      p.applyButtons(held[0], held[1], held[2]);
-    }
-    if (!p.dead && !p.stunned()) p.applyButtons(held[0], held[1], held[2]);
-    p.updateVelocity({0, 0}, world_, nullptr, lines, noEnemies_);
-  }
-
-  // Where the move ends: the line stood on (or -1) and the body then; nothing if it stuns or never settles.
-  std::optional<std::pair<int, Body>> tryMove(const Body& from, const Move& m, const std::vector<Line>& lines) {
-    sim_.position = from.position;
-    sim_.velocity = from.velocity;
-    sim_.state = from.state;
-    sim_.lastGroundY = from.lastGroundY;
-    bool held[3] = {false, false, false};
-    bool landed = false;
-    for (int f = 0; f < 400; ++f) {
-      bool now[3];
-      m.buttons(f, landed, now[0], now[1], now[2]);
-      frame(sim_, lines, held, now);
-      landed = landed || (f > m.walkFrames && !sim_.inAir());
-      if (sim_.stunned()) {
-        sim_.container->stopAllActions();
-        return std::nullopt;
-      }
-      if (f > m.walkFrames + 2 && sim_.state == PersonState::idle && sim_.velocity.x == 0 && sim_.velocity.y == 0) {
-        const Body end = bodyOf(sim_);
-        return std::make_pair(lineUnder(lines, end, sim_.box.size.height), end);
-      }
-    }
-    return std::nullopt;
-  }
-
-  // The move that ends highest (lowest line index among equal heights last visited least), or nothing.
-  std::optional<Move> plan(const Body& from, const std::vector<Line>& lines, const std::vector<int>& visits, int goalLine) {
-    std::optional<Move> best;
-    float bestScore = -1e9f;
-    const int here = lineUnder(lines, from, sim_.box.size.height);
-    for (int walk = 0; walk <= 120; walk += 4) {
-      for (int walkDir : {1, -1}) {
-        if (walk == 0 && walkDir < 0) continue;
-        for (int airDir : {walkDir, 0, -walkDir}) {
-          for (int air : {-1, 12}) {
-            const Move m{walk == 0 ? 0 : walkDir, walk, airDir, air};
-            const auto end = tryMove(from, m, lines);
-            if (!end || end->first < 0 || end->first == here) continue;
-            const Line& l = lines[size_t(end->first)];
-            float score = l.y - 20.0f * float(visits[size_t(end->first)]) - 0.01f * float(walk);
-            if (end->first == goalLine) score += 1e6f;
-            if (score > bestScore) {
-              bestScore = score;
-              best = m;
-            }
-          }
-        }
-      }
-      if (best && bestScore > from.position.y + 40) break;  // a row up found: take the shortest run
-    }
-    return best;
-  }
-
- private:
-  PlayerType sim_;
-  engine::Size world_;
-  std::vector<Enemy> noEnemies_;
-};
+using climb::Body;
+using climb::bodyOf;
+using climb::Climber;
+using climb::lineUnder;
+using climb::Move;
 
 int seedsFromEnvironment(int fallback) {
   const char* text = std::getenv("FLUMO_BOT_SEEDS");

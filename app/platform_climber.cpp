@@ -1,0 +1,176 @@
+#include "app/platform_climber.h"
+
+#include <cmath>
+
+#include "bonus/platform/disaster_platform.h"
+#include "engine/director.h"
+
+namespace climb {
+
+void Move::buttons(int f, bool landed, bool& left, bool& right, bool& jump) const {
+  int dir = 0;
+  jump = false;
+  if (landed) {
+  } else if (f < walkFrames) {
+    dir = walkDir;
+  } else if (f == walkFrames) {
+    jump = true;
+    dir = airDir;
+  } else if (airFrames < 0 || f - walkFrames <= airFrames) {
+    dir = airDir;
+  }
+  left = dir < 0;
+  right = dir > 0;
+}
+
+Body bodyOf(const PlayerType& p) { return {p.position, p.velocity, p.state, p.lastGroundY}; }
+
+int lineUnder(const std::vector<Line>& lines, const Body& b, float boxHeight) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    if (std::fabs(b.position.y - (l.y + boxHeight / 2)) < 0.01f && b.position.x >= l.left - 2.1f &&
+        b.position.x <= l.right + 2.1f) {
+      return int(i);
+    }
+  }
+  return -1;
+}
+
+Climber::Climber(const PlayerType& real, engine::Size world) : world_(world) {
+  sim_.box = real.box;
+  sim_.health = real.health;
+}
+
+void Climber::frame(PlayerType& p, const std::vector<Line>& lines, bool held[3], const bool now[3]) {
+  for (int k = 0; k < 3; ++k) {
+    if (held[k] == now[k]) continue;
+    held[k] = now[k];
+    p.applyButtons(held[0], held[1], held[2]);
+  }
+  if (!p.dead && !p.stunned()) p.applyButtons(held[0], held[1], held[2]);
+  p.updateVelocity({0, 0}, world_, nullptr, lines, noEnemies_);
+}
+
+std::optional<std::pair<int, Body>> Climber::tryMove(const Body& from, const Move& m, const std::vector<Line>& lines) {
+  sim_.position = from.position;
+  sim_.velocity = from.velocity;
+  sim_.state = from.state;
+  sim_.lastGroundY = from.lastGroundY;
+  bool held[3] = {false, false, false};
+  bool landed = false;
+  for (int f = 0; f < 400; ++f) {
+    bool now[3];
+    m.buttons(f, landed, now[0], now[1], now[2]);
+    frame(sim_, lines, held, now);
+    landed = landed || (f > m.walkFrames && !sim_.inAir());
+    if (sim_.stunned()) {
+      if (sim_.container) sim_.container->stopAllActions();
+      return std::nullopt;
+    }
+    if (f > m.walkFrames + 2 && sim_.state == PersonState::idle && sim_.velocity.x == 0 && sim_.velocity.y == 0) {
+      const Body end = bodyOf(sim_);
+      return std::make_pair(lineUnder(lines, end, sim_.box.size.height), end);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Move> Climber::plan(const Body& from, const std::vector<Line>& lines, const std::vector<int>& visits,
+                                  int goalLine) {
+  std::optional<Move> best;
+  float bestScore = -1e9f;
+  const int here = lineUnder(lines, from, sim_.box.size.height);
+  for (int walk = 0; walk <= 120; walk += 4) {
+    for (int walkDir : {1, -1}) {
+      if (walk == 0 && walkDir < 0) continue;
+      for (int airDir : {walkDir, 0, -walkDir}) {
+        for (int air : {-1, 12}) {
+          const Move m{walk == 0 ? 0 : walkDir, walk, airDir, air};
+          const auto end = tryMove(from, m, lines);
+          if (!end || end->first < 0 || end->first == here) continue;
+          const Line& l = lines[size_t(end->first)];
+          float score = l.y - 20.0f * float(visits[size_t(end->first)]) - 0.01f * float(walk);
+          if (end->first == goalLine) score += 1e6f;
+          if (score > bestScore) {
+            bestScore = score;
+            best = m;
+          }
+        }
+      }
+    }
+    if (best && bestScore > from.position.y + 40) break;  // a row up found: take the shortest run
+  }
+  return best;
+}
+
+}  // namespace climb
+
+void PlatformClimber::reset() {
+  climber_.reset();
+  move_.reset();
+  visits_.clear();
+  frame_ = 0;
+  landed_ = false;
+  for (bool& h : held_) h = false;
+}
+
+void PlatformClimber::hold(bool left, bool right, bool jump) {
+  static constexpr engine::KeyCode kKeys[3] = {engine::KeyCode::LeftArrow, engine::KeyCode::RightArrow,
+                                               engine::KeyCode::Space};
+  const bool want[3] = {left, right, jump};
+  for (int k = 0; k < 3; ++k) {
+    if (want[k] != held_[k]) engine::Director::getInstance()->queueKey(kKeys[k], want[k]);
+    held_[k] = want[k];
+  }
+}
+
+void PlatformClimber::releaseAll() { hold(false, false, false); }
+
+void PlatformClimber::step(DisasterPlatform& game) {
+  PlayerType& p = game.getPlayer();
+  if (game.isFinished()) {
+    releaseAll();
+    return;
+  }
+  if (!climber_) climber_.emplace(p, game.getWorldSize());
+  const std::vector<Line>& lines = game.getLines();  // the cut at 9 s changes them
+  if (visits_.size() < lines.size()) visits_.resize(lines.size(), 0);
+  if (move_) {
+    // The last frame of the move has run: did it land, has it come to rest?
+    if (frame_ > 0) {
+      landed_ = landed_ || (frame_ - 1 > move_->walkFrames && !p.inAir());
+      if ((frame_ - 1 > move_->walkFrames + 2 && p.state == PersonState::idle && p.velocity.x == 0 &&
+           p.velocity.y == 0) ||
+          frame_ >= 400) {
+        move_.reset();
+      }
+    }
+    if (move_) {
+      bool l, r, j;
+      move_->buttons(frame_++, landed_, l, r, j);
+      hold(l, r, j);
+      return;
+    }
+  }
+  const int top = int(lines.size()) - 1;
+  const climb::Body at = climb::bodyOf(p);
+  const int line = climb::lineUnder(lines, at, p.box.size.height);
+  if (line == top && top >= 0) {  // on the star's platform: run to it
+    const float dx = game.getGoal()->getPositionX() - p.position.x;
+    hold(dx < 0, dx > 0, false);
+    return;
+  }
+  if (line >= 0 && p.state == PersonState::idle) {
+    ++visits_[size_t(line)];
+    move_ = climber_->plan(at, lines, visits_, top);
+    frame_ = 0;
+    landed_ = false;
+    if (move_) {
+      bool l, r, j;
+      move_->buttons(frame_++, landed_, l, r, j);
+      hold(l, r, j);
+      return;
+    }
+  }
+  hold(false, false, false);
+}

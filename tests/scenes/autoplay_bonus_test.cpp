@@ -1,0 +1,109 @@
+// The player bot in the bonus games: each game played from its first frame to its end by what it
+// draws, through queued touches (or the zone keys), and the finish tap reaching the house map,
+// paid for a win and unpaid for a loss. Over a run of seeds the bot wins the water main, the
+// boiler and the tree most of the time (FLUMO_BOT_SEEDS sets how many; the rate is printed).
+// The platform game is played to its end too; its fans and cockroaches are not dodged.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "app/autoplay.h"
+#include "bonus/boiler/disaster_boiler.h"
+#include "bonus/platform/disaster_platform.h"
+#include "bonus/tree/disaster_tree.h"
+#include "bonus/watermain/disasters.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+struct Game {
+  const char* name;
+  int pending;
+  std::function<engine::Ref<BonusScene>()> make;
+};
+
+const Game kGames[] = {
+    {"water main", 1, [] { return engine::Ref<BonusScene>(Disasters::createScene()); }},
+    {"boiler", 2, [] { return engine::Ref<BonusScene>(DisasterBoiler::createScene()); }},
+    {"tree", 3, [] { return engine::Ref<BonusScene>(DisasterTree::createScene()); }},
+    {"platform", 4, [] { return engine::Ref<BonusScene>(DisasterPlatform::createScene()); }},
+};
+
+int seedsFromEnvironment(int fallback) {
+  const char* text = std::getenv("FLUMO_BOT_SEEDS");
+  return text ? std::max(1, std::atoi(text)) : fallback;
+}
+
+class AutoplayBonus : public scenetest::SceneTest {
+ protected:
+  struct Outcome {
+    bool reachedMap = false;
+    bool won = false;
+    std::uint32_t coinsPaid = 0;
+    int pendingAfter = -1;
+  };
+  // One game from its first frame, the bot alone at the controls, until the map has settled.
+  Outcome play(const Game& game, unsigned seed) {
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    prefsCrypted->pendingBonus = std::uint8_t(game.pending);
+    const std::uint32_t coins = prefsCrypted->coins;
+    std::srand(seed);
+    engine::Ref<BonusScene> scene = game.make();
+    EXPECT_TRUE(scene) << game.name;
+    Outcome out;
+    if (!scene) return out;
+    harness.run(scene);
+    Autoplay bot(0, seed);
+    for (int f = 0; f < 60 * 400; ++f) {
+      engine::Scene* now = harness.runningScene();
+      if (now && now->getTag() == 2 && !harness.director().isInTransition()) {
+        out.reachedMap = true;
+        break;
+      }
+      bot.beforeUpdate(1.0 / 60);
+      harness.advance(1);
+    }
+    out.won = scene->reward > 0;
+    out.coinsPaid = prefsCrypted->coins - coins;
+    out.pendingAfter = prefsCrypted->pendingBonus;
+    if (out.reachedMap) {
+      EXPECT_EQ(bot.bonusGamesFinished(), 1) << game.name;
+    }
+    return out;
+  }
+};
+
+TEST_F(AutoplayBonus, EveryGamePlayedToItsEndAndTheFinishTapReachesTheMap) {
+  for (const Game& game : kGames) {
+    SCOPED_TRACE(game.name);
+    const Outcome o = play(game, 7);
+    EXPECT_TRUE(o.reachedMap);
+    EXPECT_EQ(o.pendingAfter, 0);
+    EXPECT_EQ(o.coinsPaid, o.won ? 1u : 0u);
+  }
+}
+
+TEST_F(AutoplayBonus, WinsTheWaterMainTheBoilerAndTheTreeMostOfTheTime) {
+  const int seeds = seedsFromEnvironment(8);
+  for (const Game& game : kGames) {
+    int wins = 0, finished = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+      const Outcome o = play(game, unsigned(100 + seed));
+      finished += o.reachedMap;
+      wins += o.won;
+    }
+    std::printf("autoplay bonus: %s won %d of %d\n", game.name, wins, seeds);
+    RecordProperty(std::string(game.name) + " wins", wins);
+    EXPECT_EQ(finished, seeds) << game.name;
+    // The tree has no clock: the bot lets the ball go after five minutes when a lamp or two have
+    // stayed out of its way.
+    // The platform game has enemies the climber does not dodge; it is played, not counted.
+    if (game.pending == 1 || game.pending == 2) {
+      EXPECT_GE(wins * 4, seeds * 3) << game.name << " won fewer than 3 in 4";
+    } else if (game.pending == 3) {
+      EXPECT_GE(wins * 2, seeds) << game.name << " won fewer than 1 in 2";
+    }
+  }
+}
+
+}  // namespace
