@@ -2,13 +2,15 @@
 // SDL2's WebGL renderer straight into the canvas (the frame is the canvas, so nothing is
 // scaled), and the page's input turned into the director's touches and keys: every finger of a
 // touch screen is a touch, the left mouse button is one finger, Escape / Backspace are the back
-// key (Backspace deletes while a text box edits). Leaving the tab cancels held touches.
+// key (Backspace deletes while a text box edits), gamepads (the browser's Gamepad API through
+// SDL) are keys as on the desktop. Leaving the tab cancels held touches.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/backend/sdl_gamepad.h"
 #include "engine/backend/sdl_render_device.h"
 #include "engine/backend/web/web_page.h"
 #include "engine/director.h"
@@ -59,7 +61,9 @@ class CanvasView : public View {
     Director* d = Director::getInstance();
     syncTextInput(d);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(d, e);
+    while (SDL_PollEvent(&e)) {
+      if (!gamepads_.handle(d, e)) handle(d, e);
+    }
     // The page's own text field (a phone's keyboard types there) and its back button.
     while (const char* text = web::takeTypedText()) d->queueTextInput(text);
     for (int n = web::takeBackPresses(); n > 0; --n) {
@@ -161,6 +165,7 @@ class CanvasView : public View {
   bool textInput_ = false;
   Vec2 lastMouse_;
   std::vector<std::pair<int, Vec2>> fingers_;
+  Gamepads gamepads_;
 };
 
 }  // namespace
@@ -196,8 +201,6 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
     SDL_DestroyWindow(window);
     return nullptr;
   }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(gl, &info) == 0) FLUMO_LOGI("renderer: %s", info.name);
   SDL_StopTextInput();
   web::canvasSized(frameWidth, frameHeight);
   auto device = std::make_unique<SdlRenderDevice>(gl, nullptr, frameWidth, frameHeight, true);
