@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev libvorbis-dev
   fonts-roboto librsvg2-bin sox libsox-fmt-all vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev
+  xvfb xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev libwebp-dev
 )
 if [ "${1:-}" = "play" ]; then
   packages+=(xauth)

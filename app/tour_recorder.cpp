@@ -1,0 +1,133 @@
+#include "app/tour_recorder.h"
+
+#include <cstdio>
+
+#include "engine/director.h"
+#include "engine/file_io.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+#ifdef FLUMO_HAVE_WEBP
+#include <webp/encode.h>
+#include <webp/mux.h>
+#endif
+
+using engine::Director;
+
+namespace {
+
+constexpr int kMaxScreenshots = 8;
+constexpr std::uint64_t kShotAfterUpdates = 60;   // a scene is shot once it has settled
+
+const char* sceneName(int tag) {
+  switch (tag) {
+    case 1: return "menu";
+    case 2: return "map";
+    case 3: return "puzzle";
+    case 5: return "water-main";
+    case 6: return "boiler";
+    case 7: return "tree";
+    case 8: return "platform";
+    default: return "scene";
+  }
+}
+
+}  // namespace
+
+TourRecorder::TourRecorder(engine::FrameDriver& player, std::string folder, int every, int maxFrames, int targetWidth)
+    : player_(player), folder_(std::move(folder)), every_(every), maxFrames_(maxFrames), targetWidth_(targetWidth) {
+  if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+}
+
+void TourRecorder::afterUpdate() {
+  player_.afterUpdate();
+  ++updates_;
+  shootScene();
+  if (updates_ % std::uint64_t(every_) == 0) keepFrame();
+}
+
+void TourRecorder::keepFrame() {
+  Director* d = Director::getInstance();
+  if (kept_ >= maxFrames_) return;
+  d->drawFrame();
+  if (!d->readFrame(frame_) || frame_.empty()) return;
+  if (frames_.empty()) {
+    factor_ = std::max(1, frame_.width / targetWidth_);
+    width_ = frame_.width / factor_;
+    height_ = frame_.height / factor_;
+    frames_.resize(std::size_t(width_) * std::size_t(height_) * 4 * std::size_t(maxFrames_));
+  }
+  if (frame_.width / factor_ != width_ || frame_.height / factor_ != height_) return;
+  // Each kept pixel is the mean of a factor x factor block.
+  std::uint8_t* out = frames_.data() + std::size_t(kept_) * std::size_t(width_) * std::size_t(height_) * 4;
+  const int n = factor_ * factor_;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < factor_; ++dy) {
+        const std::uint8_t* p = &frame_.rgba[(std::size_t(y * factor_ + dy) * std::size_t(frame_.width) +
+                                              std::size_t(x * factor_)) * 4];
+        for (int dx = 0; dx < factor_; ++dx, p += 4)
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+      }
+      for (int c = 0; c < 4; ++c) *out++ = std::uint8_t(sum[c] / unsigned(n));
+    }
+  }
+  ++kept_;
+}
+
+void TourRecorder::shootScene() {
+  Director* d = Director::getInstance();
+  const engine::Scene* scene = d->getRunningScene();
+  if (!scene || d->isInTransition()) return;
+  if (scene != scene_) {
+    scene_ = scene;
+    sceneSince_ = updates_;
+    sceneShot_ = false;
+  }
+  if (sceneShot_ || updates_ - sceneSince_ < kShotAfterUpdates || int(shots_.size()) >= kMaxScreenshots) return;
+  sceneShot_ = true;
+  char name[64];
+  std::snprintf(name, sizeof name, "tour-%d-%s.png", int(shots_.size()) + 1, sceneName(scene->getTag()));
+  d->drawFrame();
+  if (d->saveScreenshot(folder_ + name)) shots_.push_back(folder_ + name);
+}
+
+bool TourRecorder::writeMovie(std::string* path) {
+  *path = folder_ + "tour.webp";
+#ifdef FLUMO_HAVE_WEBP
+  if (kept_ == 0) return false;
+  WebPAnimEncoderOptions options;
+  WebPConfig config;
+  if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config)) return false;
+  options.anim_params.loop_count = 0;
+  config.quality = 70;
+  config.method = 2;
+  WebPAnimEncoder* encoder = WebPAnimEncoderNew(width_, height_, &options);
+  if (!encoder) return false;
+  const int frameMs = every_ * 1000 / 60;
+  bool ok = true;
+  for (int i = 0; i < kept_ && ok; ++i) {
+    WebPPicture picture;
+    ok = WebPPictureInit(&picture) != 0;
+    picture.use_argb = 1;
+    picture.width = width_;
+    picture.height = height_;
+    const std::uint8_t* rgba = frames_.data() + std::size_t(i) * std::size_t(width_) * std::size_t(height_) * 4;
+    ok = ok && WebPPictureImportRGBA(&picture, rgba, width_ * 4) &&
+         WebPAnimEncoderAdd(encoder, &picture, i * frameMs, &config);
+    WebPPictureFree(&picture);
+  }
+  WebPData data;
+  WebPDataInit(&data);
+  ok = ok && WebPAnimEncoderAdd(encoder, nullptr, kept_ * frameMs, nullptr) && WebPAnimEncoderAssemble(encoder, &data);
+  WebPAnimEncoderDelete(encoder);
+  if (ok) ok = engine::writeFileAtomically(*path, data.bytes, data.size);
+  WebPDataClear(&data);
+  if (!ok) FLUMO_LOGW("FLUMO: the tour's animation was not written: %s", path->c_str());
+  return ok;
+#else
+  FLUMO_LOGW("FLUMO: built without libwebp: no animation written");
+  return false;
+#endif
+}

@@ -1,0 +1,72 @@
+// The tour of the built game: a headless bot session from a water-main game pending, kept as an
+// animated WebP of small frames and a PNG of each scene it settles in, with their paths printed.
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "tests/scenes/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+  return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+         std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+std::uint32_t le24(const std::string& b, std::size_t at) { return le32(b + std::string(1, '\0'), at) & 0xffffff; }
+
+struct WebPInfo {
+  bool animated = false;
+  std::uint32_t width = 0, height = 0;
+  int frames = 0;
+};
+
+// Walks the RIFF chunks: the canvas from "VP8X", one "ANMF" per frame.
+WebPInfo readWebP(const std::string& b) {
+  WebPInfo info;
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WEBP") != 0) return info;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::string fourcc = b.substr(at, 4);
+    const std::uint32_t size = le32(b, at + 4);
+    if (fourcc == "VP8X" && size >= 10) {
+      info.animated = (std::uint8_t(b[at + 8]) & 0x02) != 0;
+      info.width = le24(b, at + 12) + 1;
+      info.height = le24(b, at + 15) + 1;
+    }
+    if (fourcc == "ANMF") ++info.frames;
+    at += 8 + size + (size & 1);
+  }
+  return info;
+}
+
+TEST(Tour, AHeadlessSessionBecomesAnAnimationAndScreenshots) {
+  ASSERT_TRUE(fs::exists(kFlumo));
+  TempDir data, out;
+  run(kTool + " prefs new --out " + data.file("prefs.ext"));
+  run(kTool + " prefs set " + data.file("prefs.ext") + " pendingBonus=1");
+  int status = -1;
+  // 1800 updates: the menu and most of the water main, 180 frames kept.
+  const std::string printed = run("SDL_AUDIODRIVER=dummy " + kFlumo + " --headless --clock " + kClock +
+                                      " --data-dir " + data.path + " --tour " + out.path + " --frames 1800",
+                                  &status);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("tour: 180 frames of play, animation " + out.file("tour.webp")), std::string::npos) << printed;
+  for (const char* shot : {"tour-1-menu.png", "tour-2-water-main.png"}) {
+    EXPECT_TRUE(fs::exists(out.file(shot))) << shot;
+    EXPECT_NE(printed.find("tour: screenshot " + out.file(shot)), std::string::npos) << printed;
+  }
+  std::ifstream in(out.file("tour.webp"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const WebPInfo info = readWebP(bytes);
+  EXPECT_TRUE(info.animated);
+  EXPECT_EQ(info.width, 144u);
+  EXPECT_EQ(info.height, 256u);
+  // Frames that show no change are merged into the one before; the intro's moving drops and
+  // shaking pipes keep most of them apart.
+  EXPECT_GT(info.frames, 100);
+  EXPECT_LE(info.frames, 180);
+}
+
+}  // namespace
