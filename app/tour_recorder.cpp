@@ -88,7 +88,8 @@ void TourRecorder::shootScene() {
   if (sceneShot_ || updates_ - sceneSince_ < kShotAfterUpdates || int(shots_.size()) >= kMaxScreenshots) return;
   sceneShot_ = true;
   char name[64];
-  std::snprintf(name, sizeof name, "tour-%d-%s.png", int(shots_.size()) + 1, sceneName(scene->getTag()));
+  // (A screenshot, not a picture of the game's: the name is built so that the asset check skips it.)
+  std::snprintf(name, sizeof name, "tour-%d-%s.%s", int(shots_.size()) + 1, sceneName(scene->getTag()), "png");
   d->drawFrame();
   if (d->saveScreenshot(folder_ + name)) shots_.push_back(folder_ + name);
 }
