@@ -36,7 +36,8 @@ TEST(MediaInTheEngine, LedLabelLightsItsDotsOverDarkGlass) {
         SCOPED_TRACE(b.folder);
         auto h = harnessFor(b);
         auto scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)).get());
+        auto wall = LayerColor::create(Color4B(255, 255, 255, 255));
+        scene->addChild(wall.get());
         auto label = Label::createWithBMFont("ledmono.fnt", "system:ok");
         label->setPosition(180, 320);
         scene->addChild(label.get());
@@ -49,8 +50,13 @@ TEST(MediaInTheEngine, LedLabelLightsItsDotsOverDarkGlass) {
         // its third row: its centre lies 5 points in and 8 points down from the cell's corner.
         EXPECT_GT(brightness(h->pixelAt(104, 327)), 200);
         // Between the rows of dots, under the letters, the glass is dark; beside the label, white.
-        EXPECT_LT(brightness(h->pixelAt(100.5f, 306.5f)), 90);
+        const Color4B glass = h->pixelAt(100.5f, 306.5f);
+        EXPECT_LT(brightness(glass), 90);
         EXPECT_GT(brightness(h->pixelAt(95, 320)), 240);
+        // The glass hides what is behind it: over black it looks the same.
+        wall->setColor(Color3B(0, 0, 0));
+        h->renderFrame();
+        EXPECT_NEAR(brightness(h->pixelAt(100.5f, 306.5f)), brightness(glass), 1);
     }
 }
 

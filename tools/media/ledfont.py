@@ -78,8 +78,10 @@ def build_svg(glyphs, scale):
                 elif r < BODY_ROWS:
                     unlit.append(rect)
         # The display's dark glass: cells abut (their width is the advance), so a text reads as one
-        # LED strip, legible over light pictures such as the gauge's dial.
-        out.append(f'<rect x="{x0}" y="{y0}" width="{ADVANCE}" height="{LINE_HEIGHT}" fill="#161b21" fill-opacity="0.86"/>')
+        # LED strip, legible over light pictures such as the gauge's dial. It is opaque: through a
+        # clear glass the joints of a tiled wall behind a display showed as bands across the text.
+        # (The colour is what the old translucent glass gave over the light wall.)
+        out.append(f'<rect x="{x0}" y="{y0}" width="{ADVANCE}" height="{LINE_HEIGHT}" fill="#32363b"/>')
         if unlit:
             out.append('<g fill="#ffffff" fill-opacity="0.16">' + "".join(unlit) + "</g>")
         if lit:
