@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <emmintrin.h>
+
 namespace engine {
 namespace {
 
@@ -37,12 +39,30 @@ Plane planeOf(float a0, float a1, float a2, float x0, float y0, float x1, float 
 // Texture positions in 16.16 fixed point texel units.
 constexpr int kFix = 16;
 
-// Bilinear between the four texels around (u, v) (texel centres at .5).
+// Bilinear between the four texels around (u, v) (texel centres at .5). Inside the texture
+// the four come as two pairs of neighbours and are mixed four channels at a time (SSE2).
 [[gnu::always_inline]] inline std::uint32_t sampleLinear(const RasterImage& t, std::int32_t u, std::int32_t v) {
   u -= 1 << (kFix - 1);
   v -= 1 << (kFix - 1);
   const int x = u >> kFix, y = v >> kFix;
-  const std::uint32_t wx = static_cast<std::uint32_t>(u >> (kFix - 8)) & 0xff, wy = static_cast<std::uint32_t>(v >> (kFix - 8)) & 0xff;
+  const int wx = (u >> (kFix - 8)) & 0xff, wy = (v >> (kFix - 8)) & 0xff;
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(t.width - 1) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(t.height - 1)) {
+    const std::uint32_t* top = t.pixels + static_cast<std::size_t>(y) * t.pitch + x;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+    const __m128i cd = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + t.pitch)), zero);
+    // Down: top * (256 - wy) + bottom * wy, then across: left * (256 - wx) + right * wx.
+    const __m128i down = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(ab, _mm_set1_epi16(static_cast<short>(256 - wy))),
+                      _mm_mullo_epi16(cd, _mm_set1_epi16(static_cast<short>(wy)))),
+        8);
+    const __m128i weights = _mm_set_epi16(short(wx), short(wx), short(wx), short(wx), short(256 - wx), short(256 - wx),
+                                          short(256 - wx), short(256 - wx));
+    const __m128i both = _mm_mullo_epi16(down, weights);
+    const __m128i across = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
+  }
   const std::uint32_t a = fetch(t, x, y), b = fetch(t, x + 1, y), c = fetch(t, x, y + 1), d = fetch(t, x + 1, y + 1);
   // Two channels at a time: 0x00RR00BB and (0xAA00GG00 >> 8).
   auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t w) {
@@ -50,7 +70,8 @@ constexpr int kFix = 16;
     const std::uint32_t ag = ((p >> 8 & 0x00ff00ffu) * (256 - w) + (q >> 8 & 0x00ff00ffu) * w) >> 8;
     return (rb & 0x00ff00ffu) | (ag & 0x00ff00ffu) << 8;
   };
-  return mix(mix(a, b, wx), mix(c, d, wx), wy);
+  const std::uint32_t ux = static_cast<std::uint32_t>(wx), uy = static_cast<std::uint32_t>(wy);
+  return mix(mix(a, b, ux), mix(c, d, ux), uy);
 }
 
 [[gnu::always_inline]] inline std::uint32_t sampleNearest(const RasterImage& t, std::int32_t u, std::int32_t v) {
@@ -66,6 +87,21 @@ template <BlendMode Mode>
   } else {
     // An opaque texel covers what is under it (the arithmetic below gives the same).
     if (Mode == BlendMode::Normal && sa == 255) return 0xff000000u | sr << 16 | sg << 8 | sb;
+    if constexpr (Mode == BlendMode::Normal) {
+      // The same arithmetic in 16-bit lanes (B, G, R, A): src * (a, a, a, 255) / 255 +
+      // dst * (255 - a) / 255, every division exact.
+      const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+      auto div255x = [&](__m128i x) {
+        x = _mm_add_epi16(x, one);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+      };
+      const __m128i src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(sa << 24 | sr << 16 | sg << 8 | sb)), zero);
+      const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), zero);
+      const short a = static_cast<short>(sa), k = static_cast<short>(255 - sa);
+      const __m128i prem = div255x(_mm_mullo_epi16(src, _mm_set_epi16(0, 0, 0, 0, 255, a, a, a)));
+      const __m128i kept = div255x(_mm_mullo_epi16(d, _mm_set1_epi16(k)));
+      return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(prem, kept), zero)));
+    }
     std::uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
     sr = div255(sr * sa);
     sg = div255(sg * sa);
@@ -94,7 +130,9 @@ struct Setup {
   Color4B colour;
 };
 
-template <BlendMode Mode, bool Textured, bool Linear, bool Modulate>
+// Shadow: a picture tinted black, blended normally (every piece and fixture has one): only
+// its alpha counts, and the blend darkens what is under it.
+template <BlendMode Mode, bool Textured, bool Linear, bool Modulate, bool Shadow = false>
 void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s) {
   std::int64_t row[3] = {s.w[0], s.w[1], s.w[2]};
   for (int y = s.y0; y <= s.y1; ++y, row[0] += s.stepY[0], row[1] += s.stepY[1], row[2] += s.stepY[2]) {
@@ -131,6 +169,17 @@ void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s
       g = s.g.at + s.g.dx * cx + s.g.dy * cy;
       b = s.b.at + s.b.dx * cx + s.b.dy * cy;
       a = s.a.at + s.a.dx * cx + s.a.dy * cy;
+    }
+    if constexpr (Shadow) {
+      const std::uint32_t ma = s.colour.a;
+      for (int x = from; x <= to; ++x, u += du, v += dv) {
+        const std::uint32_t sa = div255((sampleNearest(*tex, u, v) >> 24) * ma);
+        if (sa == 0) continue;
+        const std::uint32_t d = out[x], keep = 255 - sa;
+        out[x] = (sa + div255(keep * (d >> 24))) << 24 | div255(keep * (d >> 16 & 0xff)) << 16 |
+                 div255(keep * (d >> 8 & 0xff)) << 8 | div255(keep * (d & 0xff));
+      }
+      continue;
     }
     for (int x = from; x <= to; ++x) {
       std::uint32_t mr = s.colour.r, mg = s.colour.g, mb = s.colour.b, ma = s.colour.a;
@@ -172,6 +221,11 @@ template <BlendMode Mode>
 void dispatch(const RasterImage& target, const RasterImage* tex, const Setup& s, bool linear) {
   const bool modulate = !s.uniformColour || !(s.colour == Color4B::WHITE);
   if (!tex) return fillSpans<Mode, false, false, true>(target, tex, s);
+  if constexpr (Mode == BlendMode::Normal) {
+    if (!linear && s.uniformColour && s.colour.r == 0 && s.colour.g == 0 && s.colour.b == 0) {
+      return fillSpans<Mode, true, false, true, true>(target, tex, s);
+    }
+  }
   if (linear) {
     return modulate ? fillSpans<Mode, true, true, true>(target, tex, s) : fillSpans<Mode, true, true, false>(target, tex, s);
   }
