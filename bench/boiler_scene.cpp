@@ -5,43 +5,16 @@
 // device raw, and their ratio.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/counting_new.h"
 #include "bench/scene_frame.h"
 #include "bonus/boiler/disaster_boiler.h"
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/renderer.h"
 #include "engine/test_harness.h"
-
-// Every allocation form goes through one counted malloc/free pair.
-namespace {
-std::atomic<long> gAllocations{0};
-void* counted(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* countedOrThrow(std::size_t n) {
-  if (void* p = counted(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedOrThrow(n); }
-void* operator new[](std::size_t n) { return countedOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,41 +46,24 @@ struct BoilerBench {
     o.clockEpoch = 1700000000;
     return o;
   }
-  engine::AffineTransform worldToPixels() const {
-    engine::Director* d = engine::Director::getInstance();
-    const float s = d->getFrameScale();
-    return engine::AffineTransform{s, 0, 0, -s, 0, d->getFrameSize().height};
-  }
   engine::TestHarness harness;
   engine::Ref<DisasterBoiler> scene;
 };
 
-using bench::NullDevice;
-
 void ownWork(benchmark::State& state) {
   BoilerBench b;
-  engine::Director* d = engine::Director::getInstance();
-  engine::Renderer& renderer = d->renderer();
-  const engine::AffineTransform view = b.worldToPixels();
-  NullDevice null;
+  const engine::AffineTransform view = bench::frameView();
+  bench::NullDevice null;
   // Every frame counts, the physics ticks' (every 12th: the gauge's and the bar's next moves)
   // and the countdown's included: none may allocate.
-  long frames = 0, quietFrames = 0;
-  const long before = gAllocations.load();
+  bench::FrameAllocations allocations;
   for (auto _ : state) {
-    const long start = gAllocations.load();
-    d->update(1.0f / 60);
-    renderer.resetStats();
-    renderer.collect(d->getRunningScene(), view, 1);
-    renderer.submit(null);
-    ++frames;
-    quietFrames += gAllocations.load() == start;
+    allocations.frameBegins();
+    bench::ownFrame(b.scene.get(), view, null);
+    allocations.frameEnds();
   }
-  state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(state.iterations());
-  state.counters["frames_without_alloc_pct"] = 100.0 * double(quietFrames) / double(frames);
-  state.counters["allocating_frames"] = double(frames - quietFrames);
-  state.counters["triangles"] = renderer.lastStats().triangles;
-  state.counters["submissions"] = renderer.lastStats().submissions;
+  allocations.report(state);
+  bench::countDrawing(state);
   int particles = 0;
   for (int i = 0; i < boiler::kBurners; ++i) particles += b.scene->flame(i)->getParticleCount();
   state.counters["flame_particles"] = particles;
@@ -115,25 +71,17 @@ void ownWork(benchmark::State& state) {
 
 void wholeFrame(benchmark::State& state) {
   BoilerBench b;
-  engine::Director* d = engine::Director::getInstance();
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    d->render();
-  }
+  bench::wholeFrames(state);
 }
 
 void rawSubmission(benchmark::State& state) {
   BoilerBench b;
-  engine::Director* d = engine::Director::getInstance();
-  bench::RawFrame raw;
-  raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
-  for (auto _ : state) raw.submit(d->renderDevice());
-  state.counters["batches"] = double(raw.batches.size());
+  bench::rawSubmissions(state, b.scene.get(), bench::frameView());
 }
 
 void frameOverRaw(benchmark::State& state) {
   BoilerBench b;
-  bench::frameOverRaw(state, engine::Director::getInstance()->getRunningScene(), b.worldToPixels());
+  bench::frameOverRaw(state, b.scene.get(), bench::frameView());
 }
 
 }  // namespace

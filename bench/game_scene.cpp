@@ -25,8 +25,6 @@
 
 namespace {
 
-using bench::NullDevice;
-
 // One open puzzle scene on a full board of one system, settled past its opening animations.
 struct Fixture {
   explicit Fixture(int system) {
@@ -54,10 +52,7 @@ struct Fixture {
     scene = MainGame::createScene();
     harness->run(scene);
     harness->advanceSeconds(4);
-    auto* d = engine::Director::getInstance();
-    const engine::Size frame = d->getFrameSize();
-    const float s = d->getFrameScale();
-    worldToPixels = {s, 0, 0, -s, 0, frame.height};
+    worldToPixels = bench::frameView();
   }
   ~Fixture() {
     scene = nullptr;
@@ -72,37 +67,19 @@ struct Fixture {
 
 void ownWork(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  engine::Renderer& renderer = d->renderer();
-  NullDevice null;
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    renderer.resetStats();
-    renderer.collect(f.scene.get(), f.worldToPixels, 1);
-    renderer.submit(null);
-  }
-  state.counters["triangles"] = static_cast<double>(renderer.lastStats().triangles);
-  state.counters["submissions"] = static_cast<double>(renderer.lastStats().submissions);
+  bench::NullDevice null;
+  for (auto _ : state) bench::ownFrame(f.scene.get(), f.worldToPixels, null);
+  bench::countDrawing(state);
 }
 
 void wholeFrame(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    d->render();
-  }
+  bench::wholeFrames(state);
 }
-
-using bench::RawFrame;
 
 void rawSubmission(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  RawFrame raw;
-  raw.capture(d->renderer(), f.scene.get(), f.worldToPixels);
-  for (auto _ : state) raw.submit(d->renderDevice());
-  state.counters["batches"] = static_cast<double>(raw.batches.size());
+  bench::rawSubmissions(state, f.scene.get(), f.worldToPixels);
 }
 
 void frameOverRaw(benchmark::State& state) {

@@ -55,57 +55,32 @@ struct SceneBench {
     o.clockEpoch = 1700000000;
     return o;
   }
-  engine::AffineTransform worldToPixels() {
-    engine::Director* d = engine::Director::getInstance();
-    const float s = d->getFrameScale();
-    const engine::Size frame = d->getFrameSize();
-    return engine::AffineTransform{s, 0, 0, -s, 0, frame.height};
-  }
   engine::TestHarness harness;
 };
-
-using bench::NullDevice;
 
 // The scene's and the engine's own work: update (actions, timers, particles), visit, batching.
 void ownWork(benchmark::State& state, Which which) {
   SceneBench b(which);
-  engine::Director* d = engine::Director::getInstance();
-  engine::Renderer& renderer = d->renderer();
-  const engine::AffineTransform view = b.worldToPixels();
-  NullDevice null;
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    renderer.resetStats();
-    renderer.collect(d->getRunningScene(), view, 1);
-    renderer.submit(null);
-  }
-  state.counters["triangles"] = renderer.lastStats().triangles;
-  state.counters["submissions"] = renderer.lastStats().submissions;
+  engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+  const engine::AffineTransform view = bench::frameView();
+  bench::NullDevice null;
+  for (auto _ : state) bench::ownFrame(scene, view, null);
+  bench::countDrawing(state);
 }
 
 void wholeFrame(benchmark::State& state, Which which) {
   SceneBench b(which);
-  engine::Director* d = engine::Director::getInstance();
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    d->render();
-  }
+  bench::wholeFrames(state);
 }
-
-using bench::RawFrame;
 
 void rawSubmission(benchmark::State& state, Which which) {
   SceneBench b(which);
-  engine::Director* d = engine::Director::getInstance();
-  RawFrame raw;
-  raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
-  for (auto _ : state) raw.submit(d->renderDevice());
-  state.counters["batches"] = double(raw.batches.size());
+  bench::rawSubmissions(state, engine::Director::getInstance()->getRunningScene(), bench::frameView());
 }
 
 void frameOverRaw(benchmark::State& state, Which which) {
   SceneBench b(which);
-  bench::frameOverRaw(state, engine::Director::getInstance()->getRunningScene(), b.worldToPixels());
+  bench::frameOverRaw(state, engine::Director::getInstance()->getRunningScene(), bench::frameView());
 }
 
 // The keyboard cursor's own share of a frame while it shows on the menu: the menu's list made
@@ -118,8 +93,8 @@ void focusCursor(benchmark::State& state) {
   d->queueKey(engine::KeyCode::DownArrow, false);
   d->update(1.0f / 60);
   if (!d->focusRing().isShown()) state.SkipWithError("the cursor did not show");
-  const engine::AffineTransform view = b.worldToPixels();
-  NullDevice null;
+  const engine::AffineTransform view = bench::frameView();
+  bench::NullDevice null;
   for (auto _ : state) d->focusRing().draw(d->renderer(), null, view);
 }
 

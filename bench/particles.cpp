@@ -5,13 +5,12 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/counting_new.h"
+#include "bench/scene_frame.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/particle_system.h"
@@ -19,30 +18,6 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/test_harness.h"
-
-// Every allocation form goes through one counted malloc/free pair (sanitizers check the pairs).
-namespace {
-std::atomic<long> gAllocations{0};
-void* counted(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* countedOrThrow(std::size_t n) {
-  if (void* p = counted(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedOrThrow(n); }
-void* operator new[](std::size_t n) { return countedOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,9 +53,7 @@ struct Fixture {
       e->setPosition(40 + 56 * i, 560);
     }
     harness->advanceSeconds(1);
-    auto* d = engine::Director::getInstance();
-    const float s = d->getFrameScale();
-    worldToPixels = {s, 0, 0, -s, 0, d->getFrameSize().height};
+    worldToPixels = bench::frameView();
   }
   int particles() const {
     int n = 0;
@@ -99,14 +72,13 @@ void updateAndBatch(benchmark::State& state) {
   // One frame first so that every buffer has its steady size.
   d->update(1.0f / 60);
   renderer.collect(f.scene.get(), f.worldToPixels, 1);
-  long before = gAllocations.load();
+  const bench::FrameAllocations allocations;
   for (auto _ : state) {
     d->update(1.0f / 60);
     renderer.collect(f.scene.get(), f.worldToPixels, 1);
     benchmark::DoNotOptimize(renderer.context().vertices.data());
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+  allocations.report(state);
   state.counters["particles"] = f.particles();
   state.counters["commands"] = static_cast<double>(renderer.context().commands.size());
 }

@@ -6,14 +6,11 @@
 // same triangles sent to the device raw (view by view), and the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "bench/scene_frame.h"
 #include "bonus/platform/disaster_platform.h"
 #include "core/prefs.h"
@@ -23,33 +20,12 @@
 #include "engine/renderer.h"
 #include "engine/test_harness.h"
 
-// Every allocation form goes through one counted malloc/free pair.
-namespace {
-std::atomic<long> gAllocations{0};
-void* counted(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* countedOrThrow(std::size_t n) {
-  if (void* p = counted(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedOrThrow(n); }
-void* operator new[](std::size_t n) { return countedOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
 namespace {
 
-using bench::NullDevice;
+// The pixels a camera of the scene draws into, as the director places them.
+engine::AffineTransform viewOf(engine::Scene* scene, engine::Camera* cam) {
+  return cam == scene->getDefaultCamera() ? bench::frameView() : cam->viewToPixels();
+}
 
 // The game in play with its countdown held, the squirrel on a platform halfway up holding right and
 // jump, and the steam erupting at a vent in view for good.
@@ -95,14 +71,9 @@ struct Fixture {
     renderer.resetStats();
     for (engine::Camera* cam : scene->getCameras()) {
       const auto flag = static_cast<unsigned short>(cam->getCameraFlag());
-      renderer.collect(scene, cam == scene->getDefaultCamera() ? defaultView() : cam->viewToPixels(), flag);
+      renderer.collect(scene, viewOf(scene, cam), flag);
       renderer.submit(device);
     }
-  }
-  static engine::AffineTransform defaultView() {
-    auto* d = engine::Director::getInstance();
-    const float s = d->getFrameScale();
-    return {s, 0, 0, -s, 0, d->getFrameSize().height};
   }
 
   std::unique_ptr<engine::TestHarness> harness;
@@ -118,8 +89,7 @@ struct RawViews {
     for (engine::Camera* cam : scene->getCameras()) {
       views.emplace_back();
       const auto flag = static_cast<unsigned short>(cam->getCameraFlag());
-      views.back().capture(d->renderer(), scene,
-                           cam == scene->getDefaultCamera() ? Fixture::defaultView() : cam->viewToPixels(), flag);
+      views.back().capture(d->renderer(), scene, viewOf(scene, cam), flag);
     }
   }
   void submit(engine::RenderDevice& device) const {
@@ -152,16 +122,16 @@ int roachSignature(Fixture& f) {
 void ownWork(benchmark::State& state) {
   Fixture f;
   auto* d = engine::Director::getInstance();
-  NullDevice null;
+  bench::NullDevice null;
   long total = 0, quietFrames = 0, quietAllocs = 0, framesAllocating = 0;
   std::size_t requests = engine::Audio::requests().size();
   for (auto _ : state) {
-    const long before = gAllocations.load();
+    const long before = bench::gAllocations.load();
     const int roachesBefore = roachSignature(f);
     const PersonState stateBefore = f.scene->getPlayer().state;
     d->update(1.0f / 60);
     Fixture::drawViews(f.scene.get(), null);
-    const long n = gAllocations.load() - before;
+    const long n = bench::gAllocations.load() - before;
     total += n;
     framesAllocating += n > 0;
     // A quiet frame: no sound asked for (jump, hit, steam, chatter), no cockroach turning and no new
@@ -176,7 +146,6 @@ void ownWork(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  const auto& stats = d->renderer().lastStats();
   const double frames = static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
   state.counters["frames_allocating_pct"] = 100.0 * static_cast<double>(framesAllocating) / frames;
@@ -184,57 +153,27 @@ void ownWork(benchmark::State& state) {
   state.counters["allocs_per_quiet_frame"] = quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
   state.counters["enemies"] = static_cast<double>(f.scene->getEnemies().size());
   state.counters["steam"] = f.scene->getSteam()->getParticleCount();
-  state.counters["triangles"] = stats.triangles;
-  state.counters["submissions"] = stats.submissions;
+  bench::countDrawing(state);
 }
 
 void wholeFrame(benchmark::State& state) {
   Fixture f;
-  auto* d = engine::Director::getInstance();
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    d->render();
-  }
+  bench::wholeFrames(state);
 }
 
 void rawSubmission(benchmark::State& state) {
   Fixture f;
-  auto* d = engine::Director::getInstance();
   RawViews raw;
   raw.capture(f.scene.get());
-  for (auto _ : state) raw.submit(d->renderDevice());
+  engine::RenderDevice& device = engine::Director::getInstance()->renderDevice();
+  for (auto _ : state) raw.submit(device);
   state.counters["batches"] = static_cast<double>(raw.batches());
 }
 
-// The whole frame and the raw submission of its triangles, alternated so that both see the same
-// machine load; the counters are their medians and the ratio of the medians.
 void frameOverRaw(benchmark::State& state) {
   Fixture f;
-  auto* d = engine::Director::getInstance();
-  std::vector<double> whole, rawTimes;
   RawViews raw;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    d->update(1.0f / 60);
-    d->render();
-    const auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
-    raw.capture(f.scene.get());
-    state.ResumeTiming();
-    const auto t2 = std::chrono::steady_clock::now();
-    raw.submit(d->renderDevice());
-    const auto t3 = std::chrono::steady_clock::now();
-    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  const double w = median(whole), r = median(rawTimes);
-  state.counters["whole_ms"] = w;
-  state.counters["raw_ms"] = r;
-  state.counters["ratio"] = r > 0 ? w / r : 0;
+  bench::frameOverRaw(state, raw, [&](RawViews& r) { r.capture(f.scene.get()); });
 }
 
 }  // namespace

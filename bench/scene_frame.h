@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "engine/director.h"
@@ -15,6 +16,21 @@
 #include "engine/renderer.h"
 
 namespace bench {
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+inline double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Design points to frame pixels, y down: how the director draws a scene's default view.
+inline engine::AffineTransform frameView() {
+  engine::Director* d = engine::Director::getInstance();
+  const float s = d->getFrameScale();
+  return engine::AffineTransform{s, 0, 0, -s, 0, d->getFrameSize().height};
+}
 
 // Counts what it is given and draws nothing: the submission without rasterisation.
 class NullDevice : public engine::RenderDevice {
@@ -74,34 +90,78 @@ struct RawFrame {
   }
 };
 
-// The whole frame and the raw submission of its triangles, alternated so that both see the
-// same machine load; the counters are their medians and the ratio of the medians.
-inline void frameOverRaw(benchmark::State& state, engine::Node* scene, const engine::AffineTransform& worldToPixels) {
-  auto* d = engine::Director::getInstance();
-  std::vector<double> whole, rawTimes;
-  RawFrame raw;
+// One frame of the scene's and the engine's own work: update, visit and batching, submitted to
+// a device that draws nothing.
+inline void ownFrame(engine::Node* scene, const engine::AffineTransform& view, NullDevice& null) {
+  engine::Director* d = engine::Director::getInstance();
+  engine::Renderer& renderer = d->renderer();
+  d->update(1.0f / 60);
+  renderer.resetStats();
+  renderer.collect(scene, view, 1);
+  renderer.submit(null);
+}
+
+// The triangles and submissions of the last frame drawn.
+inline void countDrawing(benchmark::State& state) {
+  const engine::RenderStats& stats = engine::Director::getInstance()->renderer().lastStats();
+  state.counters["triangles"] = double(stats.triangles);
+  state.counters["submissions"] = double(stats.submissions);
+}
+
+// The whole frame on the device, update and render, each iteration.
+inline void wholeFrames(benchmark::State& state) {
+  engine::Director* d = engine::Director::getInstance();
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
     d->update(1.0f / 60);
     d->render();
-    const auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
-    raw.capture(d->renderer(), scene, worldToPixels);
-    state.ResumeTiming();
-    const auto t2 = std::chrono::steady_clock::now();
-    raw.submit(d->renderDevice());
-    const auto t3 = std::chrono::steady_clock::now();
-    whole.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    rawTimes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
+}
+
+// One frame's triangles, captured once, sent straight to the device each iteration.
+inline void rawSubmissions(benchmark::State& state, engine::Node* scene, const engine::AffineTransform& worldToPixels) {
+  engine::Director* d = engine::Director::getInstance();
+  RawFrame raw;
+  raw.capture(d->renderer(), scene, worldToPixels);
+  for (auto _ : state) raw.submit(d->renderDevice());
+  state.counters["batches"] = double(raw.batches.size());
+}
+
+// The whole frame and the raw submission of its triangles, alternated so that both see the
+// same machine load; the counters are their medians and the ratio of the medians. capture(raw)
+// records the frame just drawn; betweenFrames, when given, runs before each frame, untimed.
+template <class Raw, class Capture>
+void frameOverRaw(benchmark::State& state, Raw& raw, Capture capture, const std::function<void()>& betweenFrames = {}) {
+  auto* d = engine::Director::getInstance();
+  std::vector<double> whole, rawTimes;
+  for (auto _ : state) {
+    if (betweenFrames) {
+      state.PauseTiming();
+      betweenFrames();
+      state.ResumeTiming();
+    }
+    auto t = std::chrono::steady_clock::now();
+    d->update(1.0f / 60);
+    d->render();
+    whole.push_back(msSince(t));
+    state.PauseTiming();
+    capture(raw);
+    state.ResumeTiming();
+    t = std::chrono::steady_clock::now();
+    raw.submit(d->renderDevice());
+    rawTimes.push_back(msSince(t));
+  }
   const double w = median(whole), r = median(rawTimes);
   state.counters["whole_ms"] = w;
   state.counters["raw_ms"] = r;
   state.counters["ratio"] = r > 0 ? w / r : 0;
+}
+
+inline void frameOverRaw(benchmark::State& state, engine::Node* scene, const engine::AffineTransform& worldToPixels,
+                         const std::function<void()>& betweenFrames = {}) {
+  RawFrame raw;
+  frameOverRaw(
+      state, raw, [&](RawFrame& r) { r.capture(engine::Director::getInstance()->renderer(), scene, worldToPixels); },
+      betweenFrames);
 }
 
 }  // namespace bench

@@ -5,13 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "bench/scene_frame.h"
 #include "bonus/tree/disaster_tree.h"
 #include "core/prefs.h"
@@ -20,30 +19,6 @@
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "engine/test_harness.h"
-
-// Every allocation form goes through one counted malloc/free pair.
-namespace {
-std::atomic<long> gAllocations{0};
-void* counted(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* countedOrThrow(std::size_t n) {
-  if (void* p = counted(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedOrThrow(n); }
-void* operator new[](std::size_t n) { return countedOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,25 +58,10 @@ struct TreeBench {
     follow();
     engine::Director::getInstance()->update(1.0f / 60);
   }
-  engine::AffineTransform worldToPixels() const {
-    engine::Director* d = engine::Director::getInstance();
-    const float s = d->getFrameScale();
-    return engine::AffineTransform{s, 0, 0, -s, 0, d->getFrameSize().height};
-  }
   engine::TestHarness harness;
   engine::Ref<DisasterTree> scene;
   int lamps = 0;
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-double msSince(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-using bench::NullDevice;
 
 // The physics step timed on its own, and everything else the frame does before the device.
 // Argument 1: sound on, as most players have it (each sound a bounce plays goes through the audio
@@ -112,42 +72,38 @@ void ownWork(benchmark::State& state) {
   engine::PhysicsWorld* world = b.scene->world();
   world->setAutoStep(false);
   engine::Renderer& renderer = d->renderer();
-  const engine::AffineTransform view = b.worldToPixels();
-  NullDevice null;
+  const engine::AffineTransform view = bench::frameView();
+  bench::NullDevice null;
   std::vector<double> physics, rest;
   physics.reserve(1 << 16);
   rest.reserve(1 << 16);
-  long quietFrames = 0, frames = 0;
-  const long before = gAllocations.load();
+  bench::FrameAllocations allocations;
   for (auto _ : state) {
-    const long start = gAllocations.load();
+    allocations.frameBegins();
     auto t = std::chrono::steady_clock::now();
     b.follow();
     d->update(1.0f / 60);
-    double r = msSince(t);
+    double r = bench::msSince(t);
     t = std::chrono::steady_clock::now();
     world->step();
-    const double p = msSince(t);
+    const double p = bench::msSince(t);
     t = std::chrono::steady_clock::now();
     renderer.resetStats();
     renderer.collect(d->getRunningScene(), view, 1);
     renderer.submit(null);
-    r += msSince(t);
+    r += bench::msSince(t);
     if (physics.size() < physics.capacity()) physics.push_back(p), rest.push_back(r);
-    ++frames;
-    quietFrames += gAllocations.load() == start;
+    allocations.frameEnds();
   }
-  const double pm = median(physics), rm = median(rest);
+  const double pm = bench::median(physics), rm = bench::median(rest);
   state.counters["physics_ms"] = pm;
   state.counters["rest_ms"] = rm;
   state.counters["own_ms"] = pm + rm;
-  state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(state.iterations());
-  state.counters["frames_without_alloc_pct"] = 100.0 * double(quietFrames) / double(frames);
+  allocations.report(state);
   state.counters["lamps"] = b.lamps;
   state.counters["bodies"] = double(world->getBodyCount());
   state.counters["ball_in_play"] = b.scene->ball() != nullptr;
-  state.counters["triangles"] = renderer.lastStats().triangles;
-  state.counters["submissions"] = renderer.lastStats().submissions;
+  bench::countDrawing(state);
 }
 
 void wholeFrame(benchmark::State& state) {
@@ -162,38 +118,13 @@ void wholeFrame(benchmark::State& state) {
 
 void rawSubmission(benchmark::State& state) {
   TreeBench b;
-  engine::Director* d = engine::Director::getInstance();
-  bench::RawFrame raw;
-  raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
-  for (auto _ : state) raw.submit(d->renderDevice());
-  state.counters["batches"] = double(raw.batches.size());
+  bench::rawSubmissions(state, b.scene.get(), bench::frameView());
 }
 
 // As bench::frameOverRaw, with the paddle kept under the ball between the frames.
 void frameOverRaw(benchmark::State& state) {
   TreeBench b;
-  engine::Director* d = engine::Director::getInstance();
-  std::vector<double> whole, rawTimes;
-  bench::RawFrame raw;
-  for (auto _ : state) {
-    state.PauseTiming();
-    b.follow();
-    state.ResumeTiming();
-    auto t = std::chrono::steady_clock::now();
-    d->update(1.0f / 60);
-    d->render();
-    whole.push_back(msSince(t));
-    state.PauseTiming();
-    raw.capture(d->renderer(), d->getRunningScene(), b.worldToPixels());
-    state.ResumeTiming();
-    t = std::chrono::steady_clock::now();
-    raw.submit(d->renderDevice());
-    rawTimes.push_back(msSince(t));
-  }
-  const double w = median(whole), r = median(rawTimes);
-  state.counters["whole_ms"] = w;
-  state.counters["raw_ms"] = r;
-  state.counters["ratio"] = r > 0 ? w / r : 0;
+  bench::frameOverRaw(state, b.scene.get(), bench::frameView(), [&] { b.follow(); });
   state.counters["ball_in_play"] = b.scene->ball() != nullptr;
 }
 

@@ -7,47 +7,19 @@
 // time switching every second, the countdown running and the transformer taking hits.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/counting_new.h"
 #include "bench/scene_frame.h"
 #include "bonus/watermain/disasters.h"
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/renderer.h"
 #include "engine/test_harness.h"
 
-// Every allocation form goes through one counted malloc/free pair.
 namespace {
-std::atomic<long> gAllocations{0};
-void* counted(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* countedOrThrow(std::size_t n) {
-  if (void* p = counted(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedOrThrow(n); }
-void* operator new[](std::size_t n) { return countedOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
-using bench::NullDevice;
 
 // The game in play; in cases 0 and 1 its ticks are held, so that all six taps keep spraying.
 struct Fixture {
@@ -80,9 +52,7 @@ struct Fixture {
       scene->transformer.setMaxHealth(1 << 30);
     }
     harness->advanceSeconds(3);  // the falling star and pieces are gone, the jets full
-    auto* d = engine::Director::getInstance();
-    const float s = d->getFrameScale();
-    worldToPixels = {s, 0, 0, -s, 0, d->getFrameSize().height};
+    worldToPixels = bench::frameView();
   }
   ~Fixture() {
     scene = nullptr;
@@ -103,46 +73,29 @@ struct Fixture {
 
 void ownWork(benchmark::State& state) {
   Fixture f(int(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  engine::Renderer& renderer = d->renderer();
-  NullDevice null;
+  bench::NullDevice null;
   const int healthBefore = f.scene->transformer.health();
-  const long before = gAllocations.load();
-  long allocatingFrames = 0;
+  bench::FrameAllocations allocations;
   for (auto _ : state) {
-    const long start = gAllocations.load();
-    d->update(1.0f / 60);
-    renderer.resetStats();
-    renderer.collect(f.scene.get(), f.worldToPixels, 1);
-    renderer.submit(null);
-    allocatingFrames += gAllocations.load() != start;
+    allocations.frameBegins();
+    bench::ownFrame(f.scene.get(), f.worldToPixels, null);
+    allocations.frameEnds();
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
-  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+  allocations.report(state);
   state.counters["drops"] = f.drops();
   state.counters["hits_per_frame"] =
       static_cast<double>(healthBefore - f.scene->transformer.health()) / static_cast<double>(state.iterations());
-  state.counters["triangles"] = static_cast<double>(renderer.lastStats().triangles);
-  state.counters["submissions"] = static_cast<double>(renderer.lastStats().submissions);
+  bench::countDrawing(state);
 }
 
 void wholeFrame(benchmark::State& state) {
   Fixture f(int(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  for (auto _ : state) {
-    d->update(1.0f / 60);
-    d->render();
-  }
+  bench::wholeFrames(state);
 }
 
 void rawSubmission(benchmark::State& state) {
   Fixture f(int(state.range(0)));
-  auto* d = engine::Director::getInstance();
-  bench::RawFrame raw;
-  raw.capture(d->renderer(), f.scene.get(), f.worldToPixels);
-  for (auto _ : state) raw.submit(d->renderDevice());
-  state.counters["batches"] = static_cast<double>(raw.batches.size());
+  bench::rawSubmissions(state, f.scene.get(), f.worldToPixels);
 }
 
 void frameOverRaw(benchmark::State& state) {
