@@ -2,47 +2,25 @@
 // warnings, a win, a burst tank and an overflowing one. Each frame must show the game's art, with
 // the gauge inside the screen; with FLUMO_SHOTS_DIR set the frames are also written there as PNG
 // files for review (scripts/shots_bonus.sh).
-#include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 
 #include "tests/scenes/boiler_fixture.h"
+#include "tests/scenes/shots.h"
 
 namespace {
 
-struct Frame {
-  int width, height;
-};
+using shots::Frame;
 
 class BoilerShots : public boilertest::BoilerTest, public ::testing::WithParamInterface<Frame> {
  protected:
-  BoilerShots() : BoilerTest(GetParam().width, GetParam().height) {
-    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
-      outDir = dir;
-      std::filesystem::create_directories(outDir);
-    }
-  }
+  BoilerShots() : BoilerTest(GetParam().width, GetParam().height) {}
 
   void shot(const std::string& name) {
-    const engine::Image& img = harness.renderFrame();
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < img.height; y += 7)
-      for (int x = 0; x < img.width; x += 7) {
-        const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
-        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-      }
-    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+    shots::expectArt(harness.renderFrame(), name);
     const engine::Rect screen(0, 0, harness.visibleSize().width, harness.visibleSize().height);
     EXPECT_TRUE(scenetest::inside(scenetest::screenBox(scene->gauge()), screen)) << name;
-    if (!outDir.empty()) {
-      const Frame f = GetParam();
-      EXPECT_TRUE(harness.screenshot(outDir + "/boiler_" + name + "_" + std::to_string(f.width) + "x" +
-                                     std::to_string(f.height) + ".png"));
-    }
+    shots::keep(harness, "boiler_" + name, GetParam());
   }
-
-  std::string outDir;
 };
 
 TEST_P(BoilerShots, IntroPlayAndWin) {
@@ -87,8 +65,6 @@ TEST_P(BoilerShots, BurstAndOverflow) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, BoilerShots,
                          ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         shots::frameName);
 
 }  // namespace

@@ -3,52 +3,28 @@
 // gives, Next back onto the map, then a reload: the progress read back from the browser's
 // storage must be there. The menu's picture must match the native headless frame of the same
 // size, and the console must stay free of errors. web/drive_browser.py speaks to Chromium.
-#include <gtest/gtest.h>
-
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/prefs.h"
-#include "engine/audio.h"
 #include "engine/image.h"
-#include "engine/test_harness.h"
 #include "game/layout.h"
-#include "menu/main_menu.h"
+#include "tests/scenes/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::jsonField;
+using e2e::kFlumo;
+using e2e::kTool;
+using e2e::playButtonPoint;
+using e2e::readText;
+using e2e::runWithErrors;
 
 const std::string kSite = FLUMO_BINARY_DIR "/web";
 const std::string kUnavailable = FLUMO_BINARY_DIR "/web-unavailable";
 const std::string kDriver = FLUMO_SOURCE_DIR "/web/drive_browser.py";
-const std::string kFlumo = FLUMO_BINARY_DIR "/flumo";
-const std::string kTool = FLUMO_BINARY_DIR "/flumo-tool";
-
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-  int rc = pclose(pipe.release());
-  if (status) *status = rc;
-  return out;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The run's folder stays in the build folder for a look: plans, pictures, console, reports.
 struct RunDir {
@@ -60,50 +36,6 @@ struct RunDir {
   std::string file(const std::string& name) const { return path + "/" + name; }
   std::string path;
 };
-
-struct Tap {
-  int row, column, times;
-};
-
-// `flumo-tool solve`'s table: a line per board row, its number and one entry per column.
-std::vector<Tap> parseSolution(const std::string& text) {
-  std::vector<Tap> taps;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.size() != 11 || w[0].find_first_not_of("0123456789") != std::string::npos) continue;
-    for (int column = 0; column < 10; ++column) {
-      const std::string& cell = w[std::size_t(column) + 1];
-      if (cell.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (const int times = std::stoi(cell); times > 0) taps.push_back({std::stoi(w[0]), column, times});
-    }
-  }
-  return taps;
-}
-
-std::string jsonField(const std::string& json, const std::string& name) {
-  const std::string key = "\"" + name + "\": ";
-  std::size_t at = json.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  return json.substr(at, json.find_first_of(",}", at) - at);
-}
-
-engine::Vec2 playButtonPoint() {
-  engine::HarnessOptions o;
-  o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-  engine::TestHarness h(o);
-  engine::Audio::forceNullBackend(true);
-  prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
-  engine::Ref<MainMenu> menu = MainMenu::createScene();
-  h.run(menu);
-  const engine::Vec2 at = menu->playItem()->convertToWorldSpaceAR(engine::Vec2());
-  prefsCrypted.reset();
-  return at;
-}
 
 std::string tapStep(double x, double y) {
   return "{\"tap\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}";
@@ -120,7 +52,7 @@ std::string drive(const RunDir& dir, const std::string& name, const std::vector<
   for (std::size_t i = 0; i < steps.size(); ++i) plan += (i ? ", " : "") + steps[i];
   plan += "]}";
   std::ofstream(dir.file(name + ".json")) << plan;
-  return run("python3 " + kDriver + " " + dir.file(name + ".json") + " " + dir.file(name), status);
+  return runWithErrors("python3 " + kDriver + " " + dir.file(name + ".json") + " " + dir.file(name), status);
 }
 
 // Mean absolute difference of 8x8 block averages (0..255): loose enough for an animation a
@@ -169,12 +101,12 @@ std::vector<std::string> consoleErrors(const std::string& consoleJson) {
 
 // The steps from the house map into the first level (its lesson closed) and through its solution.
 std::vector<std::string> solvingSteps(const RunDir& dir, const std::string& packFile) {
-  run(kTool + " board --pack-file " + dir.file(packFile) + " --system 0 --level 0 --out " + dir.file("b.bin"));
-  const std::vector<Tap> taps = parseSolution(run(kTool + " solve " + dir.file("b.bin")));
+  runWithErrors(kTool + " board --pack-file " + dir.file(packFile) + " --system 0 --level 0 --out " + dir.file("b.bin"));
+  const std::vector<e2e::Tap> taps = e2e::parseSolution(runWithErrors(kTool + " solve " + dir.file("b.bin")));
   EXPECT_FALSE(taps.empty());
   const GameLayout layout = GameLayout::make(360, 640, 0, 0);
   std::vector<std::string> steps = {tapStep(180, 320), "{\"wait\": 4}", tapStep(180, 214), "{\"wait\": 1}"};
-  for (const Tap& t : taps)
+  for (const e2e::Tap& t : taps)
     for (int i = 0; i < t.times; ++i) {
       steps.push_back(tapStep(layout.cellCentreX(t.column), layout.cellCentreY(t.row)));
       steps.push_back("{\"wait\": 0.4}");
@@ -217,7 +149,7 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   out = drive(dir, "level", steps, &status, jsonField(report, "port"));
   ASSERT_EQ(status, 0) << out;
 
-  const std::string json = run(kTool + " prefs show " + dir.file("level/prefs.ext"));
+  const std::string json = runWithErrors(kTool + " prefs show " + dir.file("level/prefs.ext"));
   EXPECT_EQ(jsonField(json, "valid"), "true") << json;
   EXPECT_EQ(jsonField(json, "coins"), "5") << json;
   EXPECT_EQ(jsonField(json, "score"), "12") << json;
@@ -230,7 +162,7 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
 
   // The menu as the native build draws it at the same frame size and moment.
   std::ofstream(dir.file("menu.flumo")) << "wait 2\nshot native-menu\nquit\n";
-  run(kFlumo + " --headless --frame 720x1280 --data-dir " + dir.file("native") + " --script " +
+  runWithErrors(kFlumo + " --headless --frame 720x1280 --data-dir " + dir.file("native") + " --script " +
       dir.file("menu.flumo") + " --screenshots " + dir.path + "/");
   engine::Image browserShot, nativeShot;
   ASSERT_TRUE(engine::loadImageFile(dir.file("map/menu.png"), browserShot));
@@ -260,7 +192,7 @@ TEST(Browser, BonusGamesOpenAndDraw) {
   const engine::Vec2 play = playButtonPoint();
   for (const char* pending : {"1", "3"}) {
     const std::string file = dir.file(std::string("prefs-") + pending + ".ext");
-    run(kTool + " prefs new --out " + file + " && " + kTool + " prefs set " + file + " pendingBonus=" + pending);
+    runWithErrors(kTool + " prefs new --out " + file + " && " + kTool + " prefs set " + file + " pendingBonus=" + pending);
   }
   int status = -1;
   std::string out = drive(dir, "water",

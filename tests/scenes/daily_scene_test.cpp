@@ -9,6 +9,7 @@
 #include "game/main_game.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/menu_map_fixture.h"
+#include "tests/scenes/shots.h"
 
 namespace {
 
@@ -136,25 +137,18 @@ namespace {
 
 // The menu with its daily button and the daily board, at a phone, a tall and a 4:3 frame; written
 // out for review when FLUMO_SHOTS_DIR is set (scripts/shots_menu_map.sh).
-struct ShotFrame {
-  int width, height;
-};
+using shots::Frame;
 
-class DailyShots : public ::testing::TestWithParam<ShotFrame> {
+class DailyShots : public ::testing::TestWithParam<Frame> {
  protected:
   void shot(engine::TestHarness& h, const std::string& name) {
-    const engine::Image& img = h.renderFrame();
-    ASSERT_GT(img.width, 0);
-    const char* dir = std::getenv("FLUMO_SHOTS_DIR");
-    if (!dir) return;
-    const ShotFrame f = GetParam();
-    EXPECT_TRUE(h.screenshot(std::string(dir) + "/" + name + "_" + std::to_string(f.width) + "x" +
-                             std::to_string(f.height) + ".png"));
+    ASSERT_GT(h.renderFrame().width, 0);
+    shots::keep(h, name, GetParam());
   }
 };
 
 TEST_P(DailyShots, MenuButtonAndBoard) {
-  const ShotFrame f = GetParam();
+  const Frame f = GetParam();
   engine::TestHarness h(scenetest::harnessOptions(f.width, f.height));
   engine::Audio::forceNullBackend(true);
   prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
@@ -182,9 +176,7 @@ TEST_P(DailyShots, MenuButtonAndBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DailyShots,
-                         ::testing::Values(ShotFrame{720, 1280}, ShotFrame{1080, 2340}, ShotFrame{768, 1024}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
+                         shots::frameName);
 
 }  // namespace

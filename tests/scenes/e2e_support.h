@@ -30,15 +30,26 @@ inline const std::string kFlumo = FLUMO_BINARY_DIR "/flumo";
 inline const std::string kTool = FLUMO_BINARY_DIR "/flumo-tool";
 inline constexpr const char* kClock = "1700000000";
 
-inline std::string run(const std::string& command, int* status = nullptr) {
+// The shell line's output, and its exit status into status when given.
+inline std::string readCommand(const std::string& shellLine, int* status) {
   std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(shellLine.c_str(), "r"), pclose);
   if (!pipe) return out;
   std::array<char, 4096> buf{};
   while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
   int rc = pclose(pipe.release());
   if (status) *status = rc;
   return out;
+}
+
+// What the command prints, its errors left out.
+inline std::string run(const std::string& command, int* status = nullptr) {
+  return readCommand(command + " 2>/dev/null", status);
+}
+
+// What the command prints, its errors among it.
+inline std::string runWithErrors(const std::string& command, int* status = nullptr) {
+  return readCommand(command + " 2>&1", status);
 }
 
 struct TempDir {
@@ -89,6 +100,40 @@ inline std::string jsonField(const std::string& json, const std::string& name) {
 }
 
 inline std::string prefsJson(const TempDir& dir) { return run(kTool + " prefs show " + dir.file("prefs.ext")); }
+
+// A fresh progress file in the folder with these fields set ("pendingBonus=1 coins=2"); its JSON.
+inline std::string writeProgress(const TempDir& dir, const std::string& fields) {
+  run(kTool + " prefs new --out " + dir.file("prefs.ext"));
+  run(kTool + " prefs set " + dir.file("prefs.ext") + " " + fields);
+  return prefsJson(dir);
+}
+
+// The progress file after a bonus game lost straight after the first level: valid, the level's
+// five stars paid and nothing for the game, nothing pending, the next level current.
+inline void expectLostAfterFirstLevel(const TempDir& dir) {
+  const std::string json = prefsJson(dir);
+  EXPECT_EQ(jsonField(json, "valid"), "true") << json;
+  EXPECT_EQ(jsonField(json, "pendingBonus"), "0") << json;
+  EXPECT_EQ(jsonField(json, "coins"), "5") << json;
+  EXPECT_EQ(jsonField(json, "currentLevel"), "1") << json;
+}
+
+inline std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The analytics log names the game's screen, then the house map's, and no coin is earned from the
+// game on.
+inline void expectMapAfterUnpaid(const TempDir& dir, const std::string& screen) {
+  const std::string log = readText(dir.file("analytics.jsonl"));
+  const std::size_t game = log.find(screen);
+  ASSERT_NE(game, std::string::npos) << screen;
+  EXPECT_NE(log.find("\"MainPack\"", game), std::string::npos) << log.substr(game);
+  EXPECT_EQ(log.find("earn_virtual_currency", game), std::string::npos);
+}
 
 // Where Play is on a 720x1280 frame, from the menu itself.
 inline engine::Vec2 playButtonPoint() {

@@ -13,9 +13,7 @@ TEST(EndToEnd, TreeAfterAFinishedLevelLostWhenThePaddleStepsAside) {
   ASSERT_TRUE(fs::exists(kFlumo));
   ASSERT_TRUE(fs::exists(kTool));
   TempDir dir;
-  run(kTool + " prefs new --out " + dir.file("prefs.ext"));
-  run(kTool + " prefs set " + dir.file("prefs.ext") + " pendingBonus=3");
-  ASSERT_EQ(jsonField(prefsJson(dir), "pendingBonus"), "3");
+  ASSERT_EQ(jsonField(writeProgress(dir, "pendingBonus=3"), "pendingBonus"), "3");
 
   // The ball drops from the middle of the screen straight onto the paddle below it (x 180, y 80);
   // the finger holds the paddle there, nudging it, for six seconds of bounces, then drags it to
@@ -28,20 +26,10 @@ TEST(EndToEnd, TreeAfterAFinishedLevelLostWhenThePaddleStepsAside) {
             "shot map-after\nquit\n";
   runGame(dir, script);
   keepForReview(dir, "tree", {"tree-intro", "tree-play", "tree-lost", "map-after"});
-
-  const std::string json = prefsJson(dir);
-  EXPECT_EQ(jsonField(json, "valid"), "true") << json;
-  EXPECT_EQ(jsonField(json, "pendingBonus"), "0") << json;
-  EXPECT_EQ(jsonField(json, "coins"), "5") << json;  // the level's five stars, no tree coin
-  EXPECT_EQ(jsonField(json, "currentLevel"), "1") << json;
+  expectLostAfterFirstLevel(dir);
 
   // The screens in the order they were shown: the puzzle, the tree, then the house map again.
-  std::ifstream events(dir.file("analytics.jsonl"));
-  const std::string log((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
-  const std::size_t tree = log.find("DisasterTree");
-  ASSERT_NE(tree, std::string::npos);
-  EXPECT_NE(log.find("\"MainPack\"", tree), std::string::npos) << log.substr(tree);
-  EXPECT_EQ(log.find("earn_virtual_currency", tree), std::string::npos);
+  expectMapAfterUnpaid(dir, "DisasterTree");
 }
 
 }  // namespace

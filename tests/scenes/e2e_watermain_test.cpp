@@ -16,7 +16,6 @@
 namespace {
 
 using e2e::jsonField;
-using e2e::run;
 using e2e::TempDir;
 
 // A text field of one line of the analytics log ({"kind":"screen","name":"Menu",...}).
@@ -42,15 +41,9 @@ std::vector<std::string> analyticsTrail(const TempDir& dir) {
 // A progress file with these fields, the game run with the script, the file's fields after.
 std::string playFrom(const TempDir& dir, const std::string& fields, const std::string& script) {
   EXPECT_TRUE(std::filesystem::exists(e2e::kFlumo));
-  run(e2e::kTool + " prefs new --out " + dir.file("prefs.ext"));
-  run(e2e::kTool + " prefs set " + dir.file("prefs.ext") + " " + fields);
-  std::ofstream(dir.file("run.flumo")) << script;
-  int status = -1;
-  run(e2e::kFlumo + " --headless --frame 720x1280 --clock " + e2e::kClock + " --data-dir " + dir.path + " --script " +
-          dir.file("run.flumo") + " --screenshots " + dir.path + "/ --frames 20000",
-      &status);
-  EXPECT_EQ(status, 0) << script;
-  return run(e2e::kTool + " prefs show " + dir.file("prefs.ext"));
+  e2e::writeProgress(dir, fields);
+  e2e::runGame(dir, script);
+  return e2e::prefsJson(dir);
 }
 
 TEST(EndToEnd, WaterMainFromTheMenuToTheHouseMap) {

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "core/prefs.h"
@@ -16,14 +14,11 @@
 #include "engine/test_harness.h"
 #include "game/main_game.h"
 #include "tests/scenes/game_fixture.h"
+#include "tests/scenes/shots.h"
 
 namespace {
 
-struct Frame {
-  int width, height;
-  const char* bucket;
-  float scale;
-};
+using shots::Frame;
 
 class GameShots : public ::testing::TestWithParam<Frame> {
  protected:
@@ -40,10 +35,6 @@ class GameShots : public ::testing::TestWithParam<Frame> {
     engine::Audio::forceNullBackend(true);
     isSound = isMusic = true;
     prefsCrypted = loadCryptedSettings();
-    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
-      outDir = dir;
-      std::filesystem::create_directories(outDir);
-    }
   }
   void TearDown() override {
     scene = nullptr;
@@ -64,28 +55,12 @@ class GameShots : public ::testing::TestWithParam<Frame> {
     harness->run(scene);
   }
 
-  // The frame shows many colours (art, not a flat fill); written out when asked.
-  void shot(const std::string& name) {
-    const engine::Image& img = harness->renderFrame();
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < img.height; y += 7)
-      for (int x = 0; x < img.width; x += 7) {
-        const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
-        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-      }
-    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
-    if (!outDir.empty()) {
-      const Frame f = GetParam();
-      const std::string file = outDir + "/" + name + "_" + std::to_string(f.width) + "x" + std::to_string(f.height) + ".png";
-      EXPECT_TRUE(harness->screenshot(file));
-    }
-  }
+  void shot(const std::string& name) { shots::check(*harness, name, GetParam()); }
 
   void tapAt(engine::Vec2 p) { harness->tap(p.x, p.y); }
 
   std::unique_ptr<engine::TestHarness> harness;
   engine::Ref<MainGame> scene;
-  std::string outDir;
 };
 
 TEST_P(GameShots, EverySystem) {
@@ -162,6 +137,6 @@ TEST_P(GameShots, ProgressCard) {
 INSTANTIATE_TEST_SUITE_P(Frames, GameShots,
                          ::testing::Values(Frame{720, 1280, "72", 2}, Frame{1080, 2340, "108", 3},
                                            Frame{1536, 2048, "144", 4}),
-                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+                         shots::frameName);
 
 }  // namespace

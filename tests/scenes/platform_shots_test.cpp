@@ -9,10 +9,11 @@
 
 #include "bonus/platform/disaster_platform.h"
 #include "tests/scenes/menu_map_fixture.h"
+#include "tests/scenes/shots.h"
 
 namespace {
 
-struct Frame { int width, height; };
+using shots::Frame;
 
 class PlatformShots : public scenetest::SceneTest, public ::testing::WithParamInterface<Frame> {
  protected:
@@ -49,13 +50,7 @@ class PlatformShots : public scenetest::SceneTest, public ::testing::WithParamIn
     }
     EXPECT_GT(differing, 5) << "no squirrel at " << at.x << ", " << at.y;
   }
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("FLUMO_SHOTS_DIR");
-    if (!dir) return;
-    const Frame f = GetParam();
-    harness.screenshot(std::string(dir) + "/platform_" + name + "_" + std::to_string(f.width) + "x" +
-                         std::to_string(f.height) + ".png");
-  }
+  void shot(const std::string& name) { shots::keep(harness, "platform_" + name, GetParam()); }
   engine::Ref<DisasterPlatform> scene;
 };
 
@@ -123,8 +118,6 @@ TEST_P(PlatformShots, WinDeathAndTimeOut) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlatformShots,
                          ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         shots::frameName);
 
 }  // namespace

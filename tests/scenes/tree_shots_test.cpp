@@ -2,20 +2,17 @@
 // sliding in, in play, won and lost. Each frame must show art, not a flat fill; with
 // FLUMO_SHOTS_DIR set the frames are also written there for review (scripts/shots_bonus.sh).
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 
 #include "bonus/tree/disaster_tree.h"
 #include "engine/director.h"
 #include "game/scene_links.h"
 #include "tests/scenes/menu_map_fixture.h"
+#include "tests/scenes/shots.h"
 
 namespace {
 
-struct Frame {
-  int width, height;
-};
+using shots::Frame;
 
 class TreeShots : public ::testing::TestWithParam<Frame> {
  protected:
@@ -24,10 +21,6 @@ class TreeShots : public ::testing::TestWithParam<Frame> {
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
     prefsCrypted->pendingBonus = 3;
     isSound = isMusic = true;
-    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
-      outDir = dir;
-      std::filesystem::create_directories(outDir);
-    }
   }
   ~TreeShots() override { prefsCrypted.reset(); }
 
@@ -48,25 +41,10 @@ class TreeShots : public ::testing::TestWithParam<Frame> {
     harness.touchUp(0, 0);
     harness.advance(1);
   }
-  void shot(const std::string& name) {
-    const engine::Image& img = harness.renderFrame();
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < img.height; y += 7)
-      for (int x = 0; x < img.width; x += 7) {
-        const std::uint8_t* p = &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
-        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-      }
-    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
-    if (!outDir.empty()) {
-      const Frame f = GetParam();
-      EXPECT_TRUE(harness.screenshot(outDir + "/" + name + "_" + std::to_string(f.width) + "x" +
-                                     std::to_string(f.height) + ".png"));
-    }
-  }
+  void shot(const std::string& name) { shots::check(harness, name, GetParam()); }
 
   engine::TestHarness harness;
   engine::Ref<DisasterTree> scene;
-  std::string outDir;
 };
 
 TEST_P(TreeShots, IntroPlayWinAndLoss) {
@@ -108,8 +86,6 @@ TEST_P(TreeShots, IntroPlayWinAndLoss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TreeShots, ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         shots::frameName);
 
 }  // namespace

@@ -3,18 +3,15 @@
 // must show art (not a flat fill) with the transformer and the LED on screen; with
 // FLUMO_SHOTS_DIR set the frames are written there as PNG files for review (scripts/shots_bonus.sh).
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 
 #include "bonus/watermain/disasters.h"
 #include "tests/scenes/menu_map_fixture.h"
+#include "tests/scenes/shots.h"
 
 namespace {
 
-struct Frame {
-  int width, height;
-};
+using shots::Frame;
 
 class WaterMainShots : public ::testing::TestWithParam<Frame> {
  protected:
@@ -23,10 +20,6 @@ class WaterMainShots : public ::testing::TestWithParam<Frame> {
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
     prefsCrypted->pendingBonus = 1;
     isSound = isMusic = true;
-    if (const char* dir = std::getenv("FLUMO_SHOTS_DIR")) {
-      outDir = dir;
-      std::filesystem::create_directories(outDir);
-    }
     std::srand(5);
     scene = Disasters::createScene();
     harness.run(scene);
@@ -52,31 +45,19 @@ class WaterMainShots : public ::testing::TestWithParam<Frame> {
   }
 
   void shot(const std::string& name) {
-    const engine::Image& img = harness.renderFrame();
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < img.height; y += 7)
-      for (int x = 0; x < img.width; x += 7) {
-        const std::uint8_t* p = &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
-        colours.insert(std::uint32_t((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3)));
-      }
-    EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+    shots::expectArt(harness.renderFrame(), name);
     // The display stays on screen (measured in the scene, which a burst shakes).
     const engine::Size v = harness.visibleSize();
     engine::Rect led = scenetest::screenBox(scene->ledLabel);
     led.origin = led.origin - scene->getPosition();
     EXPECT_TRUE(scenetest::inside(led, engine::Rect(0, 0, v.width, v.height))) << name;
-    if (!outDir.empty()) {
-      const Frame f = GetParam();
-      EXPECT_TRUE(harness.screenshot(outDir + "/watermain_" + name + "_" + std::to_string(f.width) + "x" +
-                                     std::to_string(f.height) + ".png"));
-    }
+    shots::keep(harness, "watermain_" + name, GetParam());
   }
 
   engine::TestHarness harness;
   platform::RecordingAnalytics analytics;
   platform::ScopedAnalyticsClient scopedAnalytics{analytics};
   engine::Ref<Disasters> scene;
-  std::string outDir;
 };
 
 TEST_P(WaterMainShots, IntroPlayAndWin) {
@@ -116,6 +97,6 @@ TEST_P(WaterMainShots, Loss) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, WaterMainShots,
                          ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
-                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+                         shots::frameName);
 
 }  // namespace
