@@ -396,11 +396,7 @@ void MainMenu::menuStart() {
   if (leaving_) return;
   leaving_ = true;
   clickFeedback();
-  if (musicId != Audio::kInvalidId) {
-    Audio::stop(musicId);
-    musicId = Audio::kInvalidId;
-  }
-  settingsSave();
+  stopMusicAndSave();
   leaveForPlay();
 }
 
@@ -418,12 +414,16 @@ void MainMenu::onKeyReleased(KeyCode key, Event*) {
   endApp();
 }
 
-void MainMenu::endApp() {
+void MainMenu::stopMusicAndSave() {
   if (musicId != Audio::kInvalidId) {
     Audio::stop(musicId);
     musicId = Audio::kInvalidId;
   }
   settingsSave();
+}
+
+void MainMenu::endApp() {
+  stopMusicAndSave();
   Director::getInstance()->end();
 }
 

@@ -121,6 +121,8 @@ class MainMenu : public engine::Scene {
   void addDailyButton(const DailyRoom& room);
   GameButton* dailyButton_ = nullptr;
   engine::Label* dailyStreak_ = nullptr;
+  // Every way out of the menu: its music stopped and the switches saved.
+  void stopMusicAndSave();
   void endApp();
   engine::Sprite* bonusStar_ = nullptr;
   engine::Sprite* logo_ = nullptr;

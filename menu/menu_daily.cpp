@@ -72,10 +72,6 @@ void MainMenu::menuDaily() {
   if (!daily) return;
   leaving_ = true;
   clickFeedback();
-  if (musicId != Audio::kInvalidId) {
-    Audio::stop(musicId);
-    musicId = Audio::kInvalidId;
-  }
-  settingsSave();
+  stopMusicAndSave();
   Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, daily));
 }
