@@ -1,10 +1,12 @@
 // The game's entry point: the engine's app shell runs the application object, played by the
-// player bot when asked with --autoplay [LEVELS], and recorded as a tour with --tour DIR.
+// player bot when asked with --autoplay [LEVELS], and recorded as a tour with --tour DIR. A window
+// left alone on the main menu shows a demo (the attract mode).
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/attract_mode.h"
 #include "app/autoplay.h"
 #include "app/game_app.h"
 #include "app/tour_recorder.h"
@@ -36,8 +38,13 @@ int main(int argc, char** argv) {
   const std::string tour = takeTourOption(args, &error);
   const bool autoplay = takeAutoplayOption(args, levels, &error);
   if (!autoplay && tour.empty() && error.empty()) {
+    std::optional<engine::AppOptions> options = engine::parseAppOptions(args, &error);
     GameApp app;
-    return engine::runApp(app, argc, argv);
+    if (!options || options->headless || !options->scriptFile.empty()) return engine::runApp(app, argc, argv);
+    // A window left alone on the menu shows a demo.
+    AttractMode attract;
+    options->driver = &attract;
+    return engine::runApp(app, *options);
   }
   if (!autoplay) levels = 3;  // a tour is a short session
   std::optional<engine::AppOptions> options;

@@ -132,6 +132,10 @@ class Director {
   void queueTextInput(const std::string& text);
   // Delivers queued input now (tests).
   void deliverInput();
+  // Input queued and not yet delivered (a driver sees there what the platform brought this frame).
+  std::size_t queuedInputCount() const { return input_.size(); }
+  // Forgets the queued input (the input that wakes the game from a demo is not played).
+  void dropQueuedInput() { input_.clear(); }
   struct InputEvent {
     enum class Kind { Touch, Key, Text } kind;
     EventTouch::EventCode phase;

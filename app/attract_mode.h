@@ -1,0 +1,42 @@
+// The attract mode of a window left alone: after a minute untouched on the main menu the player
+// bot plays a demo on a copy of the progress, until any touch or key brings the menu back. The
+// demo runs in a scratch copy of the data folder and on a copy of the record: nothing of the
+// player's (record, settings, boards, packs) is written, and the record in memory comes back as
+// it was.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/autoplay.h"
+#include "core/prefs.h"
+#include "engine/app_shell.h"
+#include "engine/scene.h"
+
+class AttractMode : public engine::FrameDriver {
+ public:
+  static constexpr double kIdleSeconds = 60;
+
+  void beforeUpdate(double dt) override;
+  bool finished() const override { return false; }
+
+  bool demoRunning() const { return state_ != State::Idle; }
+  int demosPlayed() const { return demos_; }
+  // The scratch folder of the running demo (empty when none).
+  const std::string& scratchFolder() const { return scratch_; }
+
+ private:
+  enum class State { Idle, Demo, Leaving };
+  void startDemo();
+  void stopDemo();
+  void restore();
+
+  State state_ = State::Idle;
+  double idle_ = 0;
+  double solvedFor_ = 0;
+  int demos_ = 0;
+  std::unique_ptr<Autoplay> bot_;
+  std::optional<prefsCryptedType> savedRecord_;
+  std::string playerFolder_, scratch_;
+  engine::Ref<engine::Scene> blank_;
+};

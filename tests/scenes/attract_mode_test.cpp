@@ -1,0 +1,107 @@
+// The attract mode: a minute untouched on the main menu starts a demo played by the bot in a
+// scratch copy of the data folder; a touch or a key ends it and brings the menu back, with the
+// player's files and the record in memory exactly as they were.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "app/attract_mode.h"
+#include "engine/kv_store.h"
+#include "menu/main_menu.h"
+#include "tests/scenes/menu_map_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AttractModeTest : public scenetest::SceneTest {
+ protected:
+  // Every file of the data folder, by path, byte for byte.
+  static std::map<std::string, std::string> filesIn(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+  static std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void step(AttractMode& attract, double seconds) {
+    for (int f = 0; f < int(seconds * 60); ++f) {
+      attract.beforeUpdate(1.0 / 60);
+      harness.advance(1);
+    }
+  }
+  bool isRecord(const prefsCryptedType& r) { return std::memcmp(&r, prefsCrypted.get(), sizeof r) == 0; }
+};
+
+TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNothingWritten) {
+  // A player some way in: a saved record and settings.
+  prefsCrypted->coins = 12;
+  ASSERT_TRUE(saveCryptedSettings(*prefsCrypted));
+  engine::KeyValueStore::instance().setInteger("sound", 1);
+  ASSERT_TRUE(engine::KeyValueStore::instance().flush());
+  harness.run(MainMenu::createScene());
+
+  struct Wake {
+    const char* name;
+    std::function<void()> input;
+  };
+  const Wake wakes[] = {
+      {"touch", [] { engine::Director::getInstance()->queueTouch(engine::EventTouch::EventCode::Began, 0, {180, 300}); }},
+      {"key", [] { engine::Director::getInstance()->queueKey(engine::KeyCode::Space, true); }},
+  };
+  AttractMode attract;
+  for (const Wake& wake : wakes) {
+    SCOPED_TRACE(wake.name);
+    const auto files = filesIn(harness.dataDir());
+    const prefsCryptedType record = *prefsCrypted;
+    ASSERT_EQ(harness.runningScene()->getTag(), 1);
+
+    step(attract, 59);
+    EXPECT_FALSE(attract.demoRunning());
+    step(attract, 2);
+    ASSERT_TRUE(attract.demoRunning());
+    const std::string scratch = attract.scratchFolder();
+    ASSERT_FALSE(scratch.empty());
+
+    // The bot opens the house and turns pieces; the board it saves goes to the scratch folder.
+    const std::string settings = files.at(harness.dataDir() + "settings.kv");
+    bool played = false;
+    for (int f = 0; f < 60 * 30 && attract.demoRunning() && !played; ++f) {
+      step(attract, 1.0 / 60);
+      played = harness.runningScene()->getTag() == 3 && bytesOf(scratch + "settings.kv") != settings;
+    }
+    EXPECT_TRUE(played);
+    ASSERT_TRUE(attract.demoRunning());
+
+    wake.input();
+    step(attract, 0.1);
+    EXPECT_FALSE(attract.demoRunning());
+    EXPECT_EQ(settledScene()->getTag(), 1);
+    EXPECT_FALSE(fs::exists(scratch));
+    EXPECT_TRUE(isRecord(record));
+    EXPECT_EQ(filesIn(harness.dataDir()), files);
+  }
+  EXPECT_EQ(attract.demosPlayed(), 2);
+}
+
+TEST_F(AttractModeTest, AnyInputOnTheMenuStartsTheMinuteAgain) {
+  harness.run(MainMenu::createScene());
+  AttractMode attract;
+  step(attract, 40);
+  engine::Director::getInstance()->queueKey(engine::KeyCode::A, true);
+  step(attract, 30);
+  EXPECT_FALSE(attract.demoRunning());
+  step(attract, 31);
+  EXPECT_TRUE(attract.demoRunning());
+}
+
+}  // namespace
