@@ -25,6 +25,8 @@ class DisasterBoiler : public BonusScene {
   void Ready();
   // Toggles the first valve under the touch; always claims it.
   bool onCranTouchBegan(engine::Touch* touch, engine::Event* event);
+  // The valves for the keyboard cursor while the game plays (boiler_keys.cpp).
+  bool focusTargets(engine::FocusList& list) override;
   // One physics tick's change of the temperature, and of the tank.
   void changeTemp(float delta);
   void changeWater(float delta);

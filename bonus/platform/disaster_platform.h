@@ -2,8 +2,8 @@
 // star in 45 seconds, past flying fan blades and crawling cockroaches, with steam puffing from
 // vents. Three views: a fixed background, the world that follows the player, and the interface.
 // The lower half of the screen is three touch zones (left, right, jump); on the desktop the arrow
-// keys, A/D and W/Space hold the same zones. At 9 seconds left the tower is cut down to what the
-// player has seen, so that the star comes within reach.
+// keys, A/D and W/Space/Enter (Enter is also the gamepad's A) hold the same zones. At 9 seconds
+// left the tower is cut down to what the player has seen, so that the star comes within reach.
 //   set-up, frame step, countdown, end:  disaster_platform.cpp
 //   tower, enemies, steam:              platform_world.cpp
 //   touches, keys, controls:            platform_controls.cpp

@@ -16,7 +16,8 @@ int zoneOfKey(KeyCode key) {
     case KeyCode::D: return PlayerType::kRight;
     case KeyCode::UpArrow:
     case KeyCode::W:
-    case KeyCode::Space: return PlayerType::kJump;
+    case KeyCode::Space:
+    case KeyCode::Enter: return PlayerType::kJump;  // Enter is also the gamepad's A
     default: return -1;
   }
 }

@@ -100,7 +100,7 @@ TEST_F(PlatformScene, KeysAndTouchesPressTheSameZones) {
       {engine::KeyCode::LeftArrow, PlayerType::kLeft}, {engine::KeyCode::A, PlayerType::kLeft},
       {engine::KeyCode::RightArrow, PlayerType::kRight}, {engine::KeyCode::D, PlayerType::kRight},
       {engine::KeyCode::UpArrow, PlayerType::kJump}, {engine::KeyCode::W, PlayerType::kJump},
-      {engine::KeyCode::Space, PlayerType::kJump},
+      {engine::KeyCode::Space, PlayerType::kJump}, {engine::KeyCode::Enter, PlayerType::kJump},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.key));
