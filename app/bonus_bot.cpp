@@ -37,6 +37,7 @@ void BonusBot::reset() {
   finishTapped_ = false;
   ballSeen_ = false;
   ballVelocity_ = {};
+  treeTarget_ = nullptr;
   climber_.reset();
 }
 
@@ -184,12 +185,17 @@ void BonusBot::playTree(DisasterTree& game, double dt) {
     // The paddle is flat: a ball met square keeps its way across. To send it toward an unlit lamp
     // the bot meets it nearer the paddle's end, which throws it to that side.
     const float half = paddle->getBoundingBox().size.width / 2;
-    const engine::Sprite* target = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (const engine::Sprite* lamp : game.lamps()) {
-      if (!lamp->getParent() || lamp->getTag() != DisasterTree::kUnlitLampTag) continue;
-      const float dx = std::fabs(lamp->convertToWorldSpaceAR({0, 0}).x - p.x);
-      if (dx < best) best = dx, target = lamp;
+    // One lamp at a time, kept until it lights.
+    const engine::Sprite* target = treeTarget_;
+    if (!target || !target->getParent() || target->getTag() != DisasterTree::kUnlitLampTag) {
+      target = nullptr;
+      float best = std::numeric_limits<float>::max();
+      for (const engine::Sprite* lamp : game.lamps()) {
+        if (!lamp->getParent() || lamp->getTag() != DisasterTree::kUnlitLampTag) continue;
+        const float dx = std::fabs(lamp->convertToWorldSpaceAR({0, 0}).x - p.x);
+        if (dx < best) best = dx, target = lamp;
+      }
+      treeTarget_ = target;
     }
     float offset = 0;
     if (target) {

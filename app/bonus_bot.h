@@ -6,6 +6,8 @@
 #pragma once
 #include <random>
 
+#include "engine/sprite.h"
+
 #include "app/bot_finger.h"
 #include "app/platform_climber.h"
 
@@ -47,6 +49,7 @@ class BonusBot {
   engine::Vec2 lastBall_{};
   bool ballSeen_ = false;
   engine::Vec2 ballVelocity_{};
+  const engine::Sprite* treeTarget_ = nullptr;  // the lamp the ball is sent at
   // The platform game.
   PlatformClimber climber_;
 };
