@@ -60,7 +60,11 @@ command -v emcc >/dev/null 2>&1 || unavailable "emcc not found after installing 
 export NODE_PATH=/usr/share/nodejs   # a Node from outside Debian does not look in Debian's module folder
 
 t0=$(date +%s)
-prefix="$(bash web/deps.sh | tail -n 1)"
+deps_status=0
+deps_out="$(bash web/deps.sh)" || deps_status=$?
+[ "$deps_status" = 3 ] && unavailable "the libraries' Debian source packages cannot be fetched"
+[ "$deps_status" = 0 ] || exit "$deps_status"
+prefix="$(printf '%s\n' "$deps_out" | tail -n 1)"
 t1=$(date +%s)
 if [ "$libraries_only" = 1 ]; then
   echo "browser libraries ready in $prefix ($((t1 - t0)) s)"

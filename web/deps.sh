@@ -3,6 +3,7 @@
 # pugixml) for WebAssembly from Debian's source packages, into a prefix keyed on their versions.
 # A second run with the same versions reuses the prefix. Prints the prefix's path as its last line.
 # Usage: web/deps.sh [CACHE_DIR]   (default: $FLUMO_WEB_CACHE, else ~/.cache/flumo-web)
+# Exits with 3 when the source packages cannot be fetched (no archive reachable, nothing cached).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cache="${1:-${FLUMO_WEB_CACHE:-$HOME/.cache/flumo-web}}"
@@ -24,7 +25,14 @@ fi
 apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources"
           -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
           -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-apt-get "${apt_opts[@]}" -qq update
+# Offline, the lists of an earlier run still name the versions (and so find their prefix).
+if ! apt-get "${apt_opts[@]}" -qq update 2>/dev/null; then
+  if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+    echo "the source packages cannot be listed (is the package archive reachable?)" >&2
+    exit 3
+  fi
+  echo "the package archive is not reachable: using the source lists of an earlier run" >&2
+fi
 
 versions=""
 for s in "${sources[@]}"; do
@@ -47,7 +55,8 @@ rm -rf "$src" "$prefix"
 mkdir -p "$src" "$prefix"
 (
   cd "$src"
-  apt-get "${apt_opts[@]}" -qq source --download-only "${sources[@]}" >/dev/null
+  apt-get "${apt_opts[@]}" -qq source --download-only "${sources[@]}" >/dev/null ||
+    { echo "the source packages cannot be downloaded" >&2; exit 3; }
   for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >/dev/null; done
 )
 dir_of() { find "$src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1; }
