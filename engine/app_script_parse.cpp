@@ -61,7 +61,7 @@ int firstBinaryLine(const std::string& text) {
       ++i;
       continue;
     }
-    const std::size_t n = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    const std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
     if (n == 0 || i + n > text.size()) return line;
     for (std::size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return line;
@@ -70,8 +70,13 @@ int firstBinaryLine(const std::string& text) {
   return 0;
 }
 
-// Words of a line are echoed in messages only this long.
-std::string shortened(const std::string& word) { return word.size() <= 24 ? word : word.substr(0, 24) + "..."; }
+// Words of a line are echoed in messages only this long (cut between characters).
+std::string shortened(const std::string& word) {
+  if (word.size() <= 24) return word;
+  std::size_t cut = 24;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  return word.substr(0, cut) + "...";
+}
 
 }  // namespace
 

@@ -105,6 +105,7 @@ TEST(AppScript, OutOfRangeNumbersAndBinaryFilesGetClearMessages) {
       {"wait 1\nquit\x01\n", "line 2: not a text script"},
       {std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), "line 1: not a text script"},
       {"wait 1\n\xC3\x28\n", "line 2: not a text script"},
+      {"quit\n\xC0\x80\n", "line 2: not a text script"},  // an overlong NUL
   };
   for (const auto& b : bads) {
     std::string err;
