@@ -49,7 +49,7 @@ void Transformator::hit(int n) {
   }
   if (healthBar_) {
     healthBar_->stopAllActions();
-    healthBar_->setPercentage(float(maxHealth_ > 0 ? health_ * 100 / maxHealth_ : 0));
+    healthBar_->setPercentage(float(maxHealth_ > 0 ? std::int64_t{health_} * 100 / maxHealth_ : 0));
   }
 }
 
