@@ -17,7 +17,7 @@ namespace {
 constexpr float kFingerSpeed = 1300;
 constexpr float kBallGravity = -98;  // the tree's ball falls as everything there does
 constexpr float kBallRadius = 10;
-constexpr double kTreePatience = 300;  // seconds
+constexpr double kTreePatience = 600;  // seconds
 
 // A valve handle stands across its pipe (about -90 degrees) when open.
 bool handleOpen(const engine::Node* handle) { return handle->getRotation() < -45; }
@@ -188,12 +188,20 @@ void BonusBot::playTree(DisasterTree& game, double dt) {
     // One lamp at a time, kept until it lights.
     const engine::Sprite* target = treeTarget_;
     if (!target || !target->getParent() || target->getTag() != DisasterTree::kUnlitLampTag) {
+      // The least hidden behind other lamps from below, then the nearest.
       target = nullptr;
       float best = std::numeric_limits<float>::max();
       for (const engine::Sprite* lamp : game.lamps()) {
         if (!lamp->getParent() || lamp->getTag() != DisasterTree::kUnlitLampTag) continue;
-        const float dx = std::fabs(lamp->convertToWorldSpaceAR({0, 0}).x - p.x);
-        if (dx < best) best = dx, target = lamp;
+        const Vec2 at = lamp->convertToWorldSpaceAR({0, 0});
+        int below = 0;
+        for (const engine::Sprite* other : game.lamps()) {
+          if (other == lamp || !other->getParent()) continue;
+          const Vec2 o = other->convertToWorldSpaceAR({0, 0});
+          if (o.y < at.y && std::fabs(o.x - at.x) < 3 * kBallRadius) ++below;
+        }
+        const float score = float(below) * 1000 + std::fabs(at.x - p.x);
+        if (score < best) best = score, target = lamp;
       }
       treeTarget_ = target;
     }

@@ -1,7 +1,7 @@
 // The player bot in the bonus games: each game played from its first frame to its end by what it
 // draws, through queued touches (or the zone keys), and the finish tap reaching the house map,
 // paid for a win and unpaid for a loss. Over a run of seeds the bot wins the water main and the
-// boiler most of the time and the tree often (FLUMO_BOT_SEEDS sets how many; the rates are
+// boiler nearly always and the tree most of the time (FLUMO_BOT_SEEDS sets how many; the rates are
 // printed). The platform game is played to its end too; its fans and cockroaches are not dodged.
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +54,7 @@ class AutoplayBonus : public scenetest::SceneTest {
     if (!scene) return out;
     harness.run(scene);
     Autoplay bot(0, seed);
-    for (int f = 0; f < 60 * 400; ++f) {
+    for (int f = 0; f < 60 * 700; ++f) {
       engine::Scene* now = harness.runningScene();
       if (now && now->getTag() == 2 && !harness.director().isInTransition()) {
         out.reachedMap = true;
@@ -83,7 +83,7 @@ TEST_F(AutoplayBonus, EveryGamePlayedToItsEndAndTheFinishTapReachesTheMap) {
   }
 }
 
-TEST_F(AutoplayBonus, WinsTheWaterMainAndTheBoilerMostOfTheTimeAndTheTreeOften) {
+TEST_F(AutoplayBonus, WinsTheWaterMainTheBoilerAndTheTreeMostOfTheTime) {
   const int seeds = seedsFromEnvironment(8);
   for (const Game& game : kGames) {
     int wins = 0, finished = 0;
@@ -95,13 +95,14 @@ TEST_F(AutoplayBonus, WinsTheWaterMainAndTheBoilerMostOfTheTimeAndTheTreeOften) 
     std::printf("autoplay bonus: %s won %d of %d\n", game.name, wins, seeds);
     RecordProperty(std::string(game.name) + " wins", wins);
     EXPECT_EQ(finished, seeds) << game.name;
-    // The tree has no clock: the bot lets the ball go after five minutes when the last lamps, in
-    // the middle of the tree behind lit ones, have stayed out of its way (about half the games).
+    // The tree has no clock: the bot lets the ball go after ten minutes when the last lamps, in
+    // the middle of the tree behind lit ones, have stayed out of its way (about a third of the
+    // games).
     // The platform game has enemies the climber does not dodge; it is played, not counted.
     if (game.pending == 1 || game.pending == 2) {
       EXPECT_GE(wins * 4, seeds * 3) << game.name << " won fewer than 3 in 4";
     } else if (game.pending == 3) {
-      EXPECT_GE(wins * 3, seeds) << game.name << " won fewer than 1 in 3";
+      EXPECT_GE(wins * 2, seeds) << game.name << " won fewer than 1 in 2";
     }
   }
 }
