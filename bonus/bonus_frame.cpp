@@ -131,8 +131,12 @@ void BonusScene::flyStar(Node* star, float splashSize) {
 }
 
 void BonusScene::flyStar(Node* star, std::function<void()> splash, std::function<void()> then) {
-  const float w = visibleSize.width, h = visibleSize.height;
   star->setGlobalZOrder(5000);
+  runStarFlight(star, std::move(splash), std::move(then));
+}
+
+void BonusScene::runStarFlight(Node* star, std::function<void()> splash, std::function<void()> then) {
+  const float w = visibleSize.width, h = visibleSize.height;
   star->runAction(Spawn::create(
       EaseIn::create(MoveTo::create(0.9f, Vec2(w / 2, 2 * h / 3)), 0.9f),
       Sequence::create(ScaleTo::create(0.15f, 0, 1.5f), ScaleTo::create(0.15f, 2, 2), ScaleTo::create(0.15f, 0, 2.5f),
@@ -146,6 +150,12 @@ void BonusScene::flyStar(Node* star, std::function<void()> splash, std::function
 }
 
 void BonusScene::waterFlash(float startSize, const char* picture) {
+  Ref<ParticleSystemQuad> splash = makeFlash(startSize, float(cellSize / 10), picture);
+  addChild(splash, 4999);
+  splash->resetSystem();
+}
+
+Ref<ParticleSystemQuad> BonusScene::makeFlash(float startSize, float startSizeVar, const char* picture) const {
   ParticleDef d;
   d.texture = picture;
   d.totalParticles = 300;
@@ -153,7 +163,7 @@ void BonusScene::waterFlash(float startSize, const char* picture) {
   d.life = 2.5f;
   d.lifeVar = 0.25f;
   d.startSize = startSize;
-  d.startSizeVar = float(cellSize / 10);
+  d.startSizeVar = startSizeVar;
   d.endSize = kParticleStartSizeEqualToEndSize;
   d.positionType = ParticlePositionType::Relative;
   d.gravity = Vec2(0, -400);
@@ -169,8 +179,7 @@ void BonusScene::waterFlash(float startSize, const char* picture) {
   d.autoRemoveOnFinish = true;
   Ref<ParticleSystemQuad> splash = ParticleSystemQuad::create(d);
   splash->setPosition(visibleSize.width / 2, 2 * visibleSize.height / 3);
-  addChild(splash, 4999);
-  splash->resetSystem();
+  return splash;
 }
 
 Label* BonusScene::showTapToContinue(Vec2 pos, float fontSize, float listenAfter, float fadeAfter) {

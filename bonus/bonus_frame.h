@@ -10,6 +10,7 @@
 #include "engine/audio.h"
 #include "engine/event.h"
 #include "engine/label.h"
+#include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -54,8 +55,12 @@ class BonusScene : public engine::Scene {
   void flyStar(engine::Node* star, float splashSize);
   // The same flight with a splash of the game's own; then runs after "star.ogg".
   void flyStar(engine::Node* star, std::function<void()> splash, std::function<void()> then = {});
+  // The flight alone, at the star's own z: for a game that orders it through its own views.
+  void runStarFlight(engine::Node* star, std::function<void()> splash, std::function<void()> then);
   // 300 water drops (or other pictures) bursting at (w/2, 2h/3), z 4999.
   void waterFlash(float startSize, const char* picture = "water.png");
+  // That burst at (w/2, 2h/3), not yet added or started.
+  engine::Ref<engine::ParticleSystemQuad> makeFlash(float startSize, float startSizeVar, const char* picture) const;
 
   // --- Leaving --------------------------------------------------------------------------------
   // "Tap to continue" (size fontSize, gray outline, transparent) at pos, z 5001. The finish

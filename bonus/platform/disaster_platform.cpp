@@ -295,9 +295,7 @@ void DisasterPlatform::prepareWinOrFail(bool) {
 }
 
 void DisasterPlatform::win() {
-  stopMusic();
-  BonusScene::win();
-  const float w = visibleSize.width, h = visibleSize.height;
+  BonusScene::win();  // stops the music loop before "musicwin"
   Ref<Node> star(goal);
   goal->stopAllActions();
   goal->setScale(1);
@@ -306,42 +304,11 @@ void DisasterPlatform::win() {
   interfaceLayer->addChild(star, kGoalTag);
   goal->setCameraMask(kInterfaceGroup, true);
   goal->setPosition(onScreen);
-  goal->runAction(Spawn::create(
-      EaseIn::create(MoveTo::create(0.9f, Vec2(w / 2, 2 * h / 3)), 0.9f),
-      Sequence::create(ScaleTo::create(0.15f, 0, 1.5f), ScaleTo::create(0.15f, 2, 2), ScaleTo::create(0.15f, 0, 2.5f),
-                       ScaleTo::create(0.15f, 3, 3), ScaleTo::create(0.15f, 0, 3.5f),
-                       EaseElasticOut::create(ScaleTo::create(0.6f, 4, 4), 0.3f)),
-      Sequence::create(DelayTime::create(0.825f), CallFunc::create([this] {
-                         snowFlash();
-                         playEffect("sound.ogg/star.ogg");
-                         finish();
-                       }))));
+  runStarFlight(goal, [this] { snowFlash(); }, [this] { finish(); });
 }
 
 void DisasterPlatform::snowFlash() {
-  ParticleDef d;
-  d.texture = "fan.png";
-  d.totalParticles = 300;
-  d.duration = 0.2f;
-  d.life = 2.5f;
-  d.lifeVar = 0.25f;
-  d.startSize = 0.75f * float(cellSize);
-  d.startSizeVar = float(cellSize) / 10;
-  d.endSize = kParticleStartSizeEqualToEndSize;
-  d.positionType = ParticlePositionType::Relative;
-  d.gravity = Vec2(0, -400);
-  d.angle = 0;
-  d.angleVar = 360;
-  d.speed = 350;
-  d.speedVar = 100;
-  d.tangentialAccel = 7;
-  d.startColor = Color4F(51 / 255.f, 204 / 255.f, 1, 1);
-  d.endColor = Color4F(140 / 255.f, 140 / 255.f, 153 / 255.f, 1);
-  d.emissionRate = 300;
-  d.additive = true;
-  d.autoRemoveOnFinish = true;
-  Ref<ParticleSystemQuad> splash = ParticleSystemQuad::create(d);
-  splash->setPosition(visibleSize.width / 2, 2 * visibleSize.height / 3);
+  Ref<ParticleSystemQuad> splash = makeFlash(0.75f * float(cellSize), float(cellSize) / 10, "fan.png");
   splash->setCameraMask(kInterfaceGroup, true);
   interfaceLayer->addChild(splash, 4999);
   splash->resetSystem();
