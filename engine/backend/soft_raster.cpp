@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstddef>
 
+// SSE2 where the target has it (every x86-64); plain code elsewhere (a browser build).
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#define FLUMO_RASTER_SSE2 1
+#endif
 
 namespace engine {
 namespace {
@@ -46,6 +50,7 @@ constexpr int kFix = 16;
   v -= 1 << (kFix - 1);
   const int x = u >> kFix, y = v >> kFix;
   const int wx = (u >> (kFix - 8)) & 0xff, wy = (v >> (kFix - 8)) & 0xff;
+#ifdef FLUMO_RASTER_SSE2
   if (static_cast<unsigned>(x) < static_cast<unsigned>(t.width - 1) &&
       static_cast<unsigned>(y) < static_cast<unsigned>(t.height - 1)) {
     const std::uint32_t* top = t.pixels + static_cast<std::size_t>(y) * t.pitch + x;
@@ -63,6 +68,7 @@ constexpr int kFix = 16;
     const __m128i across = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
   }
+#endif
   const std::uint32_t a = fetch(t, x, y), b = fetch(t, x + 1, y), c = fetch(t, x, y + 1), d = fetch(t, x + 1, y + 1);
   // Two channels at a time: 0x00RR00BB and (0xAA00GG00 >> 8).
   auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t w) {
@@ -87,6 +93,7 @@ template <BlendMode Mode>
   } else {
     // An opaque texel covers what is under it (the arithmetic below gives the same).
     if (Mode == BlendMode::Normal && sa == 255) return 0xff000000u | sr << 16 | sg << 8 | sb;
+#ifdef FLUMO_RASTER_SSE2
     if constexpr (Mode == BlendMode::Normal) {
       // The same arithmetic in 16-bit lanes (B, G, R, A): src * (a, a, a, 255) / 255 +
       // dst * (255 - a) / 255, every division exact.
@@ -102,6 +109,7 @@ template <BlendMode Mode>
       const __m128i kept = div255x(_mm_mullo_epi16(d, _mm_set1_epi16(k)));
       return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(prem, kept), zero)));
     }
+#endif
     std::uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
     sr = div255(sr * sa);
     sg = div255(sg * sa);
