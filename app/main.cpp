@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
   if (!autoplay && tour.empty() && error.empty()) {
     std::optional<engine::AppOptions> options = engine::parseAppOptions(args, &error);
     GameApp app;
-    if (!options || options->headless || !options->scriptFile.empty()) return engine::runApp(app, argc, argv);
+    // A recorded session holds the player's input only: a demo's would be replayed on the real
+    // data folder.
+    if (!options || options->headless || !options->scriptFile.empty() || !options->recordFile.empty())
+      return engine::runApp(app, argc, argv);
     // A window left alone on the menu shows a demo.
     AttractMode attract;
     options->driver = &attract;
