@@ -61,6 +61,8 @@ void AttractMode::beforeUpdate(double dt) {
         return;
       }
       if (auto* game = dynamic_cast<MainGame*>(scene); game && scene->getTag() == kPuzzleTag && game->board().data.solved) {
+        // The stars are the demo's end: the bot takes no Next (nothing goes to the scores).
+        bot_->setHandsOff(true);
         solvedFor_ += dt;
         if (solvedFor_ >= kShowSolvedSeconds) {
           stopDemo();

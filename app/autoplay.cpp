@@ -79,7 +79,7 @@ void Autoplay::beforeUpdate(double dt) {
     released_ = true;
     return;
   }
-  if (bonus_.liftTap()) return;
+  if (bonus_.liftTap() || handsOff_) return;
   engine::Scene* scene = d->getRunningScene();
   if (!scene || d->isInTransition()) return;
   if (scene != scene_) {

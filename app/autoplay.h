@@ -37,6 +37,8 @@ class Autoplay : public engine::FrameDriver {
   std::uint64_t tapDigest() const { return digest_; }
   // One level in N starts with a hint when the balance allows (0: never).
   void setHintEvery(int n) { hintEvery_ = n; }
+  // Hands off: the bot lifts a finger still down and then only watches.
+  void setHandsOff(bool on) { handsOff_ = on; }
 
  private:
   void onMenu();
@@ -74,6 +76,7 @@ class Autoplay : public engine::FrameDriver {
   bool done_ = false;
   std::uint64_t digest_ = 1469598103934665603ull;
   int hintEvery_ = 8;
+  bool handsOff_ = false;
   BonusBot bonus_{rng_};
 };
 

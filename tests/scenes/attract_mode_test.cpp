@@ -93,6 +93,29 @@ TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNot
   EXPECT_EQ(attract.demosPlayed(), 2);
 }
 
+TEST_F(AttractModeTest, ADemoLeftAloneEndsOnItsSolvedLevelWithoutGoingOn) {
+  ASSERT_TRUE(saveCryptedSettings(*prefsCrypted));
+  harness.run(MainMenu::createScene());
+  const auto files = filesIn(harness.dataDir());
+  const prefsCryptedType record = *prefsCrypted;
+  AttractMode attract;
+  step(attract, 61);
+  ASSERT_TRUE(attract.demoRunning());
+  bool puzzle = false, wentOn = false;
+  for (int f = 0; f < 60 * 90 && attract.demoRunning(); ++f) {
+    step(attract, 1.0 / 60);
+    const int tag = harness.runningScene()->getTag();
+    wentOn = wentOn || (puzzle && (tag == 2 || (tag >= 5 && tag <= 8)));
+    puzzle = puzzle || tag == 3;
+  }
+  EXPECT_TRUE(puzzle);
+  EXPECT_FALSE(wentOn);  // no Next: the level flow's payment, scores and reports stay out of it
+  EXPECT_FALSE(attract.demoRunning());
+  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_TRUE(isRecord(record));
+  EXPECT_EQ(filesIn(harness.dataDir()), files);
+}
+
 TEST_F(AttractModeTest, AnyInputOnTheMenuStartsTheMinuteAgain) {
   harness.run(MainMenu::createScene());
   AttractMode attract;
