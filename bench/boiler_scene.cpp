@@ -21,7 +21,7 @@ namespace {
 // A boiler in play that never ends: no burner trouble (all four stay lit), a tank that neither
 // leaks nor fills, and a countdown too long to run out; the ticks still run and move the gauge.
 struct BoilerBench {
-  BoilerBench() : harness(options()) {
+  BoilerBench() : harness(bench::harnessOptions()) {
     engine::Audio::forceNullBackend(true);
     engine::Audio::keepRecord(false);  // as in the game: the request record is for tests
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
@@ -39,12 +39,6 @@ struct BoilerBench {
     scene = nullptr;
     prefsCrypted.reset();
     engine::Audio::keepRecord(true);
-  }
-  static engine::HarnessOptions options() {
-    engine::HarnessOptions o;
-    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-    o.clockEpoch = 1700000000;
-    return o;
   }
   engine::TestHarness harness;
   engine::Ref<DisasterBoiler> scene;

@@ -28,10 +28,7 @@ namespace {
 // One open puzzle scene on a full board of one system, settled past its opening animations.
 struct Fixture {
   explicit Fixture(int system) {
-    engine::HarnessOptions o;
-    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-    o.clockEpoch = 1'700'000'000;
-    harness = std::make_unique<engine::TestHarness>(o);
+    harness = std::make_unique<engine::TestHarness>(bench::harnessOptions());
     engine::Audio::forceNullBackend(true);
     isSound = isMusic = false;
     // Pack 6 has all seven systems; its level 3 of the system becomes a full board.

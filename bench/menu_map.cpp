@@ -34,7 +34,7 @@ namespace {
 enum class Which { Menu, SevenSystemMap };
 
 struct SceneBench {
-  explicit SceneBench(Which which) : harness(options()) {
+  explicit SceneBench(Which which) : harness(bench::harnessOptions()) {
     engine::Audio::forceNullBackend(true);
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
     isSound = isMusic = true;
@@ -48,12 +48,6 @@ struct SceneBench {
       harness.run(MainPack::createScene());
     }
     harness.advanceSeconds(8);  // past the opening animations: the steady frame
-  }
-  static engine::HarnessOptions options() {
-    engine::HarnessOptions o;
-    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-    o.clockEpoch = 1700000000;
-    return o;
   }
   engine::TestHarness harness;
 };

@@ -31,10 +31,7 @@ engine::AffineTransform viewOf(engine::Scene* scene, engine::Camera* cam) {
 // jump, and the steam erupting at a vent in view for good.
 struct Fixture {
   Fixture() {
-    engine::HarnessOptions o;
-    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-    o.clockEpoch = 1'700'000'000;
-    harness = std::make_unique<engine::TestHarness>(o);
+    harness = std::make_unique<engine::TestHarness>(bench::harnessOptions());
     engine::Audio::forceNullBackend(true);
     isSound = isMusic = true;
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());

@@ -14,6 +14,7 @@
 #include "engine/node.h"
 #include "engine/render_device.h"
 #include "engine/renderer.h"
+#include "engine/test_harness.h"
 
 namespace bench {
 
@@ -23,6 +24,14 @@ inline double median(std::vector<double> v) {
 }
 inline double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The scene benchmarks' headless frame: the built assets and the tests' fixed clock.
+inline engine::HarnessOptions harnessOptions() {
+  engine::HarnessOptions o;
+  o.assetsRoot = FLUMO_BINARY_DIR "/assets";
+  o.clockEpoch = 1'700'000'000;
+  return o;
 }
 
 // Design points to frame pixels, y down: how the director draws a scene's default view.

@@ -25,7 +25,7 @@ namespace {
 // A game that never ends: the paddle stays under the ball, and lamps light (and burst, spark and
 // swing) without the count ever running out. The pools of bursts are warm before timing starts.
 struct TreeBench {
-  explicit TreeBench(bool sound = true) : harness(options()) {
+  explicit TreeBench(bool sound = true) : harness(bench::harnessOptions()) {
     engine::Audio::forceNullBackend(true);
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
     prefsCrypted->pendingBonus = 3;
@@ -43,12 +43,6 @@ struct TreeBench {
   ~TreeBench() {
     scene = nullptr;
     prefsCrypted.reset();
-  }
-  static engine::HarnessOptions options() {
-    engine::HarnessOptions o;
-    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-    o.clockEpoch = 1700000000;
-    return o;
   }
   void follow() {
     if (scene->ball() && scene->paddle())

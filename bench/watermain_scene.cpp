@@ -24,10 +24,7 @@ namespace {
 // The game in play; in cases 0 and 1 its ticks are held, so that all six taps keep spraying.
 struct Fixture {
   explicit Fixture(int mode) {
-    engine::HarnessOptions o;
-    o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-    o.clockEpoch = 1'700'000'000;
-    harness = std::make_unique<engine::TestHarness>(o);
+    harness = std::make_unique<engine::TestHarness>(bench::harnessOptions());
     engine::Audio::forceNullBackend(true);
     engine::Audio::keepRecord(false);  // as in the game: the request record is for tests
     isSound = isMusic = true;
