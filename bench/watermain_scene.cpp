@@ -46,7 +46,7 @@ struct Fixture {
     if (mode == 0) {
       scene->transformer.hit(scene->transformer.health());
     } else {
-      scene->transformer.setMaxHealth(1 << 30);
+      scene->transformer.setMaxHealth(10'000'000);  // more than any run hits it
     }
     harness->advanceSeconds(3);  // the falling star and pieces are gone, the jets full
     worldToPixels = bench::frameView();

@@ -2,6 +2,7 @@
 #include "bonus/watermain/transformator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -68,12 +69,12 @@ float peak(float progress) { return progress < 0.5f ? 2 * progress : 2 * (1 - pr
 
 void Transformator::update(float dt) {
   if (flash_.step(dt) && sprite_) {
-    const auto gb = static_cast<std::uint8_t>(255 - 127 * peak(flash_.value()) + 0.5f);
+    const auto gb = static_cast<std::uint8_t>(std::lround(255 - 127 * peak(flash_.value())));
     sprite_->setColor(Color3B(255, gb, gb));
   }
   for (std::size_t i = 0; i < lightnings_.size(); ++i) {
     if (lightningFades_[i].step(dt) && lightnings_[i])
-      lightnings_[i]->setOpacity(static_cast<std::uint8_t>(255 * peak(lightningFades_[i].value()) + 0.5f));
+      lightnings_[i]->setOpacity(static_cast<std::uint8_t>(std::lround(255 * peak(lightningFades_[i].value()))));
   }
 }
 

@@ -218,7 +218,7 @@ TEST_F(WaterMainSoak, EveryFrameOfPlayAllocatesNothingWhileTheTransformerTakesHi
   harness.run(d);
   harness.advanceSeconds(18);
   ASSERT_FALSE(d->ended());
-  d->transformer.setMaxHealth(1 << 30);
+  d->transformer.setMaxHealth(10'000'000);  // never broken here
   d->slider->setPercent(0);
   d->basket.x = d->sliderLeft;
   harness.advanceSeconds(2);
