@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/autoplay.h"
+#include "app/tour_recorder.h"
 #include "bonus/platform/disaster_platform.h"
 #include "bonus/watermain/disasters.h"
 #include "engine/event_dispatcher.h"
@@ -279,3 +281,37 @@ TEST_F(PlatformSoak, ASteadyFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+// The tour's recorder with the bot at the controls of the water main: the bot drags the bucket,
+// and every tenth update the frame is drawn, read back and shrunk into the buffer reserved on the
+// first kept frame. Once that is there, nothing more is allocated.
+class TourSoak : public scenetest::SceneTest {};
+
+TEST_F(TourSoak, RecordingFramesWhileTheBotPlaysAllocatesNothing) {
+  std::srand(5);
+  prefsCrypted->pendingBonus = 1;
+  engine::Ref<Disasters> d = Disasters::createScene();
+  harness.run(d);
+  Autoplay bot(0, 3);
+  TourRecorder recorder(bot, harness.dataDir(), 10, 400);
+  auto step = [&] {
+    recorder.beforeUpdate(1.0 / 60);
+    harness.advance(1);
+    recorder.afterUpdate();
+  };
+  for (int i = 0; i < 20 * 60; ++i) step();  // into play, the first frames kept
+  ASSERT_FALSE(d->ended());
+  const int keptBefore = recorder.framesKept();
+  FrameCount count;
+  int allocating = 0;
+  for (int i = 0; i < 3 * 60; ++i) {
+    gAllocations = 0;
+    gCounting = true;
+    step();
+    gCounting = false;
+    allocating += gAllocations.load() > 0;
+    count.total += gAllocations.load();
+  }
+  EXPECT_EQ(recorder.framesKept() - keptBefore, 18);
+  EXPECT_EQ(allocating, 0) << count.total << " allocations";
+}
