@@ -41,7 +41,7 @@ Atlases& atlases() {
 }
 
 void loadSheet(const std::string& folder, const std::string& plist, FolderAtlases& into, Atlases& all) {
-  auto bytes = readWholeFile(folder + plist);
+  auto bytes = readWholeFile(folder + plist, kMaxTextBytes);
   auto sheet = bytes ? parseSpriteSheet(std::string(bytes->begin(), bytes->end())) : std::nullopt;
   if (!sheet) {
     FLUMO_LOGW("FLUMO: atlas %s%s is missing or broken; its pictures load one by one", folder.c_str(), plist.c_str());
@@ -66,7 +66,7 @@ FolderAtlases& folderAtlases(const std::string& folder) {
   auto it = all.folders.find(key);
   if (it != all.folders.end()) return it->second;
   FolderAtlases& made = all.folders[key];
-  if (auto index = readWholeFile(folder + kIndexName)) {
+  if (auto index = readWholeFile(folder + kIndexName, kMaxTextBytes)) {
     std::istringstream lines(std::string(index->begin(), index->end()));
     std::string plist;
     while (std::getline(lines, plist)) {
