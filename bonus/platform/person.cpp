@@ -14,19 +14,19 @@ namespace {
 
 constexpr unsigned short kWorldGroup = 2;
 
-struct AnimationSpec {
+struct AnimationClip {
   const char* format;
   int frames;
   float delay;
 };
-constexpr AnimationSpec kIdle{"squirrel/idle/__brown_squirrel_idle_%03d.png", 20, 0.05f};
-constexpr AnimationSpec kRun{"squirrel/run/__brown_squirrel_run_%03d.png", 12, 1.0f / 24};
-constexpr AnimationSpec kJump{"squirrel/jump/__brown_squirrel_jump_%03d.png", 10, 1.0f / 15};
-constexpr AnimationSpec kConfused{"squirrel/broken/__brown_squirrel_confused_%03d.png", 16, 0.0625f};
-constexpr AnimationSpec kDie{"squirrel/death/__brown_squirrel_die_%03d.png", 5, 0.2f};
+constexpr AnimationClip kIdle{"squirrel/idle/__brown_squirrel_idle_%03d.png", 20, 0.05f};
+constexpr AnimationClip kRun{"squirrel/run/__brown_squirrel_run_%03d.png", 12, 1.0f / 24};
+constexpr AnimationClip kJump{"squirrel/jump/__brown_squirrel_jump_%03d.png", 10, 1.0f / 15};
+constexpr AnimationClip kConfused{"squirrel/broken/__brown_squirrel_confused_%03d.png", 16, 0.0625f};
+constexpr AnimationClip kDie{"squirrel/death/__brown_squirrel_die_%03d.png", 5, 0.2f};
 
-engine::Ref<engine::Animation> makeAnimation(const AnimationSpec& spec) {
-  return engine::Animation::createWithSpriteFrames(getAnimation(spec.format, spec.frames), spec.delay);
+engine::Ref<engine::Animation> makeAnimation(const AnimationClip& clip) {
+  return engine::Animation::createWithSpriteFrames(getAnimation(clip.format, clip.frames), clip.delay);
 }
 
 void hitFeedback() {
