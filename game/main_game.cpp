@@ -89,6 +89,7 @@ bool MainGame::init() {
 
   // 9. A fresh board for a level not started yet, a finished one, or one never saved.
   const int level = checkedEntryLevel(prefs);
+  bool resumeResults = false;
   if (isDaily()) {
     if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
       Generate();
@@ -98,6 +99,10 @@ bool MainGame::init() {
   } else if (prefs.levelStarted[level] == 0) {
     prefs.levelStarted[level] = 1;
     Generate();
+  } else if (wonBeforeLeaving()) {
+    // Won, and the game closed on the stars before Next: the results come back, and Next pays.
+    board_.TraceOn();
+    resumeResults = true;
   } else if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
     Generate();
   } else {
@@ -128,7 +133,9 @@ bool MainGame::init() {
   // 13. Notices, and 14. copies of the position for the feedback form: the player's own level only.
   if (!isDaily()) {
     const int pack = checkedPack(prefs);
-    if (entry.nightmare && pack <= 14) {
+    if (resumeResults) {
+      // No lesson over the results.
+    } else if (entry.nightmare && pack <= 14) {
       showNightmareNotice();
     } else if (!entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
       showStarterNotice();
@@ -144,7 +151,22 @@ bool MainGame::init() {
 
   // 15. Added after the notices, so it stays active while one is open.
   addKeyListener();
+  if (resumeResults) {
+    board_.data.resultsShown = 0;
+    checkWin();
+  }
   return true;
+}
+
+bool MainGame::wonBeforeLeaving() const {
+  if (!board_.data.solved || !board_.data.resultsShown) return false;
+  // The board is this level's when the last opening was at this very position: crediting a level
+  // moves the position on, so a board won and credited never matches.
+  const auto& prefs = *prefsCrypted;
+  const auto& store = engine::KeyValueStore::instance();
+  return store.getInteger("currentPack", -1) == prefs.currentPack &&
+         store.getInteger("currentSystem", -1) == prefs.currentSystem &&
+         store.getInteger("currentLevel", -1) == prefs.currentLevel;
 }
 
 void MainGame::onEnter() {

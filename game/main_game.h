@@ -143,6 +143,8 @@ class MainGame : public engine::Scene {
   void addKeyListener();
   void onBackKey();
   void leaveToMenu(bool vibrate);
+  // The saved board is this level's, won, with its results on screen when the game last closed.
+  bool wonBeforeLeaving() const;
   void GameMenu();
   void GameLevel();
   void GameNext();

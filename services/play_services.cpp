@@ -34,9 +34,11 @@ void storeOptOut(int value) {
 void retireSavedBoard() {
   auto& kv = engine::KeyValueStore::instance();
   auto data = kv.getData(kSavedBoardKey);
-  constexpr std::size_t kSolved = offsetof(SavedBoard, solved);
+  constexpr std::size_t kSolved = offsetof(SavedBoard, solved), kResultsShown = offsetof(SavedBoard, resultsShown);
   if (!data || data->size() <= kSolved) return;
   (*data)[kSolved] = 1;
+  // Not a win waiting for its Next either: nothing of it may be paid at the new position.
+  if (data->size() > kResultsShown) (*data)[kResultsShown] = 0;
   kv.setData(kSavedBoardKey, *data);
   kv.flush();
 }

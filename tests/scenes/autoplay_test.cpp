@@ -65,6 +65,7 @@ TEST_F(AutoplayTest, TheBotTapsWhatIsDrawnWhateverTheStoredSolutionSays) {
   int taps[2] = {};
   for (int run = 0; run < 2; ++run) {
     prefsCrypted = loadCryptedSettings();
+    prefsCrypted->levelStarted[level] = 0;  // a fresh board each run, not the first run's win
     std::srand(3);
     ASSERT_TRUE(openAt(12, system, level, 0));
     if (run == 1) {

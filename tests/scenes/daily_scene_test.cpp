@@ -115,6 +115,17 @@ TEST_F(DailyTest, TheDailyBoardResumesTheSameDayAndIsNewTheNextDay) {
   EXPECT_NE(masks(puzzle()->board()), fresh);
 }
 
+// A day counts as soon as its board is solved: a game closed on the stars keeps the streak.
+TEST_F(DailyTest, ASolvedDayCountsEvenIfTheGameClosesOnTheStars) {
+  harness.run(MainGame::createDaily(today()));
+  harness.advanceSeconds(2.5);
+  solveByTaps();
+  harness.advanceSeconds(1);
+  const engine::KeyValueStore reread(engine::KeyValueStore::instance().path());
+  EXPECT_EQ(reread.getInteger(kDailyLastSolvedKey, -1), today());
+  EXPECT_EQ(reread.getInteger(kDailyStreakKey, 0), 1);
+}
+
 TEST_F(DailyTest, TheMenuShowsTheStreakUntilADayIsMissed) {
   struct Case {
     int lastSolvedAgo;

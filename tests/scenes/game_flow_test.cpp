@@ -125,6 +125,39 @@ TEST_P(LeavingTheResults, CreditsTheLevelFirst) {
 
 INSTANTIATE_TEST_SUITE_P(BackKeyAndMenuButton, LeavingTheResults, ::testing::Bool());
 
+// The game closed (or killed) while the stars show: the next launch brings the results back on that
+// board and Next pays the level once; the level after it opens on a board of its own.
+TEST_F(GameSceneTest, AWinLeftOnTheStarsIsStillPaidAfterARestart) {
+  ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
+  closeNotices();
+  solveByTaps(*this, scene.get(), *harness);
+  ASSERT_NE(scene->resultsPanel(), nullptr);
+  harness->advanceSeconds(1.5);
+  harness->run(engine::Scene::create());  // the process goes; only what is on disk stays
+  scene = nullptr;
+  prefsCrypted = loadCryptedSettings();
+  ASSERT_EQ(prefsCrypted->currentLevel, 3);
+  ASSERT_EQ(prefsCrypted->coins, 0u);
+
+  ASSERT_NE(open(), nullptr);
+  EXPECT_TRUE(scene->board().data.solved);
+  EXPECT_EQ(scene->noticeLayer(), nullptr);
+  ASSERT_NE(scene->resultsPanel(), nullptr);
+  EXPECT_EQ(scene->coinsEarned(), 5);
+  scene->GameNextLevel();
+  EXPECT_EQ(prefsCrypted->coins, 5u);
+  EXPECT_EQ(prefsCrypted->score, 12u);
+  EXPECT_EQ(prefsCrypted->currentLevel, 4);
+  harness->advanceSeconds(1);
+
+  scene = nullptr;
+  prefsCrypted = loadCryptedSettings();
+  ASSERT_NE(open(), nullptr);
+  EXPECT_FALSE(scene->board().data.solved);
+  EXPECT_EQ(scene->resultsPanel(), nullptr);
+  EXPECT_EQ(prefsCrypted->coins, 5u);
+}
+
 TEST_F(GameSceneTest, LeavingThroughTheMenuAndComingBackShowsTheSameBoard) {
   ASSERT_NE(openAt(1, 0, 2), nullptr);
   closeNotices();
