@@ -1,6 +1,5 @@
 #include "app/attract_mode.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -38,6 +37,12 @@ bool copyDataFolder(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+AttractMode::AttractMode() { engine::removeStaleScratchFolders(kScratchPrefix); }
+
+AttractMode::~AttractMode() {
+  if (scratch_) restore();
+}
 
 void AttractMode::beforeUpdate(double dt) {
   Director* d = Director::getInstance();
@@ -80,17 +85,15 @@ void AttractMode::beforeUpdate(double dt) {
 
 void AttractMode::startDemo() {
   playerFolder_ = engine::writablePath();
-  std::string tmpl = (fs::temp_directory_path() / "flumo-demo-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data()) || !copyDataFolder(playerFolder_, tmpl)) {
+  engine::ScratchFolder scratch(kScratchPrefix);
+  if (!scratch.made() || !copyDataFolder(playerFolder_, scratch.path())) {
     FLUMO_LOGW("FLUMO: no scratch folder for the demo");
-    std::error_code ec;
-    fs::remove_all(tmpl, ec);
     idle_ = 0;
     return;
   }
-  scratch_ = tmpl + "/";
+  scratch_ = std::move(scratch);
   if (prefsCrypted) savedRecord_ = *prefsCrypted;
-  engine::setWritablePath(scratch_);
+  engine::setWritablePath(scratch_->path());
   bot_ = std::make_unique<Autoplay>(0, std::uint32_t(std::time(nullptr)));
   state_ = State::Demo;
   solvedFor_ = 0;
@@ -129,7 +132,5 @@ void AttractMode::restore() {
       prefsCrypted = std::make_unique<prefsCryptedType>(*savedRecord_);
   }
   savedRecord_.reset();
-  std::error_code ec;
-  fs::remove_all(scratch_, ec);
-  scratch_.clear();
+  scratch_.reset();
 }

@@ -12,10 +12,19 @@
 #include "core/prefs.h"
 #include "engine/app_shell.h"
 #include "engine/scene.h"
+#include "engine/scratch_folder.h"
 
 class AttractMode : public engine::FrameDriver {
  public:
   static constexpr double kIdleSeconds = 60;
+  // The prefix of the demo's scratch folders under the temporary folder.
+  static constexpr const char* kScratchPrefix = "flumo-demo";
+
+  // Clears the scratch folders that demos of ended runs left (a crash's).
+  AttractMode();
+  // Ends with the app, after the director: a demo still running gives the player's folder and
+  // record back, and its scratch folder goes.
+  ~AttractMode() override;
 
   void beforeUpdate(double dt) override;
   bool finished() const override { return false; }
@@ -23,7 +32,7 @@ class AttractMode : public engine::FrameDriver {
   bool demoRunning() const { return state_ != State::Idle; }
   int demosPlayed() const { return demos_; }
   // The scratch folder of the running demo (empty when none).
-  const std::string& scratchFolder() const { return scratch_; }
+  std::string scratchFolder() const { return scratch_ ? scratch_->path() : std::string(); }
 
  private:
   enum class State { Idle, Demo, Leaving };
@@ -37,6 +46,7 @@ class AttractMode : public engine::FrameDriver {
   int demos_ = 0;
   std::unique_ptr<Autoplay> bot_;
   std::optional<prefsCryptedType> savedRecord_;
-  std::string playerFolder_, scratch_;
+  std::string playerFolder_;
+  std::optional<engine::ScratchFolder> scratch_;
   engine::Ref<engine::Scene> blank_;
 };

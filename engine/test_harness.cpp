@@ -2,11 +2,8 @@
 // queued input and pixel reads in points of the visible area.
 #include "engine/test_harness.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/clock.h"
 #include "engine/file_io.h"
@@ -32,22 +29,14 @@ void TestHarness::setUp(const HarnessOptions& o) {
   if (!o.bucket.empty()) addSearchPath(o.bucket);
   if (o.clockEpoch != 0) setFixedClock(o.clockEpoch);
   if (o.tempDataDir) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "flumo-test-XXXXXX").string();
-    if (char* made = ::mkdtemp(tmpl.data())) {
-      dataDir_ = std::string(made) + "/";
-      ownsDataDir_ = true;
-      setWritablePath(dataDir_);
-    }
+    dataFolder_.emplace("flumo-test");
+    if (dataFolder_->made()) setWritablePath(dataFolder_->path());
   }
 }
 
 TestHarness::~TestHarness() {
   Director::getInstance()->shutdown();
   if (clockIsFixed()) clearFixedClock();
-  if (ownsDataDir_) {
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-  }
 }
 
 void TestHarness::run(const Ref<Scene>& scene) {

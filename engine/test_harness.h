@@ -9,12 +9,14 @@
 //   EXPECT_EQ(h.pixelAt(180, 320), engine::Color4B(255, 0, 0, 255));
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/director.h"
 #include "engine/image.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
+#include "engine/scratch_folder.h"
 
 namespace engine {
 
@@ -48,7 +50,8 @@ class TestHarness {
   Scene* runningScene() const;
   Size visibleSize() const;
   Vec2 visibleOrigin() const;
-  const std::string& dataDir() const { return dataDir_; }
+  // The temporary data directory ("" when none); it goes with the harness, after the director.
+  const std::string& dataDir() const { return dataFolder_ ? dataFolder_->path() : kNoFolder; }
 
   // Updates of exactly 1/60 s each (no drawing).
   void advance(int frames = 1);
@@ -89,8 +92,8 @@ class TestHarness {
   Image frame_;
   bool haveFrame_ = false;
   bool ran_ = false;
-  std::string dataDir_;
-  bool ownsDataDir_ = false;
+  static inline const std::string kNoFolder;
+  std::optional<ScratchFolder> dataFolder_;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/render_device.h"
 #include "engine/view.h"
 #include "engine/scene.h"
+#include "engine/scratch_folder.h"
 
 using namespace engine;
 
@@ -160,8 +161,8 @@ struct TinyApp : AppDelegate {
 
 TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("flumo-shell-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchFolder folder("flumo-shell");
+  const fs::path dir = folder.path();
   std::ofstream(dir / "run.txt")
       << "wait 0.5\nshot before\ntap 100 200\nkey back\nshot after\nwait 1\nshot last.png\nquit\ntap 1 1\n";
   TinyApp app;
@@ -195,7 +196,6 @@ TEST(AppShell, HeadlessScriptedRunTapsShootsAndQuits) {
   ASSERT_TRUE(loadImageFile((dir / "shots" / "before.png").string(), before));
   EXPECT_EQ(before.pixel(100, 640 - 200), Color4B(0, 0, 0, 255));
   clearFixedClock();
-  fs::remove_all(dir);
 }
 
 TEST(AppShell, FramesOptionStopsTheRun) {
@@ -203,10 +203,10 @@ TEST(AppShell, FramesOptionStopsTheRun) {
   AppOptions o;
   o.headless = true;
   o.frames = 42;
-  o.dataDir = (std::filesystem::temp_directory_path() / "flumo-shell-frames").string();
+  const ScratchFolder folder("flumo-shell");
+  o.dataDir = folder.file("data");
   ASSERT_EQ(runApp(app, o), 0);
   EXPECT_EQ(app.updates, 42);
-  std::filesystem::remove_all(o.dataDir);
 }
 
 }  // namespace
@@ -215,8 +215,8 @@ namespace {
 
 TEST(AppShell, WindowedRunStepsFixedUpdatesAndTakesFrameSizedShots) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("flumo-window-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchFolder folder("flumo-window");
+  const fs::path dir = folder.path();
   std::ofstream(dir / "run.txt") << "wait 0.1\ntap 50 60\nshot w\nwait 0.1\nquit\n";
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // asked for by name: the one invisible driver allowed
   TinyApp app;
@@ -235,7 +235,6 @@ TEST(AppShell, WindowedRunStepsFixedUpdatesAndTakesFrameSizedShots) {
   EXPECT_EQ(shot.width, 360);
   EXPECT_EQ(shot.height, 640);
   EXPECT_EQ(shot.pixel(50, 640 - 60).g, 255);
-  fs::remove_all(dir);
 }
 
 }  // namespace

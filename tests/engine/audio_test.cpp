@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/scratch_folder.h"
 #include "engine/test_harness.h"
 #include "engine/vibration.h"
 
@@ -20,11 +21,12 @@ namespace {
 
 // A folder with sound.ogg/blip.ogg (0.15 s), sound.ogg/loop.ogg (1 s) and two long files of
 // noise (40 s, well over the size from which music is streamed), made with sox.
+// One folder for the whole test program, removed when it ends.
 std::string soundFolder() {
+  static ScratchFolder folder("flumo-audio");
   static std::string dir;
-  if (!dir.empty()) return dir;
-  char tmpl[] = "/tmp/flumo-audio-XXXXXX";
-  std::string d = std::string(::mkdtemp(tmpl)) + "/";
+  if (!dir.empty() || !folder.made()) return dir;
+  const std::string& d = folder.path();
   std::filesystem::create_directories(d + "sound.ogg");
   std::string blip = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/blip.ogg synth 0.15 sine 880 vol 0.9";
   std::string loop = "sox -q -n -r 44100 -c 1 " + d + "sound.ogg/loop.ogg synth 1.0 sine 220 vol 0.5";

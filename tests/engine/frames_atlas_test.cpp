@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/polygon_sprite.h"
+#include "engine/scratch_folder.h"
 #include "engine/sprite_frames_atlas.h"
 #include "engine/test_harness.h"
 
@@ -45,10 +46,9 @@ std::string frameEntry(const char* name, int x, int y, int w, int h) {
 }
 
 struct AtlasFolder {
-  std::string root;
+  ScratchFolder folder{"flumo-atlas"};
+  const std::string& root = folder.path();
   AtlasFolder() {
-    char tmpl[] = "/tmp/flumo-atlas-XXXXXX";
-    root = std::string(::mkdtemp(tmpl)) + "/";
     const std::string dir = root + "72/";
     std::filesystem::create_directories(dir);
     // A red square and a blue one with a transparent hole, as single files and
@@ -70,7 +70,6 @@ struct AtlasFolder {
            "<string>{128,64}</string><key>textureFileName</key><string>atlas-test-1.png</string></dict></dict></plist>";
     std::ofstream(dir + "atlases.txt") << "atlas-test-1.plist\n";
   }
-  ~AtlasFolder() { std::filesystem::remove_all(root); }
 };
 
 TEST(PictureAtlases, SpritesAndMeshesDrawFromTheAtlasWithThePicturesOwnPixels) {

@@ -11,6 +11,7 @@
 
 #include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/scratch_folder.h"
 
 namespace engine {
 namespace {
@@ -20,16 +21,12 @@ namespace fs = std::filesystem;
 class FileIo : public ::testing::Test {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/flumo-io-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.path();
+    dir_.pop_back();
     setLogQuiet(true);
   }
-  void TearDown() override {
-    setLogQuiet(false);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { setLogQuiet(false); }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   static void put(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   static std::string text(const std::string& file) {
@@ -43,7 +40,8 @@ class FileIo : public ::testing::Test {
       if (e.path().filename().string().find(".tmp-") != std::string::npos) ++n;
     return n;
   }
-  std::string dir_;
+  ScratchFolder folder_{"flumo-io"};
+  std::string dir_;  // the folder, without the final slash
 };
 
 TEST_F(FileIo, AWriteReplacesRegularFilesAndLinkTargetsAndRefusesEverythingElse) {

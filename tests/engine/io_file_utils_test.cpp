@@ -1,19 +1,14 @@
 // Name resolution through the search paths: order, absolute names, sizes and stale cache hits.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/file_utils.h"
+#include "engine/scratch_folder.h"
 
 namespace engine {
 namespace {
-
-std::string freshDir() {
-  char tmpl[] = "/tmp/flumo-fu-XXXXXX";
-  return std::string(::mkdtemp(tmpl)) + "/";
-}
 
 void writeText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -21,7 +16,8 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 TEST(FileUtils, SearchPathsAreTriedInOrder) {
-  std::string root = freshDir();
+  const ScratchFolder folder("flumo-fu");
+  const std::string& root = folder.path();
   writeText(root + "72/a.png", "bucket");
   writeText(root + "a.png", "root!!");
   writeText(root + "sound.ogg/b.ogg", "xyz");

@@ -13,17 +13,14 @@
 
 #include "engine/kv_store.h"
 #include "engine/log.h"
+#include "engine/scratch_folder.h"
 
 namespace engine {
 namespace {
 
-std::string freshDir() {
-  char tmpl[] = "/tmp/flumo-kv-XXXXXX";
-  return std::string(::mkdtemp(tmpl)) + "/";
-}
-
 TEST(KeyValueStore, ValuesSurviveFlushAndReload) {
-  std::string path = freshDir() + "s.kv";
+  const ScratchFolder dir("flumo-kv");
+  std::string path = dir.file("s.kv");
   {
     KeyValueStore s(path);
     EXPECT_EQ(s.loadStatus(), KeyValueStore::LoadStatus::Missing);
@@ -54,7 +51,8 @@ TEST(KeyValueStore, ValuesSurviveFlushAndReload) {
 }
 
 TEST(KeyValueStore, DamagedFilesReadAsEmptyWithALogLine) {
-  std::string dir = freshDir();
+  const ScratchFolder folder("flumo-kv");
+  const std::string& dir = folder.path();
   Bytes good;
   {
     KeyValueStore s(dir + "good.kv");
@@ -94,7 +92,8 @@ TEST(KeyValueStore, DamagedFilesReadAsEmptyWithALogLine) {
 }
 
 TEST(KeyValueStore, InstanceFollowsTheWritableFolder) {
-  std::string a = freshDir(), b = freshDir();
+  const ScratchFolder folderA("flumo-kv"), folderB("flumo-kv");
+  const std::string &a = folderA.path(), &b = folderB.path();
   setWritablePath(a);
   KeyValueStore::instance().setInteger("x", 3);
   ASSERT_TRUE(KeyValueStore::instance().flush());
@@ -118,7 +117,8 @@ void flushForever(const std::string& path) {
 }
 
 TEST(KeyValueStore, KilledDuringFlushesLeavesACompleteVersion) {
-  std::string path = freshDir() + "crash.kv";
+  const ScratchFolder dir("flumo-kv");
+  std::string path = dir.file("crash.kv");
   int versionsSeen = 0;
   for (int round = 0; round < 12; ++round) {
     pid_t pid = ::fork();

@@ -8,6 +8,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/picture_header.h"
+#include "engine/scratch_folder.h"
 
 namespace engine {
 namespace {
@@ -62,9 +63,9 @@ TEST(PictureHeader, ReadsTheDeclaredSizeOfPngAndJpeg) {
 }
 
 TEST(PictureHeader, OversizedPicturesAreRefusedBeforeDecoding) {
-  char pattern[] = "/tmp/flumo-pic-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const ScratchFolder folder("flumo-pic");
+  ASSERT_TRUE(folder.made());
+  const std::string dir = folder.path();
   Image small;
   small.width = 3;
   small.height = 2;
@@ -95,7 +96,6 @@ TEST(PictureHeader, OversizedPicturesAreRefusedBeforeDecoding) {
   EXPECT_NE(capturedLog().find("not a PNG or JPEG"), std::string::npos);
   setLogQuiet(false);
   setLogCapture(false);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

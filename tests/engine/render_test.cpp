@@ -10,6 +10,7 @@
 #include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/scene.h"
+#include "engine/scratch_folder.h"
 #include "engine/sprite.h"
 #include "engine/test_harness.h"
 
@@ -47,13 +48,12 @@ Image turnedClockwise(const Image& src) {
 
 // A 360x640 frame at content scale 1: one frame pixel per point, with fixture pictures.
 struct RenderTest : ::testing::Test {
-  std::string dir;
+  ScratchFolder folder{"flumo-render"};
+  const std::string& dir = folder.path();
   std::unique_ptr<TestHarness> h;
   Scene* scene = nullptr;
 
   void SetUp() override {
-    dir = (std::filesystem::temp_directory_path() / ("flumo-render-" + std::to_string(::getpid()))).string() + "/";
-    std::filesystem::create_directories(dir);
     ASSERT_TRUE(saveImagePng(solid(20, 20, Color4B::WHITE), dir + "white.png"));
     ASSERT_TRUE(saveImagePng(solid(20, 20, Color4B(255, 0, 0, 255)), dir + "red.png"));
     // A bitmap font page: 'A' is a red 8x8 block, 'B' a blue one beside it.
@@ -82,10 +82,7 @@ struct RenderTest : ::testing::Test {
     scene = s.get();
     h->run(s);
   }
-  void TearDown() override {
-    h.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { h.reset(); }
 };
 
 bool near(Color4B a, Color4B b, int tol = 3) {
@@ -433,8 +430,8 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
 namespace {
 
 TEST(RenderLargeTest, ScreenSizedTexturedQuadsDrawWholeOnBigFrames) {
-  std::string dir = (std::filesystem::temp_directory_path() / ("flumo-big-" + std::to_string(::getpid()))).string() + "/";
-  std::filesystem::create_directories(dir);
+  const ScratchFolder folder("flumo-big");
+  const std::string& dir = folder.path();
   ASSERT_TRUE(saveImagePng(solid(270, 480, Color4B::WHITE), dir + "big.png"));
   HarnessOptions o;
   o.frameWidth = 1080;
@@ -455,7 +452,6 @@ TEST(RenderLargeTest, ScreenSizedTexturedQuadsDrawWholeOnBigFrames) {
   for (int y = 0; y < frame.height; y += 7)
     for (int x = 0; x < frame.width; x += 7) bad += frame.pixel(x, y) != Color4B::WHITE;
   EXPECT_EQ(bad, 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

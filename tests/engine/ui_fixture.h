@@ -9,18 +9,19 @@
 
 #include "engine/image.h"
 #include "engine/scene.h"
+#include "engine/scratch_folder.h"
 #include "engine/test_harness.h"
 
 namespace engine::testing {
 
-inline std::string pictureFolder() {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/flumo-pics-XXXXXX";
-    dir = std::string(::mkdtemp(tmpl)) + "/";
-    std::filesystem::create_directories(dir + "72");
-  }
-  return dir;
+// One folder for the whole test program, removed when it ends.
+inline const std::string& pictureFolder() {
+  static const ScratchFolder dir = [] {
+    ScratchFolder made("flumo-pics");
+    std::filesystem::create_directories(made.file("72"));
+    return made;
+  }();
+  return dir.path();
 }
 
 // Paints bucket picture name (w x h pixels) with colour(x, y).

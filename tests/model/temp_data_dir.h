@@ -7,19 +7,16 @@
 #include <string>
 
 #include "engine/file_io.h"
+#include "engine/scratch_folder.h"
 
 class TempDataDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/flumo-model-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.path().substr(0, folder_.path().size() - 1);
     engine::setWritablePath(dir_);
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  engine::ScratchFolder folder_{"flumo-model"};
+  std::string dir_;  // no final slash
 };

@@ -1,6 +1,9 @@
 // The attract mode: a minute untouched on the main menu starts a demo played by the bot in a
 // scratch copy of the data folder; a touch or a key ends it and brings the menu back, with the
 // player's files and the record in memory exactly as they were.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +117,34 @@ TEST_F(AttractModeTest, ADemoLeftAloneEndsOnItsSolvedLevelWithoutGoingOn) {
   EXPECT_EQ(settledScene()->getTag(), 1);
   EXPECT_TRUE(isRecord(record));
   EXPECT_EQ(filesIn(harness.dataDir()), files);
+}
+
+TEST_F(AttractModeTest, TheAppEndingMidDemoTakesItsScratchFolderAndAStartClearsACrashedOne) {
+  ASSERT_TRUE(saveCryptedSettings(*prefsCrypted));
+  const prefsCryptedType record = *prefsCrypted;
+  harness.run(MainMenu::createScene());
+  std::string scratch;
+  {
+    AttractMode attract;
+    step(attract, 61);
+    ASSERT_TRUE(attract.demoRunning());
+    scratch = attract.scratchFolder();
+    ASSERT_TRUE(fs::is_directory(scratch));
+    prefsCrypted->coins += 5;  // the demo's play
+    engine::Director::getInstance()->shutdown();
+  }
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_EQ(engine::writablePath(), harness.dataDir());
+  EXPECT_TRUE(isRecord(record));
+
+  // A crashed run's demo folder (its process is gone) is cleared when the next one starts.
+  const pid_t crashed = ::fork();
+  if (crashed == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(crashed, nullptr, 0), crashed);
+  const fs::path left = fs::temp_directory_path() / ("flumo-demo-" + std::to_string(crashed) + "-Zz9Zz9");
+  fs::create_directories(left / "packs");
+  AttractMode next;
+  EXPECT_FALSE(fs::exists(left));
 }
 
 TEST_F(AttractModeTest, AnyInputOnTheMenuStartsTheMinuteAgain) {

@@ -18,6 +18,7 @@
 
 #include "core/prefs.h"
 #include "engine/audio.h"
+#include "engine/scratch_folder.h"
 #include "engine/test_harness.h"
 #include "game/layout.h"
 #include "menu/main_menu.h"
@@ -52,17 +53,11 @@ inline std::string runWithErrors(const std::string& command, int* status = nullp
   return readCommand(command + " 2>&1", status);
 }
 
+// A fresh folder for one game run, removed afterwards; path has no final slash.
 struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "flumo-e2e-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
   std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
+  engine::ScratchFolder folder{"flumo-e2e"};
+  std::string path = folder.path().substr(0, folder.path().size() - 1);
 };
 
 struct Tap {

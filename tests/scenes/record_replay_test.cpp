@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/scratch_folder.h"
 
 namespace {
 
@@ -84,15 +85,8 @@ struct Xvfb {
 };
 
 struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "flumo-record-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string path;
+  engine::ScratchFolder folder{"flumo-record"};
+  std::string path = folder.path().substr(0, folder.path().size() - 1);  // no final slash
 };
 
 std::string bytesOf(const std::string& file) {

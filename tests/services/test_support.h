@@ -7,6 +7,7 @@
 
 #include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/scratch_folder.h"
 
 namespace flumo_test {
 
@@ -14,25 +15,19 @@ namespace flumo_test {
 class DataDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("flumo-services-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-            std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.path();
     engine::setWritablePath(dir_.string());
     engine::setLogCapture(true);
     engine::clearCapturedLog();
   }
-  void TearDown() override {
-    engine::setLogCapture(false);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { engine::setLogCapture(false); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   bool logged(const std::string& line) const {
     return engine::capturedLog().find(line + "\n") != std::string::npos;
   }
 
+  engine::ScratchFolder folder_{"flumo-services"};
   std::filesystem::path dir_;
 };
 

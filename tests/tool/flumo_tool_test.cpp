@@ -16,6 +16,7 @@
 
 #include "core/prefs.h"
 #include "engine/file_io.h"
+#include "engine/scratch_folder.h"
 #include "game/board.h"
 #include "packs/pack_record.h"
 
@@ -36,12 +37,10 @@ std::string slurp(const std::string& path) {
 class FlumoTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/flumo-tool-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.made());
+    dir_ = folder_.path().substr(0, folder_.path().size() - 1);
     ASSERT_TRUE(std::filesystem::exists(tool_)) << "build flumo-tool first";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -60,7 +59,8 @@ class FlumoTool : public ::testing::Test {
     EXPECT_NE(r.err.find(mentions), std::string::npos) << args << ": " << r.err;
   }
 
-  std::string dir_;
+  engine::ScratchFolder folder_{"flumo-tool"};
+  std::string dir_;  // no final slash
   std::string tool_ = std::string(FLUMO_BINARY_DIR) + "/flumo-tool";
 };
 
