@@ -3,7 +3,9 @@
 // on SDL's software renderer and on GL through EGL (SDL's offscreen driver; Mesa's software GL
 // without a GPU). Each reports the submissions per frame, the median frame time (update, draw
 // and waiting until the frame is drawn) and a floor: what one core needs with SIMD to blend
-// every covered pixel once (a full-screen blend per covered screen).
+// every covered pixel once (a full-screen blend per covered screen). A frame draws again only
+// where it changed since the last one; the cases ending in "/whole" draw every frame whole
+// (what a frame costs when everything moves), and "redrawn" is the share of pixels drawn.
 //
 //   bench_drawing --benchmark_filter=puzzle3       one board on every renderer and size
 #include <benchmark/benchmark.h>
@@ -101,6 +103,7 @@ struct Case {
   int system;  // puzzles
   std::string renderer;
   int width, height;
+  bool whole;  // every frame drawn whole, not only where it changed
 };
 
 engine::HarnessOptions optionsFor(const Case& c) {
@@ -161,16 +164,18 @@ void drawFrames(benchmark::State& state, Case c) {
     return;
   }
   std::vector<double> times;
-  double covered = 0;
+  double covered = 0, redrawn = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     d->update(1.0f / 60);
+    if (c.whole) d->forgetFrame();
     d->render();
     device.present();
     device.finish();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     state.PauseTiming();
     covered = coveredScreens(d->renderer().context(), c.width, c.height);
+    redrawn += double(d->lastRedraw().pixels) / (double(c.width) * c.height);
     state.ResumeTiming();
   }
   const double floorMs = covered * fullScreenBlendMs(c.width, c.height);
@@ -180,6 +185,8 @@ void drawFrames(benchmark::State& state, Case c) {
   state.counters["screens"] = covered;
   state.counters["floor_ms"] = floorMs;
   state.counters["over_floor"] = floorMs > 0 ? frameMs / floorMs : 0;
+  // The share of the frame drawn again, on average (1: every pixel, every frame).
+  state.counters["redrawn"] = redrawn / double(times.size());
 }
 
 const int registered = [] {
@@ -190,10 +197,13 @@ const int registered = [] {
   for (const char* renderer : {"software", "opengl", "opengles2"}) {
     for (Size s : {Size{720, 1280}, Size{1080, 2340}}) {
       const std::string tail = std::string("/") + renderer + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-      scenes.push_back({"menu" + tail, Case{Kind::Menu, 0, renderer, s.w, s.h}});
-      scenes.push_back({"map" + tail, Case{Kind::Map, 0, renderer, s.w, s.h}});
-      for (int system = 0; system < 7; ++system) {
-        scenes.push_back({"puzzle" + std::to_string(system) + tail, Case{Kind::Puzzle, system, renderer, s.w, s.h}});
+      for (bool whole : {false, true}) {
+        const std::string t = tail + (whole ? "/whole" : "");
+        scenes.push_back({"menu" + t, Case{Kind::Menu, 0, renderer, s.w, s.h, whole}});
+        scenes.push_back({"map" + t, Case{Kind::Map, 0, renderer, s.w, s.h, whole}});
+        for (int system = 0; system < 7; ++system) {
+          scenes.push_back({"puzzle" + std::to_string(system) + t, Case{Kind::Puzzle, system, renderer, s.w, s.h, whole}});
+        }
       }
     }
   }

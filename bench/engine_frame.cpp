@@ -51,6 +51,7 @@ struct CountingDevice : RenderDevice {
   void destroyTexture(void*) override {}
   void setRenderTarget(void*) override {}
   void clear(Color4B) override {}
+  void setClip(const PixelRect*) override {}
   void drawTriangles(void*, BlendMode, const Vertex*, int, const int*, int) override { ++calls; }
   bool readPixels(Image&) override { return false; }
   void present() override {}

@@ -51,6 +51,7 @@ class NullDevice : public engine::RenderDevice {
   void destroyTexture(void*) override {}
   void setRenderTarget(void*) override {}
   void clear(engine::Color4B) override {}
+  void setClip(const engine::PixelRect*) override {}
   void drawTriangles(void*, engine::BlendMode, const engine::Vertex*, int vertexCount, const int*,
                      int indexCount) override {
     vertices += vertexCount;

@@ -207,15 +207,23 @@ void Director::renderScene(Scene* scene, const AffineTransform& screen) {
 
 void Director::render() {
   RenderDevice& device = renderDevice();
+  const Color4B black(0, 0, 0, 255);
   device.setRenderTarget(nullptr);
-  device.clear(Color4B(0, 0, 0, 255));
   renderer_.resetStats();
   if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) {
+    // Transitions draw through render targets of their own: the whole frame, every time.
+    damage_.forget();
+    device.clear(black);
     t->render(device);
-  } else if (running_) {
-    renderScene(running_.get(), AffineTransform::identity());
+    focus_.draw(renderer_, device, worldToFramePixels());
+  } else {
+    damage_.begin(device);
+    renderer_.recordInto(&damage_);
+    if (running_) renderScene(running_.get(), AffineTransform::identity());
+    focus_.draw(renderer_, device, worldToFramePixels());
+    renderer_.recordInto(nullptr);
+    damage_.draw(device, black);
   }
-  focus_.draw(renderer_, device, worldToFramePixels());
   drewOnce_ = true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/event.h"
 #include "engine/focus_ring.h"
+#include "engine/frame_damage.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
@@ -108,8 +109,13 @@ class Director {
   // --- Frames (the app shell and the test harness drive these) -----------------------------------
   // One update of dt seconds (advances the fixed clock when it is fixed).
   void update(float dt);
-  // Draws the running scene into the view's frame (not presented).
+  // Draws the running scene into the view's frame (not presented). Where the device keeps its
+  // frame, only what changed since the last frame is drawn again (frame_damage.h).
   void render();
+  // The next render() draws the whole frame (the device's pixels were lost or drawn over).
+  void forgetFrame() { damage_.forget(); }
+  // What the last render() drew again.
+  const FrameDamage::Stats& lastRedraw() const { return damage_.lastStats(); }
   // render() + present on the view.
   void drawFrame();
   // Draws a scene with each of its cameras; screen (frame pixels to frame pixels) is applied on
@@ -177,6 +183,7 @@ class Director {
   std::unique_ptr<EventDispatcher> dispatcher_;
   std::unique_ptr<TextureCache> textures_;
   Renderer renderer_;
+  FrameDamage damage_;
   Ref<Scene> running_;
   Ref<Scene> next_;
   Size design_{360, 640};

@@ -27,7 +27,15 @@ class RenderDevice {
   virtual void destroyTexture(void* native) = 0;
   // Null draws into the frame again.
   virtual void setRenderTarget(void* target) = 0;
+  // Fills the frame (or, under a clip, the clip's rectangle) with one colour.
   virtual void clear(Color4B color) = 0;
+  // Limits clears and triangles to rect (frame pixels); null lifts the limit.
+  virtual void setClip(const PixelRect* rect) = 0;
+  // Whether the frame's pixels stay from one frame to the next (the device draws into a frame
+  // texture or surface of its own), so that a frame may draw again only what changed.
+  virtual bool keepsFrame() const { return false; }
+  // Counts clears and triangle batches (into any target): a change means pixels were drawn.
+  virtual std::uint64_t drawCount() const { return 0; }
   // One batch: indexed triangles of one texture (null: flat colour) and blend mode.
   virtual void drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount) = 0;

@@ -15,4 +15,12 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20);
 
+// A rectangle of whole frame pixels: x0 <= x < x1, y0 <= y < y1.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int width() const { return x1 - x0; }
+  int height() const { return y1 - y0; }
+  long long area() const { return x1 > x0 && y1 > y0 ? static_cast<long long>(x1 - x0) * (y1 - y0) : 0; }
+};
+
 }  // namespace engine

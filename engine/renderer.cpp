@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/frame_damage.h"
 #include "engine/node.h"
 #include "engine/render_device.h"
 
@@ -227,9 +228,6 @@ void Renderer::submit(RenderDevice& device) {
       v.y = std::floor(v.y + 0.5f);
     }
   }
-  const Vertex* verts = ctx_.vertices.data();
-  const int vertexCount = static_cast<int>(ctx_.vertices.size());
-
   if (!ctx_.needsSort) {
     // Already in draw order: runs of equal texture and blend are contiguous in the index buffer.
     std::size_t i = 0;
@@ -240,8 +238,7 @@ void Renderer::submit(RenderDevice& device) {
         count += cmds[j].indexCount;
         ++j;
       }
-      device.drawTriangles(cmds[i].texture ? cmds[i].texture->getNative() : nullptr, cmds[i].blend, verts,
-                           vertexCount, ctx_.indices.data() + cmds[i].firstIndex, static_cast<int>(count));
+      emit(device, cmds[i].texture, cmds[i].blend, ctx_.indices.data() + cmds[i].firstIndex, static_cast<int>(count));
       ++stats_.submissions;
       i = j;
     }
@@ -266,11 +263,21 @@ void Renderer::submit(RenderDevice& device) {
                             ctx_.indices.begin() + c.firstIndex + c.indexCount);
       ++j;
     }
-    device.drawTriangles(head.texture ? head.texture->getNative() : nullptr, head.blend, verts, vertexCount,
-                         sortedIndices_.data() + start, static_cast<int>(sortedIndices_.size() - start));
+    emit(device, head.texture, head.blend, sortedIndices_.data() + start,
+         static_cast<int>(sortedIndices_.size() - start));
     ++stats_.submissions;
     i = j;
   }
+}
+
+void Renderer::emit(RenderDevice& device, const Texture* texture, BlendMode blend, const int* indices,
+                    int indexCount) {
+  if (recording_) {
+    recording_->add(texture, blend, ctx_.vertices.data(), indices, indexCount);
+    return;
+  }
+  device.drawTriangles(texture ? texture->getNative() : nullptr, blend, ctx_.vertices.data(),
+                       static_cast<int>(ctx_.vertices.size()), indices, indexCount);
 }
 
 void Renderer::renderTree(Node* root, RenderDevice& device, const AffineTransform& worldToPixels,

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class FrameDamage;
 class Node;
 class RenderDevice;
 
@@ -73,12 +74,17 @@ class Renderer {
   void collect(Node* root, const AffineTransform& worldToPixels, unsigned short cameraFlag);
   // Orders and submits what collect() gathered.
   void submit(RenderDevice& device);
+  // While set, submissions go to the frame's redraw tracking instead of the device.
+  void recordInto(FrameDamage* frame) { recording_ = frame; }
   const RenderStats& lastStats() const { return stats_; }
   void resetStats() { stats_ = {}; }
   RenderContext& context() { return ctx_; }
 
  private:
+  void emit(RenderDevice& device, const Texture* texture, BlendMode blend, const int* indices, int indexCount);
+
   RenderContext ctx_;
+  FrameDamage* recording_ = nullptr;
   std::vector<std::uint32_t> order_;
   std::vector<int> sortedIndices_;
   RenderStats stats_;

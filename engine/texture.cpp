@@ -62,6 +62,11 @@ Ref<Texture> Texture::createFromImage(const Image& image) {
   return t;
 }
 
+Texture::Texture() {
+  static std::uint64_t next = 0;
+  serial_ = ++next;
+}
+
 Texture::~Texture() {
   if (native_ && device_ && RenderDevice::isLive(deviceId_)) device_->destroyTexture(native_);
 }

@@ -36,12 +36,16 @@ class Texture : public RefCounted {
   const std::string& getPath() const { return path_; }
   // The backend's handle (opaque outside the backend).
   void* getNative() const { return native_; }
+  // Unique for the process's lifetime: a handle freed and reused by a later texture never
+  // passes for the earlier one (what the frame's redraw tracking compares).
+  std::uint64_t serial() const { return serial_; }
 
  private:
   friend class TextureCache;
   friend class RenderDevice;
-  Texture() = default;
+  Texture();
   void* native_ = nullptr;
+  std::uint64_t serial_;
   RenderDevice* device_ = nullptr;
   std::uint64_t deviceId_ = 0;
   int width_ = 0, height_ = 0;

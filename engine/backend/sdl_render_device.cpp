@@ -104,9 +104,23 @@ void SdlRenderDevice::setRenderTarget(void* target) {
 }
 
 void SdlRenderDevice::clear(Color4B c) {
+  ++draws_;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
+  if (!clipped_) {
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  // SDL's clear ignores the clip rectangle; a fill keeps to it.
+  const SDL_Rect r{clip_.x0, clip_.y0, clip_.width(), clip_.height()};
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void SdlRenderDevice::setClip(const PixelRect* rect) {
+  clipped_ = rect != nullptr;
+  if (rect) clip_ = *rect;
+  const SDL_Rect r = rect ? SDL_Rect{rect->x0, rect->y0, rect->width(), rect->height()} : SDL_Rect{};
+  SDL_RenderSetClipRect(renderer_, rect ? &r : nullptr);
 }
 
 namespace {
@@ -147,6 +161,7 @@ bool solidRectangle(const Vertex* v, const int* idx, SDL_FRect* out, Color4B* co
 
 void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
+  ++draws_;
   if (surface_ && !target_) {
     const auto copy = texture ? pixelCopies_.find(texture) : pixelCopies_.end();
     if (!texture || copy != pixelCopies_.end()) {
@@ -158,7 +173,8 @@ void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex
         picture = RasterImage{const_cast<std::uint32_t*>(copy->second.pixels.data()), copy->second.width,
                               copy->second.height, copy->second.width};
       }
-      rasterTriangles(frame, texture ? &picture : nullptr, blend, vertices, indices, indexCount);
+      rasterTriangles(frame, texture ? &picture : nullptr, blend, vertices, indices, indexCount,
+                      clipped_ ? &clip_ : nullptr);
       return;
     }
   }

@@ -27,6 +27,9 @@ class SdlRenderDevice : public RenderDevice {
   void destroyTexture(void* native) override;
   void setRenderTarget(void* target) override;
   void clear(Color4B color) override;
+  void setClip(const PixelRect* rect) override;
+  bool keepsFrame() const override { return surface_ || frame_; }
+  std::uint64_t drawCount() const override { return draws_; }
   void drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount) override;
   bool readPixels(Image& out) override;
@@ -67,6 +70,9 @@ class SdlRenderDevice : public RenderDevice {
   };
   std::unordered_map<void*, PixelCopy> pixelCopies_;
   void* target_ = nullptr;
+  bool clipped_ = false;
+  std::uint64_t draws_ = 0;
+  PixelRect clip_;
   SDL_Rect shown_{0, 0, 0, 0};
   SDL_Point output_{0, 0};
 };

@@ -131,6 +131,7 @@ template <BlendMode Mode>
 
 struct Setup {
   int x0, x1, y0, y1;  // pixel box, inclusive
+  int clipX0, clipX1;  // columns written, inclusive (the rows are cut before the spans)
   // Edge functions at the centre of pixel (x0, y), their steps per pixel in x and per row.
   std::int64_t w[3], stepX[3], stepY[3];
   Plane u, v, r, g, b, a;
@@ -161,6 +162,10 @@ void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s
       }
     }
     if (from > to) continue;
+    // Under a clip the span is cut, but every pixel gets what the whole span would give it: the
+    // attributes start where the uncut span starts and step to the first pixel written.
+    const int first = std::max(from, s.clipX0), last = std::min(to, s.clipX1);
+    if (first > last) continue;
     std::uint32_t* out = target.pixels + static_cast<std::size_t>(y) * target.pitch;
     const float cy = y + 0.5f, cx = from + 0.5f;
     float r = 0, g = 0, b = 0, a = 0;
@@ -171,16 +176,24 @@ void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s
       v = static_cast<std::int32_t>(std::lround((s.v.at + s.v.dx * cx + s.v.dy * cy) * kScale));
       du = static_cast<std::int32_t>(std::lround(s.u.dx * kScale));
       dv = static_cast<std::int32_t>(std::lround(s.v.dx * kScale));
+      u += du * (first - from);
+      v += dv * (first - from);
     }
     if (!s.uniformColour) {
       r = s.r.at + s.r.dx * cx + s.r.dy * cy;
       g = s.g.at + s.g.dx * cx + s.g.dy * cy;
       b = s.b.at + s.b.dx * cx + s.b.dy * cy;
       a = s.a.at + s.a.dx * cx + s.a.dy * cy;
+      for (int x = from; x < first; ++x) {
+        r += s.r.dx;
+        g += s.g.dx;
+        b += s.b.dx;
+        a += s.a.dx;
+      }
     }
     if constexpr (Shadow) {
       const std::uint32_t ma = s.colour.a;
-      for (int x = from; x <= to; ++x, u += du, v += dv) {
+      for (int x = first; x <= last; ++x, u += du, v += dv) {
         const std::uint32_t sa = div255((sampleNearest(*tex, u, v) >> 24) * ma);
         if (sa == 0) continue;
         const std::uint32_t d = out[x], keep = 255 - sa;
@@ -189,7 +202,7 @@ void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s
       }
       continue;
     }
-    for (int x = from; x <= to; ++x) {
+    for (int x = first; x <= last; ++x) {
       std::uint32_t mr = s.colour.r, mg = s.colour.g, mb = s.colour.b, ma = s.colour.a;
       if (!s.uniformColour) {
         mr = static_cast<std::uint32_t>(std::clamp(r, 0.f, 255.f) + 0.5f);
@@ -240,8 +253,8 @@ void dispatch(const RasterImage& target, const RasterImage* tex, const Setup& s,
   return modulate ? fillSpans<Mode, true, false, true>(target, tex, s) : fillSpans<Mode, true, false, false>(target, tex, s);
 }
 
-void triangle(const RasterImage& target, const RasterImage* tex, BlendMode blend, const Vertex* p0, const Vertex* p1,
-              const Vertex* p2) {
+void triangle(const RasterImage& target, const RasterImage* tex, BlendMode blend, const PixelRect& clip,
+              const Vertex* p0, const Vertex* p1, const Vertex* p2) {
   auto fixed = [](float f) { return static_cast<std::int64_t>(std::lround(f * kOne)); };
   std::int64_t X[3] = {fixed(p0->x), fixed(p1->x), fixed(p2->x)}, Y[3] = {fixed(p0->y), fixed(p1->y), fixed(p2->y)};
   std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
@@ -259,6 +272,9 @@ void triangle(const RasterImage& target, const RasterImage* tex, BlendMode blend
   s.x1 = static_cast<int>(std::min<std::int64_t>(target.width - 1, (std::max({X[0], X[1], X[2]}) + kOne - 1) >> kSubBits));
   s.y1 = static_cast<int>(std::min<std::int64_t>(target.height - 1, (std::max({Y[0], Y[1], Y[2]}) + kOne - 1) >> kSubBits));
   if (s.x0 > s.x1 || s.y0 > s.y1) return;
+  if (s.x0 >= clip.x1 || s.x1 < clip.x0 || s.y0 >= clip.y1 || s.y1 < clip.y0) return;
+  s.clipX0 = clip.x0;
+  s.clipX1 = clip.x1 - 1;
   const std::int64_t cx = (std::int64_t(s.x0) << kSubBits) + kOne / 2, cy = (std::int64_t(s.y0) << kSubBits) + kOne / 2;
   for (int e = 0; e < 3; ++e) {
     // Edge from a to b, the function that is positive inside (clockwise on screen).
@@ -270,6 +286,12 @@ void triangle(const RasterImage& target, const RasterImage* tex, BlendMode blend
     s.stepX[e] = -ey * kOne;
     s.stepY[e] = ex * kOne;
   }
+  // Rows above the clip: the edge functions step down exactly (integers).
+  if (s.y0 < clip.y0) {
+    for (int e = 0; e < 3; ++e) s.w[e] += s.stepY[e] * (clip.y0 - s.y0);
+    s.y0 = clip.y0;
+  }
+  s.y1 = std::min(s.y1, clip.y1 - 1);
   const float fx[3] = {X[0] / float(kOne), X[1] / float(kOne), X[2] / float(kOne)};
   const float fy[3] = {Y[0] / float(kOne), Y[1] / float(kOne), Y[2] / float(kOne)};
   const float inv = float(kOne) * kOne / static_cast<float>(area);
@@ -298,9 +320,15 @@ void triangle(const RasterImage& target, const RasterImage* tex, BlendMode blend
 }  // namespace
 
 void rasterTriangles(const RasterImage& target, const RasterImage* texture, BlendMode blend, const Vertex* vertices,
-                     const int* indices, int indexCount) {
+                     const int* indices, int indexCount, const PixelRect* clip) {
+  PixelRect box{0, 0, target.width, target.height};
+  if (clip) {
+    box = PixelRect{std::max(0, clip->x0), std::max(0, clip->y0), std::min(target.width, clip->x1),
+                    std::min(target.height, clip->y1)};
+    if (box.area() == 0) return;
+  }
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    triangle(target, texture, blend, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]);
+    triangle(target, texture, blend, box, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]]);
   }
 }
 

@@ -22,7 +22,8 @@ struct RasterImage {
 // A picture drawn larger than its texels is filtered linearly; one drawn at its size or
 // smaller takes the nearest texel (as SDL's software triangles do: filtering there would cost
 // two to three times as much, for a difference hardly seen at a pixel's size).
+// Under a clip only its pixels are written, each exactly as drawing without the clip writes it.
 void rasterTriangles(const RasterImage& target, const RasterImage* texture, BlendMode blend, const Vertex* vertices,
-                     const int* indices, int indexCount);
+                     const int* indices, int indexCount, const PixelRect* clip = nullptr);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The software device's own triangle rasteriser, on plain pixel buffers: triangles that share
 // edges cover every pixel exactly once at any sub-pixel position, blending follows SDL's
-// blitters, a magnified picture is filtered and a picture at its size shows its texels.
+// blitters, a magnified picture is filtered and a picture at its size shows its texels, and a
+// clip keeps every pixel it lets through exactly as drawing without it makes them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +102,48 @@ TEST(SoftRaster, MagnifiedPicturesAreFilteredAndPicturesAtTheirSizeShowTheirTexe
   }
   EXPECT_GT(wide.at(7, 1) & 0xff, 80u);
   EXPECT_LT(wide.at(7, 1) & 0xff, 140u);
+}
+
+TEST(SoftRaster, AClipWritesItsPixelsAsTheWholeDrawDoesAndNothingElse) {
+  // Textured (minified, magnified) and gradient triangles at sub-pixel corners, cut by clips
+  // that start inside their spans and rows: the attributes must step to the clip's first pixel
+  // exactly as they do when the span is drawn whole.
+  std::vector<std::uint32_t> texels(37 * 23);
+  for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = 0x80000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  const RasterImage tex{texels.data(), 37, 23, 37};
+  const std::vector<Vertex> v{vertex(3.3f, 2.7f, Color4B(250, 10, 40, 255), 0.02f, 0.05f),
+                              vertex(58.6f, 9.1f, Color4B(10, 240, 90, 200), 0.97f, 0.11f),
+                              vertex(21.4f, 61.2f, Color4B(90, 30, 250, 120), 0.31f, 0.93f),
+                              vertex(60.2f, 55.5f, Color4B(255, 255, 255, 255), 0.88f, 0.99f)};
+  const std::vector<int> idx{0, 1, 2, 2, 1, 3};
+  struct Draw {
+    const RasterImage* texture;
+    float stretch;  // texture coordinates scaled: above 1 the picture is drawn smaller than its texels
+  };
+  const PixelRect clips[] = {{17, 11, 41, 37}, {0, 0, 64, 1}, {33, 40, 34, 64}, {50, 3, 80, 20}};
+  for (const Draw& d : {Draw{nullptr, 1}, Draw{&tex, 1}, Draw{&tex, 0.2f}}) {
+    std::vector<Vertex> w = v;
+    for (Vertex& q : w) {
+      q.u *= d.stretch;
+      q.v *= d.stretch;
+    }
+    Buffer whole(64, 64, 0xff204060u);
+    rasterTriangles(whole.image, d.texture, BlendMode::Normal, w.data(), idx.data(), 6);
+    for (const PixelRect& clip : clips) {
+      Buffer cut(64, 64, 0xff204060u);
+      rasterTriangles(cut.image, d.texture, BlendMode::Normal, w.data(), idx.data(), 6, &clip);
+      int wrong = 0, outside = 0;
+      for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+          const bool in = x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+          if (in && cut.at(x, y) != whole.at(x, y)) ++wrong;
+          if (!in && cut.at(x, y) != 0xff204060u) ++outside;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << clip.x0 << "," << clip.y0 << " stretch " << d.stretch;
+      EXPECT_EQ(outside, 0) << clip.x0 << "," << clip.y0 << " stretch " << d.stretch;
+    }
+  }
 }
 
 }  // namespace
