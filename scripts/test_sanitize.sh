@@ -16,19 +16,16 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$build"
-# Three kinds of test need one thing eased, and keep every check but that one:
+# Two kinds of test need one thing eased, and keep every check but that one:
 # - Mesa's GL drivers, which the headless GL renderers load, keep allocations for the life of the
 #   process and are unloaded before the leak check, so their leaks name no library a suppression
 #   could match: those tests run without the leak check.
 # - Tests that watch the resident size of a long run would see the sanitizer's quarantine of freed
 #   memory grow, not the game: those run with no quarantine.
-# - A test that times a call runs alone after the others, not among a machine's worth of them.
 gl='/opengl|NamedRenderer'
 resident='AutoplaySoak'
-timed='AudioTest.MusicIsStreamedSoThatPlayReturnsAtOnce'
 status=0
-ctest --output-on-failure -j "$(nproc)" --timeout 900 -E "$gl|$resident|$timed" || status=1
-ctest --output-on-failure --timeout 900 -R "$timed" || status=1
+ctest --output-on-failure -j "$(nproc)" --timeout 900 -E "$gl|$resident" || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$(nproc)" --timeout 900 -R "$gl" || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=0" ctest --output-on-failure -j "$(nproc)" --timeout 900 -R "$resident" ||
   status=1

@@ -2,10 +2,13 @@
 // loops mix together; one long file at a time (music) is streamed instead, so that playing it
 // returns at once rather than after decoding the whole file. With no usable device it retries
 // on SDL's dummy driver, which plays (silently) in real time, so sounds still finish.
+// A sound that does not loop also ends in game time: a headless run steps the game faster than
+// the mixer plays, and its channels would otherwise all stay busy with sounds long over.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "engine/audio_backend.h"
@@ -42,11 +45,18 @@ bool openDevice() {
   return true;
 }
 
+// Seconds of game time: the director's updates, which the mixer's clock need not keep up with.
+double gameSeconds() { return Director::getInstance()->getTotalTime(); }
+
 class SdlAudioBackend final : public AudioBackend {
  public:
   SdlAudioBackend() {
     Mix_Init(MIX_INIT_OGG);
     channels_ = Mix_AllocateChannels(kFirstChannels);
+    int rate = 0, outputs = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &outputs) != 0)
+      bytesPerSecond_ = double(rate) * outputs * (SDL_AUDIO_BITSIZE(format) / 8);
   }
   ~SdlAudioBackend() override { shutdown(); }
 
@@ -57,18 +67,25 @@ class SdlAudioBackend final : public AudioBackend {
   }
 
   bool preload(const std::string& path) override {
+    SoundFile* f = known(path);
+    if (!f) return false;
     // Music is streamed when played; decoding it here would cost the time streaming saves.
-    if (fileBytes(path) >= kStreamBytes) return fileBytes(path) > 0;
-    return chunk(path) != nullptr;
+    return f->bytes >= kStreamBytes || decoded(*f, path) != nullptr;
   }
 
   int start(const std::string& path, bool loop, float volume) override {
-    if (fileBytes(path) >= kStreamBytes && !Mix_PlayingMusic()) {
+    SoundFile* f = known(path);
+    if (!f) {
+      FLUMO_LOGE("FLUMO: cannot open sound %s", path.c_str());
+      return -1;
+    }
+    if (f->bytes >= kStreamBytes && !Mix_PlayingMusic()) {
       if (startMusic(path, loop, volume)) return kMusicVoice;
     }
-    Mix_Chunk* c = chunk(path);
+    Mix_Chunk* c = decoded(*f, path);
     if (!c) return -1;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0 && haltEndedInGameTime() > 0) ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     while (ch < 0 && channels_ < kMaxChannels) {
       channels_ = Mix_AllocateChannels(std::min(channels_ + 16, kMaxChannels));
       ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -78,6 +95,7 @@ class SdlAudioBackend final : public AudioBackend {
       return -1;
     }
     Mix_Volume(ch, toMix(volume));
+    clocks_[std::size_t(ch)] = ChannelClock{gameSeconds(), loop ? -1.0 : f->seconds, -1.0};
     return ch;
   }
 
@@ -88,16 +106,23 @@ class SdlAudioBackend final : public AudioBackend {
       Mix_HaltChannel(voice);
   }
   void pause(int voice) override {
-    if (voice == kMusicVoice)
+    if (voice == kMusicVoice) {
       Mix_PauseMusic();
-    else
+    } else if (isChannel(voice)) {
       Mix_Pause(voice);
+      ChannelClock& c = clocks_[std::size_t(voice)];
+      if (c.pausedAt < 0) c.pausedAt = gameSeconds();
+    }
   }
   void resume(int voice) override {
-    if (voice == kMusicVoice)
+    if (voice == kMusicVoice) {
       Mix_ResumeMusic();
-    else
+    } else if (isChannel(voice)) {
       Mix_Resume(voice);
+      ChannelClock& c = clocks_[std::size_t(voice)];
+      if (c.pausedAt >= 0) c.startedAt += gameSeconds() - c.pausedAt;  // a pause holds the sound's end back
+      c.pausedAt = -1;
+    }
   }
   void setVolume(int voice, float volume) override {
     if (voice == kMusicVoice)
@@ -107,7 +132,7 @@ class SdlAudioBackend final : public AudioBackend {
   }
   bool active(int voice) override {
     if (voice == kMusicVoice) return Mix_PlayingMusic() != 0;  // paused music counts as playing
-    return voice >= 0 && voice < channels_ && Mix_Playing(voice) != 0;
+    return isChannel(voice) && Mix_Playing(voice) != 0 && !endedInGameTime(voice);
   }
 
   void shutdown() override {
@@ -117,9 +142,9 @@ class SdlAudioBackend final : public AudioBackend {
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
-    for (auto& [path, c] : chunks_)
-      if (c) Mix_FreeChunk(c);
-    chunks_.clear();
+    for (auto& [path, f] : files_)
+      if (f.chunk) Mix_FreeChunk(f.chunk);
+    files_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -142,26 +167,71 @@ class SdlAudioBackend final : public AudioBackend {
     return true;
   }
 
-  Mix_Chunk* chunk(const std::string& path) {
-    auto it = chunks_.find(path);
-    if (it != chunks_.end()) return it->second;
-    // A sound effect is decoded whole into memory: a file past any sound's size is refused.
+  // What is known of a file, learnt once: its size, and for an effect its decoded sound.
+  struct SoundFile {
+    long bytes = -1;
+    bool decodeTried = false;
+    Mix_Chunk* chunk = nullptr;
+    double seconds = 0;  // the decoded sound's length
+  };
+
+  // A file's entry; a file that cannot be opened is asked about again next time.
+  SoundFile* known(const std::string& path) {
+    if (auto it = files_.find(path); it != files_.end()) return &it->second;
     const long bytes = fileBytes(path);
-    Mix_Chunk* c = bytes >= 0 && bytes <= kMaxEffectBytes ? Mix_LoadWAV(path.c_str()) : nullptr;
-    if (!c && bytes > kMaxEffectBytes) {
-      FLUMO_LOGE("FLUMO: sound %s is larger than %ld bytes; not loaded", path.c_str(), kMaxEffectBytes);
-    } else if (!c) {
-      FLUMO_LOGE("FLUMO: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
-    }
+    if (bytes < 0) return nullptr;
+    return &files_.emplace(path, SoundFile{bytes}).first->second;
+  }
+
+  Mix_Chunk* decoded(SoundFile& f, const std::string& path) {
     // Failures are kept too, so a broken file logs once rather than on every play.
-    chunks_.emplace(path, c);
-    return c;
+    if (f.decodeTried) return f.chunk;
+    f.decodeTried = true;
+    // A sound effect is decoded whole into memory: a file past any sound's size is refused.
+    if (f.bytes > kMaxEffectBytes) {
+      FLUMO_LOGE("FLUMO: sound %s is larger than %ld bytes; not loaded", path.c_str(), kMaxEffectBytes);
+      return nullptr;
+    }
+    f.chunk = Mix_LoadWAV(path.c_str());
+    if (!f.chunk) {
+      FLUMO_LOGE("FLUMO: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+      return nullptr;
+    }
+    f.seconds = bytesPerSecond_ > 0 ? f.chunk->alen / bytesPerSecond_ : 0;
+    return f.chunk;
+  }
+
+  // When a channel's sound started in game time, moved on by its pauses.
+  struct ChannelClock {
+    double startedAt = 0;
+    double seconds = -1;  // its length; < 0: it loops, and never ends by itself
+    double pausedAt = -1;  // >= 0 while paused
+  };
+
+  bool isChannel(int voice) const { return voice >= 0 && voice < channels_; }
+
+  bool endedInGameTime(int ch) const {
+    const ChannelClock& c = clocks_[std::size_t(ch)];
+    return c.seconds >= 0 && c.pausedAt < 0 && gameSeconds() - c.startedAt >= c.seconds;
+  }
+
+  // Frees the channels whose sound the mixer still plays but whose length in game time is over.
+  int haltEndedInGameTime() {
+    int halted = 0;
+    for (int ch = 0; ch < channels_; ++ch) {
+      if (Mix_Playing(ch) == 0 || !endedInGameTime(ch)) continue;
+      Mix_HaltChannel(ch);
+      ++halted;
+    }
+    return halted;
   }
 
   int channels_ = 0;
   bool closed_ = false;
+  double bytesPerSecond_ = 0;
   Mix_Music* music_ = nullptr;
-  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unordered_map<std::string, SoundFile> files_;
+  std::array<ChannelClock, kMaxChannels> clocks_{};
 };
 
 // Opens on the dummy driver and lets later openings choose from the environment again.

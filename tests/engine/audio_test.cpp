@@ -1,5 +1,6 @@
 // The audio engine on the silent backend, on SDL's dummy driver (real mixer channels that
 // play in real time) and on the disk driver (the mixed samples land in a file).
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -150,17 +151,20 @@ TEST_F(AudioTest, LoopsPlayTogetherAndOneShotsFinish) {
   EXPECT_EQ(Audio::activeCount(), 0);
 }
 
-TEST_F(AudioTest, MusicIsStreamedSoThatPlayReturnsAtOnce) {
+// How long starting it takes, against decoding it whole, is measured in bench/audio.cpp.
+TEST_F(AudioTest, MusicIsStreamedAndALongFileBesideItIsDecoded) {
   ASSERT_GT(std::filesystem::file_size(dir_ + "sound.ogg/long1.ogg"), 200000u);
   useDriver("dummy", false);
-  Audio::stop(Audio::play("sound.ogg/blip.ogg"));  // opens the device outside the timing
-  auto t0 = std::chrono::steady_clock::now();
+  Audio::stop(Audio::play("sound.ogg/blip.ogg"));
+  ASSERT_STREQ(Audio::backendName(), "sdl");
+  EXPECT_FALSE(Mix_PlayingMusic());
   int music = Audio::play("sound.ogg/long1.ogg", true, 0.5f);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_NE(music, Audio::kInvalidId);
-  EXPECT_LT(ms, 40.0);  // decoding 40 s of audio first takes several times longer
-  // A second long file while the music plays is decoded and plays beside it.
+  EXPECT_TRUE(Mix_PlayingMusic());  // the mixer's one stream, not a decoded chunk on a channel
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  // A second long file while the music plays is decoded and plays beside it on a channel.
   int second = Audio::play("sound.ogg/long2.ogg", true, 1.0f);
+  EXPECT_EQ(Mix_Playing(-1), 1);
   int loop = Audio::play("sound.ogg/loop.ogg", true);
   EXPECT_EQ(Audio::activeCount(), 3);
   Audio::pause(music);
@@ -178,11 +182,56 @@ TEST_F(AudioTest, MusicIsStreamedSoThatPlayReturnsAtOnce) {
   EXPECT_EQ(Audio::getState(second), AudioState::Playing);
   // The stream is free again for the next music, and the old id does not reach it.
   int next = Audio::play("sound.ogg/long1.ogg", false, 1.0f);
+  EXPECT_TRUE(Mix_PlayingMusic());
   Audio::stop(music);
   EXPECT_EQ(Audio::getState(next), AudioState::Playing);
   Audio::stopAll();
   EXPECT_EQ(Audio::getState(loop), AudioState::Finished);
   EXPECT_EQ(Audio::activeCount(), 0);
+}
+
+// A headless run steps game time far faster than the dummy driver plays; a sound that does not
+// loop is over once its length in game time has passed, and its channel is free again.
+TEST_F(AudioTest, ASoundThatDoesNotLoopEndsInGameTimeSoAFastRunKeepsItsChannels) {
+  TestHarness h;  // headless: game time moves with its updates only
+  setSearchPaths({dir_});
+  useDriver("dummy", false);
+  setLogCapture(true);
+  setLogQuiet(true);
+  clearCapturedLog();
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) {  // a 0.15 s blip every 0.2 s of game time
+    refused += Audio::play("sound.ogg/blip.ogg") == Audio::kInvalidId;
+    h.advance(12);
+  }
+  EXPECT_STREQ(Audio::backendName(), "sdl");
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(capturedLog().find("no free audio channel"), std::string::npos);
+  EXPECT_EQ(Audio::activeCount(), 0);
+
+  // A pause holds the end back: a 1 s tone paused for 2 s after 0.5 s still has 0.5 s to play.
+  const int tone = Audio::play("sound.ogg/loop.ogg", false);
+  h.advance(30);
+  Audio::pause(tone);
+  h.advance(120);
+  EXPECT_EQ(Audio::getState(tone), AudioState::Paused);
+  Audio::resume(tone);
+  h.advance(24);
+  EXPECT_EQ(Audio::getState(tone), AudioState::Playing);
+  h.advance(12);
+  EXPECT_EQ(Audio::getState(tone), AudioState::Finished);
+
+  // Loops never end by themselves: with every channel holding one, a play is refused and logged.
+  int loops = 0;
+  for (int i = 0; i < 128; ++i) loops += Audio::play("sound.ogg/loop.ogg", true) != Audio::kInvalidId;
+  EXPECT_EQ(loops, 128);
+  h.advance(600);
+  clearCapturedLog();
+  EXPECT_EQ(Audio::play("sound.ogg/blip.ogg"), Audio::kInvalidId);
+  EXPECT_NE(capturedLog().find("no free audio channel"), std::string::npos);
+  setLogQuiet(false);
+  setLogCapture(false);
+  Audio::stopAll();
 }
 
 TEST_F(AudioTest, FallsBackToTheDummyDriverWithoutADevice) {
