@@ -133,14 +133,13 @@ bool MainGame::init() {
   // 13. Notices, and 14. copies of the position for the feedback form: the player's own level only.
   if (!isDaily()) {
     const int pack = checkedPack(prefs);
-    if (resumeResults) {
-      // No lesson over the results.
-    } else if (entry.nightmare && pack <= 14) {
+    const bool lessons = !resumeResults;  // no lesson over the results of a level already won
+    if (lessons && entry.nightmare && pack <= 14) {
       showNightmareNotice();
-    } else if (!entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
+    } else if (lessons && !entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
       showStarterNotice();
     }
-    if (pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) showColorNotice();
+    if (lessons && pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) showColorNotice();
 
     auto& store = engine::KeyValueStore::instance();
     store.setInteger("currentPack", prefs.currentPack);

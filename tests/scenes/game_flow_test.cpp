@@ -1,5 +1,6 @@
 // The level flow: solving pays stars as coins and score, skipping pays nothing, the results
 // are shown once, a board left through the menu comes back as it was.
+#include "engine/label.h"
 #include "engine/transition.h"
 #include "game/level_rules.h"
 #include "menu/main_menu.h"
@@ -126,36 +127,55 @@ TEST_P(LeavingTheResults, CreditsTheLevelFirst) {
 INSTANTIATE_TEST_SUITE_P(BackKeyAndMenuButton, LeavingTheResults, ::testing::Bool());
 
 // The game closed (or killed) while the stars show: the next launch brings the results back on that
-// board and Next pays the level once; the level after it opens on a board of its own.
+// board, without the lesson of its level, and Next pays the level once; the level after it opens
+// on a board of its own.
+bool showsColourLesson(engine::Node* scene) {
+  for (engine::Node* child : scene->getChildren())
+    if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == "Tap LEVEL to change background")
+      return true;
+  return false;
+}
+
 TEST_F(GameSceneTest, AWinLeftOnTheStarsIsStillPaidAfterARestart) {
-  ASSERT_NE(openAt(0, 0, 3, 0), nullptr);
-  closeNotices();
-  solveByTaps(*this, scene.get(), *harness);
-  ASSERT_NE(scene->resultsPanel(), nullptr);
-  harness->advanceSeconds(1.5);
-  harness->run(engine::Scene::create());  // the process goes; only what is on disk stays
-  scene = nullptr;
-  prefsCrypted = loadCryptedSettings();
-  ASSERT_EQ(prefsCrypted->currentLevel, 3);
-  ASSERT_EQ(prefsCrypted->coins, 0u);
+  struct Case {
+    int pack, system, level;
+  };
+  // A plain level, the first level (starter lesson) and a colour lesson's level.
+  for (const Case& c : {Case{0, 0, 3}, Case{0, 0, 0}, Case{1, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.pack << "-" << c.system << "-" << c.level);
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    ASSERT_NE(openAt(c.pack, c.system, c.level, 0), nullptr);
+    EXPECT_EQ(showsColourLesson(scene.get()), c.system == 1);
+    closeNotices();
+    solveByTaps(*this, scene.get(), *harness);
+    ASSERT_NE(scene->resultsPanel(), nullptr);
+    const int stars = scene->coinsEarned();
+    harness->advanceSeconds(1.5);
+    harness->run(engine::Scene::create());  // the process goes; only what is on disk stays
+    scene = nullptr;
+    prefsCrypted = loadCryptedSettings();
+    ASSERT_EQ(prefsCrypted->currentLevel, c.level);
+    ASSERT_EQ(prefsCrypted->coins, 0u);
 
-  ASSERT_NE(open(), nullptr);
-  EXPECT_TRUE(scene->board().data.solved);
-  EXPECT_EQ(scene->noticeLayer(), nullptr);
-  ASSERT_NE(scene->resultsPanel(), nullptr);
-  EXPECT_EQ(scene->coinsEarned(), 5);
-  scene->GameNextLevel();
-  EXPECT_EQ(prefsCrypted->coins, 5u);
-  EXPECT_EQ(prefsCrypted->score, 12u);
-  EXPECT_EQ(prefsCrypted->currentLevel, 4);
-  harness->advanceSeconds(1);
+    ASSERT_NE(open(), nullptr);
+    EXPECT_TRUE(scene->board().data.solved);
+    EXPECT_EQ(scene->noticeLayer(), nullptr);
+    EXPECT_FALSE(showsColourLesson(scene.get()));
+    ASSERT_NE(scene->resultsPanel(), nullptr);
+    EXPECT_EQ(scene->coinsEarned(), stars);
+    scene->GameNextLevel();
+    EXPECT_EQ(prefsCrypted->coins, std::uint32_t(stars));
+    EXPECT_EQ(prefsCrypted->currentLevel, c.level + 1);
+    harness->advanceSeconds(1);
 
-  scene = nullptr;
-  prefsCrypted = loadCryptedSettings();
-  ASSERT_NE(open(), nullptr);
-  EXPECT_FALSE(scene->board().data.solved);
-  EXPECT_EQ(scene->resultsPanel(), nullptr);
-  EXPECT_EQ(prefsCrypted->coins, 5u);
+    scene = nullptr;
+    prefsCrypted = loadCryptedSettings();
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(scene->board().data.solved);
+    EXPECT_EQ(scene->resultsPanel(), nullptr);
+    EXPECT_EQ(prefsCrypted->coins, std::uint32_t(stars));
+    scene = nullptr;
+  }
 }
 
 TEST_F(GameSceneTest, LeavingThroughTheMenuAndComingBackShowsTheSameBoard) {
