@@ -3,9 +3,26 @@
 #include <cmath>
 
 #include "bonus/platform/disaster_platform.h"
+#include "core/switches.h"
 #include "engine/director.h"
 
 namespace climb {
+namespace {
+
+// The sound switch held off while moves are tried on the copy: its jumps and hard falls are the
+// plan's, not the squirrel's, and must not be heard (or felt) a thousand times a second.
+class Silence {
+ public:
+  Silence() : was_(isSound) { isSound = false; }
+  ~Silence() { isSound = was_; }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  bool was_;
+};
+
+}  // namespace
 
 void Move::buttons(int f, bool landed, bool& left, bool& right, bool& jump) const {
   int dir = 0;
@@ -52,6 +69,7 @@ void Climber::frame(PlayerType& p, const std::vector<Line>& lines, bool held[3],
 }
 
 std::optional<std::pair<int, Body>> Climber::tryMove(const Body& from, const Move& m, const std::vector<Line>& lines) {
+  const Silence quiet;
   sim_.position = from.position;
   sim_.velocity = from.velocity;
   sim_.state = from.state;

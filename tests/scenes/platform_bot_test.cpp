@@ -10,6 +10,8 @@
 
 #include "app/platform_climber.h"
 #include "bonus/platform/disaster_platform.h"
+#include "engine/audio.h"
+#include "engine/vibration.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -38,6 +40,26 @@ class PlatformBot : public scenetest::SceneTest {
   }
   engine::Ref<DisasterPlatform> scene;
 };
+
+// Planning is silent: the moves tried on the copy neither play the squirrel's jump and hit sounds
+// nor vibrate, and the sound switch is as it was afterwards.
+TEST_F(PlatformBot, TryingMovesMakesNoSound) {
+  DisasterPlatform* s = open(3);
+  isSound = true;
+  const std::vector<Line> lines = s->getLines();
+  Climber bot(s->getPlayer(), s->getWorldSize());
+  Body at = bodyOf(s->getPlayer());
+  at.lastGroundY = 400;  // every landing of a tried move counts as a hard fall
+  engine::Audio::clearRequests();
+  engine::resetVibrationRecord();
+  std::vector<int> visits(lines.size(), 0);
+  bot.plan(at, lines, visits, int(lines.size()) - 1);
+  EXPECT_TRUE(isSound);
+  int plays = 0;
+  for (const auto& r : engine::Audio::requests()) plays += r.op == engine::AudioOp::Play;
+  EXPECT_EQ(plays, 0);
+  EXPECT_EQ(engine::vibrationCount(), 0);
+}
 
 // The whole tower, no clock: from the start line to the top line by moves alone.
 TEST_F(PlatformBot, ClimbsTheGeneratedTowerToItsTop) {
