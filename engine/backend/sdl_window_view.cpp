@@ -154,6 +154,11 @@ class WindowView : public View {
       case SDL_TEXTINPUT:
         if (d->isTextInputActive()) d->queueTextInput(e.text.text);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The frame texture's pixels are gone: the next frame is drawn whole.
+        d->forgetFrame();
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST: cancelHeld(d); break;
