@@ -18,11 +18,14 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
 
 bool sameTriangle(const Vertex* a, const Vertex* b) { return std::memcmp(a, b, 3 * sizeof(Vertex)) == 0; }
 
-// Whether the triangle can reach a pixel of r (its box, a pixel wider each way, meets r).
-bool reaches(const Vertex* t, const PixelRect& r) {
-  const float x0 = std::min({t[0].x, t[1].x, t[2].x}), x1 = std::max({t[0].x, t[1].x, t[2].x});
-  const float y0 = std::min({t[0].y, t[1].y, t[2].y}), y1 = std::max({t[0].y, t[1].y, t[2].y});
-  return x1 + 1 >= r.x0 && x0 - 1 <= r.x1 && y1 + 1 >= r.y0 && y0 - 1 <= r.y1;
+FrameDamage::Box boxOf(const Vertex* t) {
+  return {std::min({t[0].x, t[1].x, t[2].x}), std::min({t[0].y, t[1].y, t[2].y}), std::max({t[0].x, t[1].x, t[2].x}),
+          std::max({t[0].y, t[1].y, t[2].y})};
+}
+
+// Whether what lies in the box can reach a pixel of r (the box a pixel wider each way meets r).
+bool reaches(const FrameDamage::Box& b, const PixelRect& r) {
+  return b.x1 + 1 >= r.x0 && b.x0 - 1 <= r.x1 && b.y1 + 1 >= r.y0 && b.y0 - 1 <= r.y1;
 }
 
 }  // namespace
@@ -60,6 +63,8 @@ void FrameDamage::draw(RenderDevice& device, Color4B clearColour) {
   next.batches.reserve(now.batches.capacity());
   next.vertices.reserve(room);
   scratch_.reserve(room);
+  triangleBoxes_.reserve(room / 3 + 1);
+  batchBoxes_.reserve(now.batches.capacity());
   damage_.reserve(static_cast<std::size_t>(tilesWide_) * tilesHigh_);
   if (sequence_.size() < room) {
     const std::size_t from = sequence_.size();
@@ -80,14 +85,31 @@ void FrameDamage::draw(RenderDevice& device, Color4B clearColour) {
   if (full) {
     drawAll(device, clearColour);
   } else {
+    // Each triangle's box and each batch's, once: every rectangle's pass tests them.
+    triangleBoxes_.clear();
+    batchBoxes_.clear();
+    for (const Batch& b : now.batches) {
+      Box all{1e30f, 1e30f, -1e30f, -1e30f};
+      for (std::uint32_t t = 0; t < b.count; t += 3) {
+        const Box box = boxOf(now.vertices.data() + b.first + t);
+        triangleBoxes_.push_back(box);
+        all = Box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1), std::max(all.y1, box.y1)};
+      }
+      batchBoxes_.push_back(all);
+    }
     for (const PixelRect& r : damage_) {
       device.setClip(&r);
       device.clear(clearColour);
-      for (const Batch& b : now.batches) {
+      const Box* box = triangleBoxes_.data();
+      for (std::size_t i = 0; i < now.batches.size(); ++i) {
+        const Batch& b = now.batches[i];
+        const Box* boxes = box;
+        box += b.count / 3;
+        if (!reaches(batchBoxes_[i], r)) continue;
         scratch_.clear();
         const Vertex* v = now.vertices.data() + b.first;
         for (std::uint32_t t = 0; t < b.count; t += 3) {
-          if (reaches(v + t, r)) scratch_.insert(scratch_.end(), v + t, v + t + 3);
+          if (reaches(boxes[t / 3], r)) scratch_.insert(scratch_.end(), v + t, v + t + 3);
         }
         if (!scratch_.empty()) submit(device, b, scratch_.data(), static_cast<int>(scratch_.size()));
       }

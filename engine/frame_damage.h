@@ -41,6 +41,11 @@ class FrameDamage {
 
   const Stats& lastStats() const { return stats_; }
 
+  // What a triangle or a batch covers, in frame pixels.
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+
   // Changes are marked on tiles of this many pixels a side, then drawn as at most this many
   // rectangles: each rectangle is a pass over the frame's batches.
   static constexpr int kTile = 16;
@@ -81,6 +86,8 @@ class FrameDamage {
   int tilesWide_ = 0, tilesHigh_ = 0;
   std::vector<PixelRect> damage_;
   std::vector<Vertex> scratch_;
+  std::vector<Box> triangleBoxes_;  // of the frame being drawn, in order
+  std::vector<Box> batchBoxes_;
   std::vector<int> sequence_;  // 0, 1, 2, ...: the indices of de-indexed triangles
   Stats stats_;
 };
