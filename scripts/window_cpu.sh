@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# How many cores a window on the main menu keeps busy, per renderer: the game runs in a real window
+# under Xvfb (1280x1024 screen), and its process CPU time is read between its 3rd and 9th second.
+#   bash scripts/window_cpu.sh [RENDERER ...]     default: software opengl opengles2
+# Builds first (BUILD=dir to use another build folder). Needs xvfb-run (scripts/install-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD:-build}"
+make build BUILD="$build" >/dev/null
+command -v xvfb-run >/dev/null || { echo "window_cpu: xvfb-run is missing" >&2; exit 1; }
+[ $# -gt 0 ] || set -- software opengl opengles2
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+ticks="$(getconf CLK_TCK)"
+for renderer in "$@"; do
+  rm -rf "${data:?}"/*
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    SDL_AUDIODRIVER=dummy "$1" --data-dir "$2" --renderer "$3" --frames 700 >"$2/log.txt" 2>&1 &
+    pid=$!
+    sleep 3
+    t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat); s1=$(date +%s.%N)
+    sleep 6
+    t2=$(awk "{print \$14 + \$15}" /proc/$pid/stat); s2=$(date +%s.%N)
+    used=$(grep -o "renderer [a-z0-9]*" "$2/log.txt" | head -1)
+    awk -v a="$t1" -v b="$t2" -v hz="$4" -v s="$s1" -v e="$s2" -v r="$3" -v u="$used" \
+      "BEGIN { printf \"%s: %.2f cores (%s)\\n\", r, (b - a) / hz / (e - s), u }"
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+  ' _ "$build/flumo" "$data" "$renderer" "$ticks"
+done
