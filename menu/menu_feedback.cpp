@@ -149,6 +149,21 @@ void MainMenu::showFeedback() {
   Ref<EventListenerTouchOneByOne> close = EventListenerTouchOneByOne::create();
   close->onTouchBegan = [this](Touch* t, Event* e) { return fbClose(t, e); };
   events->addEventListenerWithSceneGraphPriority(close, feedbackLayer);
+
+  // Keys and gamepads have no touch beside the dialog: the back key ends the typing first, then
+  // closes the dialog as that touch does.
+  Ref<EventListenerKeyboard> keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](KeyCode key, Event* e) {
+    if (key != KeyCode::Back || !feedbackLayer) return;
+    e->stopPropagation();
+    if (textBox && textBox->isEditing()) {
+      textBox->closeKeyboard();
+      return;
+    }
+    playClick();
+    removeFeedback();
+  };
+  events->addEventListenerWithSceneGraphPriority(keys, feedbackLayer);
 }
 
 void MainMenu::starTapped(int i) {

@@ -265,6 +265,26 @@ TEST_F(Feedback, TouchBesideTheWidgetsClosesTheDialog) {
   EXPECT_FALSE(m->feedbackOpen());
 }
 
+// The back key (Escape, a gamepad's B) is the keyboard's way out: it ends the typing first, keeping
+// the text, then closes the dialog; it never ends the game while the dialog is open.
+TEST_F(Feedback, TheBackKeyEndsTheTypingThenClosesTheDialog) {
+  MainMenu* m = open();
+  tapStar(2);
+  ASSERT_TRUE(m->textBox->isVisible());
+  m->textBox->openKeyboard();
+  m->textBox->setText("the boiler");
+  harness.keyBack();
+  harness.advance(2);
+  EXPECT_TRUE(m->feedbackOpen());
+  EXPECT_FALSE(m->textBox->isEditing());
+  EXPECT_EQ(m->textBox->getText(), "the boiler");
+  harness.keyBack();
+  harness.advance(2);
+  EXPECT_FALSE(m->feedbackOpen());
+  EXPECT_FALSE(harness.director().hasEnded());
+  EXPECT_EQ(harness.runningScene(), m);
+}
+
 class FeedbackBox : public Feedback, public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
   FeedbackBox() : Feedback(GetParam().first, GetParam().second) {}
