@@ -118,6 +118,23 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
   return o;
 }
 
+bool launchApp(AppDelegate& app, bool headless, int frameWidth, int frameHeight, const std::string& renderer) {
+  Director* d = Director::getInstance();
+  SurfaceAttributes attrs;
+  app.initSurfaceAttributes(attrs);
+  FLUMO_LOGD("surface: rgba %d%d%d%d depth %d stencil %d samples %d", attrs.red, attrs.green, attrs.blue,
+             attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
+  setViewChoice(headless, frameWidth, frameHeight, renderer);
+  d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
+  d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+  if (!app.applicationDidFinishLaunching()) {
+    d->shutdown();
+    return false;
+  }
+  if (!d->hasView()) d->createView("");
+  return true;
+}
+
 int runApp(AppDelegate& app, int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
@@ -176,23 +193,11 @@ int runApp(AppDelegate& app, const AppOptions& o) {
     }
   }
 
-  SurfaceAttributes attrs;
-  app.initSurfaceAttributes(attrs);
-  FLUMO_LOGD("surface: rgba %d%d%d%d depth %d stencil %d samples %d", attrs.red, attrs.green, attrs.blue,
-             attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
   std::string renderer = o.renderer;
   if (renderer.empty()) {
     if (const char* env = std::getenv("FLUMO_RENDERER")) renderer = env;
   }
-  setViewChoice(o.headless, o.frameWidth, o.frameHeight, renderer);
-  d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
-  d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
-
-  if (!app.applicationDidFinishLaunching()) {
-    d->shutdown();
-    return 1;
-  }
-  if (!d->hasView()) d->createView("");
+  if (!launchApp(app, o.headless, o.frameWidth, o.frameHeight, renderer)) return 1;
   View* view = d->getView();
   const bool headless = view->isHeadless();
   InputRecorder recorder;

@@ -36,6 +36,16 @@ void addCentred(engine::Node* parent, engine::Node* child, int z = 0) {
   parent->addChild(child, z);
 }
 
+// Stops a lamp's animations and hides it with all its parts at once.
+void switchOff(engine::Node* lamp) {
+  lamp->stopAllActions();
+  lamp->setOpacity(0);
+  for (engine::Node* child : lamp->getChildren()) {
+    child->stopAllActions();
+    child->setOpacity(0);
+  }
+}
+
 }  // namespace
 
 // The gauge needle's movement: a swing while fed, a fall back to rest when not.
@@ -263,12 +273,7 @@ void MainGame::decorateEnd(int row, int column, bool lit) {
     if (first || !wasLit || lit) return;
     for (int i = 0; i < 10; ++i) {
       if (indicatorRow_[i] != row || indicatorColumn_[i] != column || !indicators_[i]) continue;
-      indicators_[i]->stopAllActions();
-      indicators_[i]->setOpacity(0);
-      for (engine::Node* child : indicators_[i]->getChildren()) {
-        child->stopAllActions();
-        child->setOpacity(0);
-      }
+      switchOff(indicators_[i]);
       indicatorRow_[i] = 255;
     }
     return;
@@ -399,14 +404,7 @@ void MainGame::removeBoardSprites() {
     }
   }
   for (int i = 0; i < 10; ++i) {
-    if (indicators_[i]) {
-      indicators_[i]->stopAllActions();
-      indicators_[i]->setOpacity(0);
-      for (engine::Node* child : indicators_[i]->getChildren()) {
-        child->stopAllActions();
-        child->setOpacity(0);
-      }
-    }
+    if (indicators_[i]) switchOff(indicators_[i]);
     indicatorRow_[i] = 255;
   }
 }

@@ -7,6 +7,7 @@ using namespace engine;
 namespace {
 
 constexpr const char* kJetRamp = "jetRamp";
+constexpr int kTankEffectsZ = 602;
 
 Color4F rgb(int r, int g, int b, float a) { return Color4F(float(r) / 255, float(g) / 255, float(b) / 255, a); }
 
@@ -71,11 +72,17 @@ ParticleSystemQuad* DisasterBoiler::createGas(Vec2 position, int z) {
   return addChild(fire, z);
 }
 
-void DisasterBoiler::createWaterBoom() {
-  if (waterBoom_) {
-    waterBoom_->resetSystem();
-    return;
+bool DisasterBoiler::restartOrAdd(ParticleSystemQuad*& effect, const ParticleDef& d, Vec2 position) {
+  if (effect) {
+    effect->resetSystem();
+    return false;
   }
+  effect = addChild(ParticleSystemQuad::create(d), kTankEffectsZ);
+  effect->setPosition(position);
+  return true;
+}
+
+void DisasterBoiler::createWaterBoom() {
   ParticleDef d = smokeDef(100);
   d.duration = 0.2f;
   d.life = 0;
@@ -86,16 +93,10 @@ void DisasterBoiler::createWaterBoom() {
   d.endSizeVar = 36;
   d.speed = 400;
   d.speedVar = 100;
-  Ref<ParticleSystemQuad> smoke = ParticleSystemQuad::create(d);
-  smoke->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  waterBoom_ = addChild(smoke, 602);
+  restartOrAdd(waterBoom_, d, Vec2(visibleSize.width / 2, visibleSize.height / 2));
 }
 
 void DisasterBoiler::createWaterLow() {
-  if (waterLow_) {
-    waterLow_->resetSystem();
-    return;
-  }
   ParticleDef d = smokeDef(40);
   d.life = 1.5f;
   d.lifeVar = 0.4f;
@@ -105,41 +106,27 @@ void DisasterBoiler::createWaterLow() {
   d.endSizeVar = 18;
   d.speed = 20;
   d.speedVar = 3;
-  Ref<ParticleSystemQuad> smoke = ParticleSystemQuad::create(d);
-  smoke->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  waterLow_ = addChild(smoke, 602);
+  restartOrAdd(waterLow_, d, Vec2(visibleSize.width / 2, visibleSize.height / 2));
 }
 
 void DisasterBoiler::createWaterHigh() {
-  if (waterHigh_) {
-    waterHigh_->resetSystem();
-    return;
-  }
   const float c = float(cellSize);
   ParticleDef d = jetDef("water.png", 150);
   d.startSize = 1.5f * c;
   d.startSizeVar = 0.5f * c;
   d.endSize = 0.5f * c;
-  Ref<ParticleSystemQuad> jet = ParticleSystemQuad::create(d);
-  jet->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 108);
-  waterHigh_ = addChild(jet, 602);
-  startJetRamp(waterHigh_, c);
+  if (restartOrAdd(waterHigh_, d, Vec2(visibleSize.width / 2, visibleSize.height / 2 + 108)))
+    startJetRamp(waterHigh_, c);
 }
 
 void DisasterBoiler::createWaterHigh2() {
-  if (waterHigh2_) {
-    waterHigh2_->resetSystem();
-    return;
-  }
   const float c = float(cellSize);
   ParticleDef d = jetDef("drop.png", 100);
   d.startSize = 1.7f * c;
   d.startSizeVar = 1.45f * c;
   d.endSize = 1.45f * c;
-  Ref<ParticleSystemQuad> jet = ParticleSystemQuad::create(d);
-  jet->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 108);
-  waterHigh2_ = addChild(jet, 602);
-  startJetRamp(waterHigh2_, 0.2f * c);
+  if (restartOrAdd(waterHigh2_, d, Vec2(visibleSize.width / 2, visibleSize.height / 2 + 108)))
+    startJetRamp(waterHigh2_, 0.2f * c);
 }
 
 // Every 0.01 s the jet slows by 10 until it would drop below 200; then it settles: shorter

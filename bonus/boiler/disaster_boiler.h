@@ -45,6 +45,8 @@ class DisasterBoiler : public BonusScene {
   void createWaterLow();
   void createWaterHigh();
   void createWaterHigh2();
+  // Restarts effect if it exists, else makes it from d at position; true when made now.
+  bool restartOrAdd(engine::ParticleSystemQuad*& effect, const engine::ParticleDef& d, engine::Vec2 position);
 
   // --- For tests ------------------------------------------------------------------------------
   const boiler::BoilerState& state() const { return state_; }

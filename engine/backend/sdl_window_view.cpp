@@ -1,16 +1,12 @@
 // The desktop window: an SDL2 window showing the device frame scaled to fit the screen (ratio
-// kept when resized), and the platform's input turned into the director's touches and keys:
-// the left mouse button is one finger, touch-screen fingers are touches, Escape / Back /
-// Backspace are the back key (Backspace deletes instead while a text box edits), gamepads are
-// keys (sdl_gamepad.h), closing the window ends the app, minimising goes to the background and
-// restoring comes back.
+// kept when resized), with the platform's input as the director's touches and keys (sdl_view.h);
+// closing the window ends the app, minimising goes to the background and restoring comes back.
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "engine/backend/sdl_gamepad.h"
 #include "engine/backend/sdl_render_device.h"
+#include "engine/backend/sdl_view.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/view.h"
@@ -18,53 +14,19 @@
 namespace engine {
 namespace {
 
-constexpr int kMouseTouchId = 0;
-constexpr int kFingerIdBase = 1;
-
-KeyCode mapKey(SDL_Keycode k, bool textEditing) {
-  switch (k) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Back;
-    case SDLK_BACKSPACE: return textEditing ? KeyCode::Backspace : KeyCode::Back;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Enter;
-    case SDLK_TAB: return KeyCode::Tab;
-    default: break;
-  }
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-  return KeyCode::None;
-}
-
-class WindowView : public View {
+class WindowView final : public SdlView {
  public:
-  WindowView(SDL_Window* window, std::unique_ptr<SdlRenderDevice> device, int w, int h)
-      : window_(window), device_(std::move(device)), w_(w), h_(h) {}
-  ~WindowView() override {
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  Size getFrameSize() const override { return Size(static_cast<float>(w_), static_cast<float>(h_)); }
-  RenderDevice& device() override { return *device_; }
-  bool isHeadless() const override { return false; }
-  void setTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+  using SdlView::SdlView;
 
   void pollEvents() override {
     Director* d = Director::getInstance();
     syncTextInput(d);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (!gamepads_.handle(d, e)) handle(d, e);
-    }
+    pollSdlEvents(d);
   }
 
  private:
   // Window pixels (of the renderer's output) to points of the visible area.
-  Vec2 windowToPoints(float wx, float wy) const {
+  Vec2 pixelToPoints(float wx, float wy) const override {
     int winW = 0, winH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
     SDL_Point out = device_->outputSize();
@@ -76,128 +38,46 @@ class WindowView : public View {
     return Director::getInstance()->convertToGL(Vec2(fx, fy));
   }
 
-  void syncTextInput(Director* d) {
-    bool want = d->isTextInputActive();
-    if (want != textInput_) {
-      textInput_ = want;
-      if (want) {
-        SDL_StartTextInput();
-      } else {
-        SDL_StopTextInput();
-      }
-    }
+  SDL_Point pointerArea() const override {
+    SDL_Point size{0, 0};
+    SDL_GetWindowSize(window_, &size.x, &size.y);
+    return size;
   }
 
-  void cancelHeld(Director* d) {
-    if (mouseDown_) {
-      d->queueTouch(EventTouch::EventCode::Cancelled, kMouseTouchId, lastMouse_);
-      mouseDown_ = false;
-    }
-    for (auto& [id, at] : fingers_) d->queueTouch(EventTouch::EventCode::Cancelled, id, at);
-    fingers_.clear();
-  }
+  void pointerHeld(bool held) override { SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE); }
 
-  void handle(Director* d, const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT: d->end(); break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        lastMouse_ = windowToPoints(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        mouseDown_ = true;
-        SDL_CaptureMouse(SDL_TRUE);
-        d->queueTouch(EventTouch::EventCode::Began, kMouseTouchId, lastMouse_);
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        lastMouse_ = windowToPoints(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        d->queueTouch(EventTouch::EventCode::Moved, kMouseTouchId, lastMouse_);
-        break;
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-        mouseDown_ = false;
-        SDL_CaptureMouse(SDL_FALSE);
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        bool inside = e.button.x >= 0 && e.button.y >= 0 && e.button.x < ww && e.button.y < wh;
-        lastMouse_ = windowToPoints(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        // A release outside the window is no tap.
-        d->queueTouch(inside ? EventTouch::EventCode::Ended : EventTouch::EventCode::Cancelled, kMouseTouchId,
-                      lastMouse_);
-        break;
-      }
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        int id = kFingerIdBase + static_cast<int>(e.tfinger.fingerId & 0xffff);
-        Vec2 at = fingerToPoints(e.tfinger.x, e.tfinger.y);
-        if (e.type == SDL_FINGERDOWN) {
-          fingers_.emplace_back(id, at);
-          d->queueTouch(EventTouch::EventCode::Began, id, at);
-        } else if (e.type == SDL_FINGERMOTION) {
-          for (auto& f : fingers_) {
-            if (f.first == id) f.second = at;
-          }
-          d->queueTouch(EventTouch::EventCode::Moved, id, at);
-        } else {
-          std::erase_if(fingers_, [id](const auto& f) { return f.first == id; });
-          d->queueTouch(EventTouch::EventCode::Ended, id, at);
+  void handleOther(Director* d, const SDL_Event& e) override {
+    if (e.type == SDL_QUIT) {
+      d->end();
+      return;
+    }
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      // The frame texture's pixels are gone: the next frame is drawn whole.
+      d->forgetFrame();
+      return;
+    }
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST: cancelHeld(d); break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        cancelHeld(d);
+        if (!background_) {
+          background_ = true;
+          if (d->onEnterBackground) d->onEnterBackground();
         }
         break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        KeyCode k = mapKey(e.key.keysym.sym, d->isTextInputActive());
-        if (k != KeyCode::None) d->queueKey(k, e.type == SDL_KEYDOWN);
-        break;
-      }
-      case SDL_TEXTINPUT:
-        if (d->isTextInputActive()) d->queueTextInput(e.text.text);
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        // The frame texture's pixels are gone: the next frame is drawn whole.
-        d->forgetFrame();
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: cancelHeld(d); break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            cancelHeld(d);
-            if (!background_) {
-              background_ = true;
-              if (d->onEnterBackground) d->onEnterBackground();
-            }
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-            if (background_) {
-              background_ = false;
-              if (d->onEnterForeground) d->onEnterForeground();
-            }
-            break;
-          default: break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (background_) {
+          background_ = false;
+          if (d->onEnterForeground) d->onEnterForeground();
         }
         break;
       default: break;
     }
   }
 
-  Vec2 fingerToPoints(float nx, float ny) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    return windowToPoints(nx * ww, ny * wh);
-  }
-
-  SDL_Window* window_;
-  std::unique_ptr<SdlRenderDevice> device_;
-  int w_, h_;
-  bool mouseDown_ = false;
   bool background_ = false;
-  bool textInput_ = false;
-  Vec2 lastMouse_;
-  std::vector<std::pair<int, Vec2>> fingers_;
-  Gamepads gamepads_;
 };
 
 }  // namespace

@@ -11,25 +11,14 @@
 #include "engine/scratch_folder.h"
 #include "engine/sprite_frames_atlas.h"
 #include "engine/test_harness.h"
+#include "tests/support/images.h"
 
 namespace engine {
 namespace {
 
-const Color4B kRed(230, 30, 30, 255), kBlue(30, 60, 230, 255), kGreen(30, 200, 60, 255);
+using flumo_test::filledImage;
 
-Image filled(int w, int h, Color4B c) {
-  Image img;
-  img.width = w;
-  img.height = h;
-  img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  for (int i = 0; i < w * h; ++i) {
-    img.rgba[i * 4 + 0] = c.r;
-    img.rgba[i * 4 + 1] = c.g;
-    img.rgba[i * 4 + 2] = c.b;
-    img.rgba[i * 4 + 3] = c.a;
-  }
-  return img;
-}
+const Color4B kRed(230, 30, 30, 255), kBlue(30, 60, 230, 255), kGreen(30, 200, 60, 255);
 
 void put(Image& page, const Image& picture, int x0, int y0) {
   for (int y = 0; y < picture.height; ++y)
@@ -53,13 +42,13 @@ struct AtlasFolder {
     std::filesystem::create_directories(dir);
     // A red square and a blue one with a transparent hole, as single files and
     // packed into one page (green filler around them shows a wrong frame at once).
-    Image red = filled(40, 40, kRed), blue = filled(40, 40, kBlue);
+    Image red = filledImage(40, 40, kRed), blue = filledImage(40, 40, kBlue);
     for (int y = 10; y < 30; ++y)
       for (int x = 10; x < 30; ++x) blue.rgba[(std::size_t(y) * 40 + x) * 4 + 3] = 0;
     saveImagePng(red, dir + "atl_red.png");
     saveImagePng(blue, dir + "atl_blue.png");
-    saveImagePng(filled(20, 20, kGreen), dir + "atl_single.png");
-    Image page = filled(128, 64, kGreen);
+    saveImagePng(filledImage(20, 20, kGreen), dir + "atl_single.png");
+    Image page = filledImage(128, 64, kGreen);
     put(page, red, 4, 4);
     put(page, blue, 60, 10);
     saveImagePng(page, dir + "atlas-test-1.png");

@@ -13,24 +13,12 @@
 #include "engine/scratch_folder.h"
 #include "engine/sprite.h"
 #include "engine/test_harness.h"
+#include "tests/support/images.h"
 
 using namespace engine;
+using flumo_test::filledImage;
 
 namespace {
-
-Image solid(int w, int h, Color4B c) {
-  Image img;
-  img.width = w;
-  img.height = h;
-  img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  for (int i = 0; i < w * h; ++i) {
-    img.rgba[i * 4 + 0] = c.r;
-    img.rgba[i * 4 + 1] = c.g;
-    img.rgba[i * 4 + 2] = c.b;
-    img.rgba[i * 4 + 3] = c.a;
-  }
-  return img;
-}
 
 // The picture as a sheet stores a rotated frame: turned a quarter clockwise.
 Image turnedClockwise(const Image& src) {
@@ -54,10 +42,10 @@ struct RenderTest : ::testing::Test {
   Scene* scene = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(saveImagePng(solid(20, 20, Color4B::WHITE), dir + "white.png"));
-    ASSERT_TRUE(saveImagePng(solid(20, 20, Color4B(255, 0, 0, 255)), dir + "red.png"));
+    ASSERT_TRUE(saveImagePng(filledImage(20, 20, Color4B::WHITE), dir + "white.png"));
+    ASSERT_TRUE(saveImagePng(filledImage(20, 20, Color4B(255, 0, 0, 255)), dir + "red.png"));
     // A bitmap font page: 'A' is a red 8x8 block, 'B' a blue one beside it.
-    Image page = solid(16, 8, Color4B(255, 0, 0, 255));
+    Image page = filledImage(16, 8, Color4B(255, 0, 0, 255));
     for (int y = 0; y < 8; ++y)
       for (int x = 8; x < 16; ++x) {
         std::uint8_t* p = &page.rgba[(y * 16 + x) * 4];
@@ -182,7 +170,7 @@ TEST_F(RenderTest, OpaquePicturesBlendOnceTheyAreFaded) {
   h->renderFrame();
   EXPECT_TRUE(near(h->pixelAt(50, 50), Color4B(255, 127, 127, 255)));
   // A picture with transparent pixels keeps blending at full opacity.
-  Image half = solid(20, 20, Color4B(0, 0, 255, 128));
+  Image half = filledImage(20, 20, Color4B(0, 0, 255, 128));
   auto glass = Sprite::createWithTexture(h->director().getTextureCache()->addImage(half, "glass"));
   glass->setPosition(50, 50);
   over->setOpacity(255);
@@ -335,7 +323,7 @@ TEST_F(RenderTest, ANewChildJoinsItsParentsCameraGroupUnlessItHasOne) {
 
 TEST_F(RenderTest, SpriteFramesRotatedAndTrimmed) {
   // A 40 x 20 atlas: red left half, blue right half.
-  Image atlas = solid(40, 20, Color4B(255, 0, 0, 255));
+  Image atlas = filledImage(40, 20, Color4B(255, 0, 0, 255));
   for (int y = 0; y < 20; ++y)
     for (int x = 20; x < 40; ++x) {
       atlas.rgba[(y * 40 + x) * 4 + 0] = 0;
@@ -367,7 +355,7 @@ TEST_F(RenderTest, SpriteFramesRotatedAndTrimmed) {
 
 TEST_F(RenderTest, QuarterTurnsTurnThePictureNotMirrorIt) {
   // 10 x 30: red top third, white below. Turned clockwise the red end points right.
-  Image bar = solid(10, 30, Color4B::WHITE);
+  Image bar = filledImage(10, 30, Color4B::WHITE);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
       bar.rgba[(y * 10 + x) * 4 + 1] = 0;
@@ -432,7 +420,7 @@ namespace {
 TEST(RenderLargeTest, ScreenSizedTexturedQuadsDrawWholeOnBigFrames) {
   const ScratchFolder folder("flumo-big");
   const std::string& dir = folder.path();
-  ASSERT_TRUE(saveImagePng(solid(270, 480, Color4B::WHITE), dir + "big.png"));
+  ASSERT_TRUE(saveImagePng(filledImage(270, 480, Color4B::WHITE), dir + "big.png"));
   HarnessOptions o;
   o.frameWidth = 1080;
   o.frameHeight = 2340;

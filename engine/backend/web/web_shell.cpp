@@ -92,17 +92,7 @@ int runBrowserApp(AppDelegate& app, const BrowserOptions& o) {
   setAssetsRoot(o.assetsDir);
   setFileChangedHook(fileChanged);
 
-  SurfaceAttributes attrs;
-  app.initSurfaceAttributes(attrs);
-  setViewChoice(false, o.frameWidth, o.frameHeight);
-  d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
-  d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
-
-  if (!app.applicationDidFinishLaunching()) {
-    d->shutdown();
-    return 1;
-  }
-  if (!d->hasView()) d->createView("");
+  if (!launchApp(app, false, o.frameWidth, o.frameHeight)) return 1;
   gLoop.director = d;
   gLoop.view = d->getView();
   gLoop.last = nowSeconds();
