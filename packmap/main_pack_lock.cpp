@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
 constexpr const char* kTimerKey = "updateTimeLeft";
+constexpr int kCountdownSaveSeconds = 10;
 
 Vec2 centreOf(const Size& s) { return Vec2(s.width / 2, s.height / 2); }
 
@@ -203,6 +204,10 @@ void MainPack::updateTimeLeft(float) {
   if (tick.open) {
     unschedule(kTimerKey);
     unlockPack();
+  } else if (prefs.unlockSecondsLeft % kCountdownSaveSeconds == 0) {
+    // Closing the game is no way out of the map that saves: the wait is written as it goes, so a
+    // closed or killed game loses at most these seconds of it.
+    saveCryptedSettings(prefs);
   }
 }
 

@@ -117,6 +117,22 @@ TEST_F(LockPanel, CountdownGoesOnFromTheStoredSecondsAfterLeaving) {
   EXPECT_EQ(again->offerLabel->getString(), "Get 100 more or wait 02:44");
 }
 
+// The game closed (or killed) on the map while it waits keeps the wait, give or take ten seconds:
+// the countdown is written every ten of them.
+TEST_F(LockPanel, CountdownSurvivesTheGameClosingOnTheMap) {
+  open(10, 110);  // 170 s
+  harness.advanceSeconds(10.02);
+  ASSERT_EQ(prefsCrypted->unlockSecondsLeft, 160);
+  ASSERT_TRUE(savedRecordExists());
+  EXPECT_EQ(savedRecord()->unlockSecondsLeft, 160);
+  harness.advanceSeconds(7);
+  EXPECT_EQ(savedRecord()->unlockSecondsLeft, 160);
+  harness.advanceSeconds(3);
+  EXPECT_EQ(savedRecord()->unlockSecondsLeft, 150);
+  EXPECT_EQ(savedRecord()->packOpen[10], 0);
+  EXPECT_EQ(savedRecord()->coins, 110u);
+}
+
 TEST_F(LockPanel, CountdownRunningOutOpensThePackAtZeroCoins) {
   prefsCrypted->unlockSecondsLeft = 1;
   open(3, 20);  // price 105
