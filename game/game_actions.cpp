@@ -102,6 +102,7 @@ bool MainGame::touchScene(engine::Touch* touch) {
       resetAutoHint();
     }
     board_.TraceOn();
+    saveSoon();
   }
   checkWin();
   return true;
@@ -124,6 +125,7 @@ void MainGame::GameUndo(ButtonPhase phase) {
       board_.TraceOn();
       Display(1);
       if (history_.empty()) switchButton(1, false);
+      saveSoon();
       checkWin();
       resetAutoHint();
     }
@@ -151,6 +153,7 @@ void MainGame::GameHint(ButtonPhase phase) {
   board_.TraceOn();
   Display(1);
   bonusUpdate(-flow::kHintCost, 0);
+  saveSoon();
   checkWin();
   resetAutoHint();
   fbSpendCurrency(0, flow::kHintCost);
@@ -167,6 +170,7 @@ void MainGame::GameHL(ButtonPhase phase) {
     if (cell.powered) cell.shownPowered = 2;
   }
   switchButton(3, false);
+  saveSoon();
   Display(1);
   if (isSound) {
     playEffect("sound.ogg/hl.ogg");

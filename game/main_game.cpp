@@ -26,6 +26,7 @@ namespace act = engine;
 
 namespace {
 constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
+constexpr const char* kMoveSaveKey = "saveSoon";
 }  // namespace
 
 Ref<MainGame> MainGame::createScene() {
@@ -281,6 +282,14 @@ void MainGame::settingsSave() {
   store.setData("prefs", &board_.data, sizeof(SavedBoard));
   store.flush();
   saveCryptedSettings(*prefsCrypted);
+}
+
+void MainGame::saveSoon() {
+  // Not on every tap (a save writes and syncs two files), but soon: a game closed or killed in the
+  // middle of a level keeps the board and what was spent on it, give or take these seconds.
+  constexpr float kMoveSaveSeconds = 2;
+  if (leaving_ || isScheduled(kMoveSaveKey)) return;
+  scheduleOnce([this](float) { settingsSave(); }, kMoveSaveSeconds, kMoveSaveKey);
 }
 
 void MainGame::settingsLoad() {

@@ -50,6 +50,8 @@ class MainGame : public engine::Scene {
   // call after the results the next level.
   void checkWin();
   void settingsSave();
+  // A move's save, at most a few seconds after it (one write for a run of taps).
+  void saveSoon();
   void settingsLoad();
 
   // --- Rendering -----------------------------------------------------------------------------

@@ -178,6 +178,35 @@ TEST_F(GameSceneTest, AWinLeftOnTheStarsIsStillPaidAfterARestart) {
   }
 }
 
+// The game closed (or killed) in the middle of a level: the turns made up to two seconds before,
+// and a hint with the coin it cost, are on disk together, and the next launch resumes them.
+TEST_F(GameSceneTest, AGameClosedMidLevelKeepsTheBoardAndItsSpending) {
+  ASSERT_NE(openAt(1, 0, 2, 3), nullptr);
+  closeNotices();
+  int turned = 0;
+  for (int i = 0; i < kBoardCells && turned < 3; ++i) {
+    const int r = i / kBoardColumns, c = i % kBoardColumns;
+    const BoardCell& cell = scene->board().cell(r, c);
+    if (scene->pieceSprite(r, c) && cell.current != cell.solution && tapsToSolve(cell.current, cell.solution) > 1) {
+      tapCellOf(r, c);
+      ++turned;
+    }
+  }
+  ASSERT_EQ(turned, 3);
+  tapNode(scene->actionButton(2));  // a hint: one coin
+  ASSERT_EQ(prefsCrypted->coins, 2u);
+  ASSERT_FALSE(scene->board().data.solved);
+  harness->advanceSeconds(2.1);
+  const SavedBoard before = scene->board().data;
+  harness->run(engine::Scene::create());  // the process goes; only what is on disk stays
+  scene = nullptr;
+  prefsCrypted = loadCryptedSettings();
+  EXPECT_EQ(prefsCrypted->coins, 2u);
+  ASSERT_NE(open(), nullptr);
+  for (int i = 0; i < kBoardCells; ++i) EXPECT_EQ(scene->board().data.cells[i].current, before.cells[i].current) << i;
+  EXPECT_EQ(scene->board().data.moves, before.moves);
+}
+
 TEST_F(GameSceneTest, LeavingThroughTheMenuAndComingBackShowsTheSameBoard) {
   ASSERT_NE(openAt(1, 0, 2), nullptr);
   closeNotices();
