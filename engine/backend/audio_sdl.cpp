@@ -172,7 +172,7 @@ class SdlAudioBackend final : public AudioBackend {
     long bytes = -1;
     bool decodeTried = false;
     Mix_Chunk* chunk = nullptr;
-    double seconds = 0;  // the decoded sound's length
+    double seconds = -1;  // the decoded sound's length; < 0 when the device format is unknown
   };
 
   // A file's entry; a file that cannot be opened is asked about again next time.
@@ -197,14 +197,14 @@ class SdlAudioBackend final : public AudioBackend {
       FLUMO_LOGE("FLUMO: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
       return nullptr;
     }
-    f.seconds = bytesPerSecond_ > 0 ? f.chunk->alen / bytesPerSecond_ : 0;
+    if (bytesPerSecond_ > 0) f.seconds = f.chunk->alen / bytesPerSecond_;
     return f.chunk;
   }
 
   // When a channel's sound started in game time, moved on by its pauses.
   struct ChannelClock {
     double startedAt = 0;
-    double seconds = -1;  // its length; < 0: it loops, and never ends by itself
+    double seconds = -1;  // its length; < 0: it loops (or its length is unknown) and ends only in the mixer
     double pausedAt = -1;  // >= 0 while paused
   };
 
