@@ -10,6 +10,7 @@
 //   bench_drawing --benchmark_filter=puzzle3       one board on every renderer and size
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +43,14 @@ double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// User and system time of the whole process so far, in milliseconds.
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
 // --- The floor ----------------------------------------------------------------------------------
@@ -165,6 +174,7 @@ void drawFrames(benchmark::State& state, Case c) {
   }
   std::vector<double> times;
   double covered = 0, redrawn = 0;
+  const double cpuBefore = processCpuMs();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     d->update(1.0f / 60);
@@ -178,6 +188,7 @@ void drawFrames(benchmark::State& state, Case c) {
     redrawn += double(d->lastRedraw().pixels) / (double(c.width) * c.height);
     state.ResumeTiming();
   }
+  const double cpuMs = (processCpuMs() - cpuBefore) / double(times.size());
   const double floorMs = covered * fullScreenBlendMs(c.width, c.height);
   const double frameMs = median(times);
   state.counters["submissions"] = d->renderer().lastStats().submissions;
@@ -185,6 +196,9 @@ void drawFrames(benchmark::State& state, Case c) {
   state.counters["screens"] = covered;
   state.counters["floor_ms"] = floorMs;
   state.counters["over_floor"] = floorMs > 0 ? frameMs / floorMs : 0;
+  // CPU time of every thread of the process (GL drivers rasterise on threads of their own) per
+  // frame, on average: the work, whatever else the machine runs.
+  state.counters["cpu_ms"] = cpuMs;
   // The share of the frame drawn again, on average (1: every pixel, every frame).
   state.counters["redrawn"] = redrawn / double(times.size());
 }

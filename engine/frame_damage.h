@@ -47,9 +47,10 @@ class FrameDamage {
   };
 
   // Changes are marked on tiles of this many pixels a side, then drawn as at most this many
-  // rectangles: each rectangle is a pass over the frame's batches.
-  static constexpr int kTile = 16;
-  static constexpr int kMaxRectangles = 12;
+  // rectangles: each rectangle is a pass over the frame's batches. Of the sizes tried (tiles of
+  // 4 to 32, 6 to 48 rectangles) these drew the boards and the menu with the least work.
+  static constexpr int kTile = 8;
+  static constexpr int kMaxRectangles = 32;
 
  private:
   struct Batch {
