@@ -173,7 +173,7 @@ void drawFrames(benchmark::State& state, Case c) {
     return;
   }
   std::vector<double> times;
-  double covered = 0, redrawn = 0;
+  double covered = 0, redrawn = 0, rectangles = 0, calls = 0;
   const double cpuBefore = processCpuMs();
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -186,6 +186,8 @@ void drawFrames(benchmark::State& state, Case c) {
     state.PauseTiming();
     covered = coveredScreens(d->renderer().context(), c.width, c.height);
     redrawn += double(d->lastRedraw().pixels) / (double(c.width) * c.height);
+    rectangles += d->lastRedraw().rectangles;
+    calls += d->lastRedraw().submissions;
     state.ResumeTiming();
   }
   const double cpuMs = (processCpuMs() - cpuBefore) / double(times.size());
@@ -201,6 +203,9 @@ void drawFrames(benchmark::State& state, Case c) {
   state.counters["cpu_ms"] = cpuMs;
   // The share of the frame drawn again, on average (1: every pixel, every frame).
   state.counters["redrawn"] = redrawn / double(times.size());
+  // Rectangles drawn again and device calls, per frame on average.
+  state.counters["rectangles"] = rectangles / double(times.size());
+  state.counters["calls"] = calls / double(times.size());
 }
 
 const int registered = [] {

@@ -77,6 +77,7 @@ void FrameDamage::draw(RenderDevice& device, Color4B clearColour) {
     std::fill(tiles_.begin(), tiles_.end(), 0);
     everything_ = false;
     findDamage();
+    measureBoxes();
     collectRectangles();
     long long area = 0;
     for (const PixelRect& r : damage_) area += r.area();
@@ -85,18 +86,6 @@ void FrameDamage::draw(RenderDevice& device, Color4B clearColour) {
   if (full) {
     drawAll(device, clearColour);
   } else {
-    // Each triangle's box and each batch's, once: every rectangle's pass tests them.
-    triangleBoxes_.clear();
-    batchBoxes_.clear();
-    for (const Batch& b : now.batches) {
-      Box all{1e30f, 1e30f, -1e30f, -1e30f};
-      for (std::uint32_t t = 0; t < b.count; t += 3) {
-        const Box box = boxOf(now.vertices.data() + b.first + t);
-        triangleBoxes_.push_back(box);
-        all = Box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1), std::max(all.y1, box.y1)};
-      }
-      batchBoxes_.push_back(all);
-    }
     for (const PixelRect& r : damage_) {
       device.setClip(&r);
       device.clear(clearColour);
@@ -122,6 +111,23 @@ void FrameDamage::draw(RenderDevice& device, Color4B clearColour) {
   drawCount_ = device.drawCount();
   lastClear_ = clearColour;
   current_ = 1 - current_;
+}
+
+// Each triangle's box and each batch's, once: the rectangles are chosen with the batches' and
+// every rectangle's pass tests the triangles'.
+void FrameDamage::measureBoxes() {
+  const Frame& now = frames_[current_];
+  triangleBoxes_.clear();
+  batchBoxes_.clear();
+  for (const Batch& b : now.batches) {
+    Box all{1e30f, 1e30f, -1e30f, -1e30f};
+    for (std::uint32_t t = 0; t < b.count; t += 3) {
+      const Box box = boxOf(now.vertices.data() + b.first + t);
+      triangleBoxes_.push_back(box);
+      all = Box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1), std::max(all.y1, box.y1)};
+    }
+    batchBoxes_.push_back(all);
+  }
 }
 
 void FrameDamage::drawAll(RenderDevice& device, Color4B clearColour) {
@@ -244,7 +250,32 @@ void FrameDamage::collectRectangles() {
     }
     open = keep;
   }
-  while (damage_.size() > static_cast<std::size_t>(kMaxRectangles)) {
+  // Far too many (changes scattered over a big frame): neighbours along a Z-order curve of their
+  // centres are merged in pairs, halving the count cheaply, before the careful merging below.
+  while (damage_.size() > 2 * static_cast<std::size_t>(kMaxRectangles)) {
+    auto zOrder = [](const PixelRect& r) {
+      std::uint32_t x = static_cast<std::uint32_t>(r.x0 + r.x1) / 2 / kTile;
+      std::uint32_t y = static_cast<std::uint32_t>(r.y0 + r.y1) / 2 / kTile;
+      std::uint32_t z = 0;
+      for (int bit = 0; bit < 16; ++bit) z |= (x >> bit & 1u) << (2 * bit) | (y >> bit & 1u) << (2 * bit + 1);
+      return z;
+    };
+    std::sort(damage_.begin(), damage_.end(), [&](const PixelRect& a, const PixelRect& b) { return zOrder(a) < zOrder(b); });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < damage_.size(); i += 2) {
+      damage_[out++] = i + 1 < damage_.size() ? unite(damage_[i], damage_[i + 1]) : damage_[i];
+    }
+    damage_.resize(out);
+  }
+  // A pass costs a device call per batch it reaches: the rectangles are merged until both the
+  // rectangles and the calls are within bounds.
+  auto calls = [&] {
+    int n = 0;
+    for (const PixelRect& r : damage_)
+      for (const Box& b : batchBoxes_) n += reaches(b, r);
+    return n;
+  };
+  while (damage_.size() > static_cast<std::size_t>(kMaxRectangles) || (damage_.size() > 1 && calls() > kMaxCalls)) {
     std::size_t bestA = 0, bestB = 1;
     long long bestGrowth = 0;
     for (std::size_t a = 0; a < damage_.size(); ++a) {

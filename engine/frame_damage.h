@@ -51,6 +51,8 @@ class FrameDamage {
   // 4 to 32, 6 to 48 rectangles) these drew the boards and the menu with the least work.
   static constexpr int kTile = 8;
   static constexpr int kMaxRectangles = 32;
+  // And at most this many device calls in all (a call costs the driver as much as many pixels).
+  static constexpr int kMaxCalls = 64;
 
  private:
   struct Batch {
@@ -72,6 +74,7 @@ class FrameDamage {
   void findDamage();
   void addDamage(const Vertex* triangle);
   void addDamage(const Batch& batch, const Frame& frame);
+  void measureBoxes();
   void collectRectangles();
   void submit(RenderDevice& device, const Batch& batch, const Vertex* vertices, int count);
 
