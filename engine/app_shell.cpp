@@ -89,6 +89,7 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
         return fail("--frame needs WxH, 16 to 8192 pixels each, not \"" + v + "\"");
       o.frameWidth = w;
       o.frameHeight = h;
+      o.frameGiven = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--clock") {
@@ -197,7 +198,12 @@ int runApp(AppDelegate& app, const AppOptions& o) {
   if (renderer.empty()) {
     if (const char* env = std::getenv("FLUMO_RENDERER")) renderer = env;
   }
-  if (!launchApp(app, o.headless, o.frameWidth, o.frameHeight, renderer)) return 1;
+  // A window draws its frame at the size it is shown (the default frame scaled down to fit the
+  // screen): drawing the bigger frame and scaling it down at every present costs more for a
+  // softer picture. A frame asked for with --frame is drawn as asked.
+  int frameWidth = o.frameWidth, frameHeight = o.frameHeight;
+  if (!o.headless && !o.frameGiven) windowSizeFor(frameWidth, frameHeight);
+  if (!launchApp(app, o.headless, frameWidth, frameHeight, renderer)) return 1;
   View* view = d->getView();
   const bool headless = view->isHeadless();
   InputRecorder recorder;

@@ -41,6 +41,7 @@ class FrameDriver {
 struct AppOptions {
   bool headless = false;
   int frameWidth = 720, frameHeight = 1280;
+  bool frameGiven = false;     // --frame: a window draws this frame even where it is shown smaller
   std::string dataDir;         // empty: FLUMO_DATA_DIR, else the XDG default
   std::optional<std::int64_t> clockEpoch;
   std::string scriptFile;

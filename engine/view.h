@@ -37,6 +37,11 @@ std::unique_ptr<View> createHeadlessView(int width, int height, const std::strin
 std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight,
                                        const std::string& renderer = "");
 
+// The size a window for a frame of this size gets on this screen (the frame scaled down to fit,
+// never up); unchanged where no window can be shown. A frame drawn at that size is shown pixel
+// for pixel, where a bigger one is drawn whole and then scaled down at every present.
+void windowSizeFor(int& frameWidth, int& frameHeight);
+
 // Whether a window can be shown: false (with the reason) when the only video drivers left are
 // the invisible ones (SDL's "offscreen" or "dummy"), unless SDL_VIDEODRIVER asked for that one.
 bool windowSystemAvailable(std::string* why);

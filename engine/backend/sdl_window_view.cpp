@@ -98,6 +98,26 @@ bool windowSystemAvailable(std::string* why) {
   return true;
 }
 
+// Scaled down (never up) to fit the screen's usable area.
+static void fitToScreen(int frameWidth, int frameHeight, int& ww, int& wh) {
+  ww = frameWidth;
+  wh = frameHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    float s = std::min({1.0f, usable.w * 0.95f / frameWidth, usable.h * 0.92f / frameHeight});
+    ww = std::max(1, static_cast<int>(frameWidth * s));
+    wh = std::max(1, static_cast<int>(frameHeight * s));
+  }
+}
+
+void windowSizeFor(int& frameWidth, int& frameHeight) {
+  if (!windowSystemAvailable(nullptr)) return;
+  int ww = 0, wh = 0;
+  fitToScreen(frameWidth, frameHeight, ww, wh);
+  frameWidth = ww;
+  frameHeight = wh;
+}
+
 std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight,
                                        const std::string& rendererAsked) {
   std::string why;
@@ -105,14 +125,8 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
     FLUMO_LOGE("no window: %s", why.c_str());
     return nullptr;
   }
-  // Scaled down (never up) to fit the screen's usable area.
-  int ww = frameWidth, wh = frameHeight;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    float s = std::min({1.0f, usable.w * 0.95f / frameWidth, usable.h * 0.92f / frameHeight});
-    ww = std::max(1, static_cast<int>(frameWidth * s));
-    wh = std::max(1, static_cast<int>(frameHeight * s));
-  }
+  int ww = 0, wh = 0;
+  fitToScreen(frameWidth, frameHeight, ww, wh);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {

@@ -40,12 +40,14 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(o->assetsDir, "/a");
   EXPECT_TRUE(o->logToFile);
   EXPECT_EQ(o->renderer, "opengl");
+  EXPECT_TRUE(o->frameGiven);
 
   auto defaults = parseAppOptions({}, &err);
   ASSERT_TRUE(defaults);
   EXPECT_FALSE(defaults->headless);
   EXPECT_EQ(defaults->frameWidth, 720);
   EXPECT_EQ(defaults->frameHeight, 1280);
+  EXPECT_FALSE(defaults->frameGiven);  // a window then draws the frame at its own size
 
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--frame", "720"}, {"--frame", "0x10"}, {"--frame", "ax b"}, {"--clock", "soon"}, {"--frames"},

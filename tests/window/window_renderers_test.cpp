@@ -147,4 +147,18 @@ TEST_F(WindowRenderer, WindowLoopDrawsOncePerUpdateAndSleepsTheRest) {
   EXPECT_LE(drawn, 60);
 }
 
+TEST(WindowSize, AFrameTooBigForTheScreenGetsTheWindowsSizeWithItsRatio) {
+  // The virtual screen is 1280x1024: 720x1280 cannot be shown whole, 360x640 can.
+  if (!engine::windowSystemAvailable(nullptr)) GTEST_SKIP() << "no display";
+  int w = 720, h = 1280;
+  engine::windowSizeFor(w, h);
+  EXPECT_LE(h, 1024);
+  EXPECT_GT(h, 640);
+  EXPECT_NEAR(double(w) / h, 720.0 / 1280, 0.002);
+  int sw = 360, sh = 640;
+  engine::windowSizeFor(sw, sh);
+  EXPECT_EQ(sw, 360);
+  EXPECT_EQ(sh, 640);
+}
+
 }  // namespace

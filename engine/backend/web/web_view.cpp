@@ -56,6 +56,9 @@ bool windowSystemAvailable(std::string* why) {
   return true;
 }
 
+// The page sizes the canvas (and so the frame) itself.
+void windowSizeFor(int&, int&) {}
+
 // The renderer is always SDL's WebGL one ("opengles2"): a browser offers no other.
 std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth, int frameHeight,
                                        const std::string& renderer) {
