@@ -274,6 +274,9 @@ void SdlRenderDevice::show(SDL_Renderer* window, SDL_Texture* frame) {
   SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(frame, 255, 255, 255);
   SDL_SetTextureAlphaMod(frame, 255);
+  // Shown at its own size, the frame is copied texel for texel (no filtering to pay for).
+  const bool oneToOne = shown_.w == width_ && shown_.h == height_;
+  SDL_SetTextureScaleMode(frame, oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopy(window, frame, nullptr, &shown_);
   SDL_RenderPresent(window);
 }
