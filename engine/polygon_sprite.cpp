@@ -105,6 +105,11 @@ void PolygonSprite::setPolygon(PolygonInfo* polygon) {
 
 void PolygonSprite::draw(RenderContext& ctx, const AffineTransform& toWorld) {
   if (!polygon_ || polygon_->indices().empty()) return;
+  if (ctx.quadsOverMeshes) {
+    // The whole picture: the texels the mesh leaves out are (nearly) transparent.
+    Sprite::draw(ctx, toWorld);
+    return;
+  }
   const std::vector<Vec2>* pos = &polygon_->positions();
   if (isFlippedX() || isFlippedY()) {
     // Mirrored copies are made when the flip or the mesh changes, not every frame.

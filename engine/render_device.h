@@ -49,6 +49,9 @@ class RenderDevice {
   // and copies a pair of triangles forming an axis-aligned rectangle as a blit whose right
   // edge is trunc(x) + trunc(w): at fractional positions its pictures crack or overlap inside.
   virtual bool wantsWholePixels() const { return false; }
+  // Whether a picture costs less drawn as one quad than as its traced mesh (polygon_sprite.h):
+  // true where a driver pays per triangle more than per pixel.
+  virtual bool prefersQuads() const { return false; }
   // The renderer's name for the log ("software", "opengl", ...).
   virtual std::string name() const { return {}; }
 

@@ -282,6 +282,7 @@ void Renderer::emit(RenderDevice& device, const Texture* texture, BlendMode blen
 
 void Renderer::renderTree(Node* root, RenderDevice& device, const AffineTransform& worldToPixels,
                           unsigned short cameraFlag) {
+  ctx_.quadsOverMeshes = device.prefersQuads();
   collect(root, worldToPixels, cameraFlag);
   submit(device);
 }

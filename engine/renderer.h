@@ -32,6 +32,10 @@ class RenderContext {
   void addPixelTriangles(Texture* texture, BlendMode blend, const Vertex* verts, int vertexCount,
                          const int* indices, int indexCount);
 
+  // Whether pictures are cheaper drawn whole, as one quad, than as their traced meshes: a GL
+  // driver pays for every triangle, our CPU rasteriser for every pixel. Set from the device.
+  bool quadsOverMeshes = false;
+
   // The node being drawn decides its command's global z; the visit sets these.
   float currentGlobalZ() const { return globalZ_; }
   unsigned short cameraFlag() const { return cameraFlag_; }

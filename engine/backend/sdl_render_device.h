@@ -37,6 +37,9 @@ class SdlRenderDevice : public RenderDevice {
   void finish() override;
   std::string name() const override;
   bool wantsWholePixels() const override { return software_; }
+  // GL drivers (Mesa's software GL included) set up every triangle at a cost of many pixels; our
+  // rasteriser, drawing into its own surface, pays per pixel.
+  bool prefersQuads() const override { return !surface_ && !software_; }
 
   SDL_Renderer* renderer() const { return renderer_; }
   // A window draws the frame into a texture of the frame's size, then shows that texture scaled

@@ -2,7 +2,9 @@
 // (mirrored when flipped), and they stand where a plain sprite of the picture would.
 #include <gtest/gtest.h>
 
+#include "engine/director.h"
 #include "engine/polygon_sprite.h"
+#include "engine/render_device.h"
 #include "ui_fixture.h"
 
 namespace engine {
@@ -56,6 +58,39 @@ TEST(PolygonSprites, TraceOncePerPictureAndDrawOnlyTheOpaquePart) {
   s.h.renderFrame();
   EXPECT_EQ(s.h.pixelAt(100, 100), Color4B(10, 250, 10, 255));
   PolygonInfo::clearCache();
+}
+
+TEST(PolygonSprites, AGlDeviceDrawsThePictureAsOneQuadAndOurRasteriserItsMesh) {
+  // GL drivers pay per triangle, the software device per pixel: the same sprite is two
+  // triangles on one and its traced mesh on the other, and shows the same disc.
+  paint("p_disc.png", 80, 80, [](int x, int y) {
+    float dx = x + 0.5f - 40, dy = y + 0.5f - 40;
+    return dx * dx + dy * dy <= 30 * 30 ? Color4B(20, 120, 250, 255) : Color4B(0, 0, 0, 0);
+  });
+  for (const char* renderer : {"software", "opengl"}) {
+    HarnessOptions o = pictureOptions();
+    o.renderer = renderer;
+    TestHarness h(o);
+    if (Director::getInstance()->renderDevice().name() != renderer) continue;  // no EGL here
+    Ref<Scene> scene = Scene::create();
+    h.run(scene);
+    PolygonInfo::clearCache();
+    auto disc = PolygonSprite::create("p_disc.png");
+    ASSERT_TRUE(disc);
+    disc->setPosition(100, 100);
+    scene->addChild(disc);
+    h.renderFrame();
+    const int triangles = Director::getInstance()->renderer().lastStats().triangles;
+    if (std::string(renderer) == "opengl") {
+      EXPECT_EQ(triangles, 2) << renderer;
+    } else {
+      EXPECT_EQ(triangles, disc->getPolygon()->triangleCount()) << renderer;
+      EXPECT_GT(triangles, 2) << renderer;
+    }
+    EXPECT_EQ(h.pixelAt(100, 100), Color4B(20, 120, 250, 255)) << renderer;
+    EXPECT_EQ(h.pixelAt(82, 82), Color4B(0, 0, 0, 255)) << renderer << ": the corner stays clear";
+    PolygonInfo::clearCache();
+  }
 }
 
 }  // namespace
