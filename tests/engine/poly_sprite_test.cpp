@@ -2,6 +2,8 @@
 // (mirrored when flipped), and they stand where a plain sprite of the picture would.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/director.h"
 #include "engine/polygon_sprite.h"
 #include "engine/render_device.h"
@@ -60,38 +62,42 @@ TEST(PolygonSprites, TraceOncePerPictureAndDrawOnlyTheOpaquePart) {
   PolygonInfo::clearCache();
 }
 
-TEST(PolygonSprites, AGlDeviceDrawsThePictureAsOneQuadAndOurRasteriserItsMesh) {
-  // GL drivers pay per triangle, the software device per pixel: the same sprite is two
-  // triangles on one and its traced mesh on the other, and shows the same disc.
+// GL drivers pay per triangle, the software device per pixel: the same sprite is two triangles
+// on one and its traced mesh on the other, and shows the same disc.
+class PolygonSpriteOn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PolygonSpriteOn, GlDrawsThePictureAsOneQuadAndOurRasteriserItsMesh) {
   paint("p_disc.png", 80, 80, [](int x, int y) {
     float dx = x + 0.5f - 40, dy = y + 0.5f - 40;
     return dx * dx + dy * dy <= 30 * 30 ? Color4B(20, 120, 250, 255) : Color4B(0, 0, 0, 0);
   });
-  for (const char* renderer : {"software", "opengl"}) {
-    HarnessOptions o = pictureOptions();
-    o.renderer = renderer;
-    TestHarness h(o);
-    if (Director::getInstance()->renderDevice().name() != renderer) continue;  // no EGL here
-    Ref<Scene> scene = Scene::create();
-    h.run(scene);
-    PolygonInfo::clearCache();
-    auto disc = PolygonSprite::create("p_disc.png");
-    ASSERT_TRUE(disc);
-    disc->setPosition(100, 100);
-    scene->addChild(disc);
-    h.renderFrame();
-    const int triangles = Director::getInstance()->renderer().lastStats().triangles;
-    if (std::string(renderer) == "opengl") {
-      EXPECT_EQ(triangles, 2) << renderer;
-    } else {
-      EXPECT_EQ(triangles, disc->getPolygon()->triangleCount()) << renderer;
-      EXPECT_GT(triangles, 2) << renderer;
-    }
-    EXPECT_EQ(h.pixelAt(100, 100), Color4B(20, 120, 250, 255)) << renderer;
-    EXPECT_EQ(h.pixelAt(82, 82), Color4B(0, 0, 0, 255)) << renderer << ": the corner stays clear";
-    PolygonInfo::clearCache();
+  const std::string renderer = GetParam();
+  HarnessOptions o = pictureOptions();
+  o.renderer = renderer;
+  TestHarness h(o);
+  if (Director::getInstance()->renderDevice().name() != renderer) GTEST_SKIP() << renderer << " is not available here";
+  Ref<Scene> scene = Scene::create();
+  h.run(scene);
+  PolygonInfo::clearCache();
+  auto disc = PolygonSprite::create("p_disc.png");
+  ASSERT_TRUE(disc);
+  disc->setPosition(100, 100);
+  scene->addChild(disc);
+  h.renderFrame();
+  const int triangles = Director::getInstance()->renderer().lastStats().triangles;
+  if (renderer == "software") {
+    EXPECT_EQ(triangles, disc->getPolygon()->triangleCount());
+    EXPECT_GT(triangles, 2);
+  } else {
+    EXPECT_EQ(triangles, 2);
   }
+  EXPECT_EQ(h.pixelAt(100, 100), Color4B(20, 120, 250, 255));
+  EXPECT_EQ(h.pixelAt(82, 82), Color4B(0, 0, 0, 255)) << "the corner stays clear";
+  PolygonInfo::clearCache();
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PolygonSpriteOn, ::testing::Values("software", "opengl"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace engine
