@@ -192,8 +192,7 @@ void FrameDamage::addDamage(const Batch& batch, const Frame& frame) {
 
 void FrameDamage::addDamage(const Vertex* t) {
   if (everything_) return;
-  const float x0 = std::min({t[0].x, t[1].x, t[2].x}), x1 = std::max({t[0].x, t[1].x, t[2].x});
-  const float y0 = std::min({t[0].y, t[1].y, t[2].y}), y1 = std::max({t[0].y, t[1].y, t[2].y});
+  const auto [x0, y0, x1, y1] = boxOf(t);
   if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) {
     everything_ = true;
     return;
