@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/file_io.h"
-#include "engine/log.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
 

@@ -10,9 +10,9 @@
 
 #include "app/autoplay.h"
 #include "core/prefs.h"
-#include "engine/app_shell.h"
-#include "engine/scene.h"
-#include "engine/scratch_folder.h"
+#include "engine/app/app_shell.h"
+#include "engine/scene/scene.h"
+#include "engine/io/scratch_folder.h"
 
 class AttractMode : public engine::FrameDriver {
  public:

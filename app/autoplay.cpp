@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "core/prefs.h"
-#include "engine/director.h"
-#include "engine/event.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
+#include "engine/scene/director.h"
+#include "engine/input/event.h"
+#include "engine/base/log.h"
+#include "engine/2d/sprite.h"
 #include "game/game_pictures.h"
 #include "bonus/bonus_frame.h"
 #include "game/main_game.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/bonus_bot.h"
-#include "engine/app_shell.h"
-#include "engine/node.h"
-#include "engine/types.h"
+#include "engine/app/app_shell.h"
+#include "engine/scene/node.h"
+#include "engine/base/types.h"
 
 class MainGame;
 

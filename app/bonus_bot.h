@@ -6,7 +6,7 @@
 #pragma once
 #include <random>
 
-#include "engine/sprite.h"
+#include "engine/2d/sprite.h"
 
 #include "app/bot_finger.h"
 #include "app/platform_climber.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/director.h"
-#include "engine/event.h"
+#include "engine/scene/director.h"
+#include "engine/input/event.h"
 
 using engine::Director;
 using engine::EventTouch;

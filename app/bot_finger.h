@@ -1,7 +1,7 @@
 // One finger of the player bot: pressed, dragged at a hand's speed and lifted, each change queued
 // with the director as touch input, as the platform's touch events would arrive.
 #pragma once
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 class BotFinger {
  public:

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/app_shell.h"
+#include "engine/app/app_shell.h"
 
 class PlayServices;
 

@@ -10,7 +10,7 @@
 #include "app/autoplay.h"
 #include "app/game_app.h"
 #include "app/tour_recorder.h"
-#include "engine/file_io.h"
+#include "engine/io/file_io.h"
 
 namespace {
 

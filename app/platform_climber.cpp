@@ -4,7 +4,7 @@
 
 #include "bonus/platform/disaster_platform.h"
 #include "core/switches.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 
 namespace climb {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/director.h"
-#include "engine/file_io.h"
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/scene/director.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
 
 #ifdef FLUMO_HAVE_WEBP
 #include <webp/encode.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_shell.h"
-#include "engine/image.h"
+#include "engine/app/app_shell.h"
+#include "engine/render/image.h"
 
 class TourRecorder : public engine::FrameDriver {
  public:

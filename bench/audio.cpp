@@ -8,9 +8,9 @@
 
 #include "bench/counting_new.h"
 #include "bench/scene_frame.h"
-#include "engine/audio.h"
-#include "engine/file_utils.h"
-#include "engine/test_harness.h"
+#include "engine/audio/audio.h"
+#include "engine/io/file_utils.h"
+#include "engine/testing/test_harness.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/render_device.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/test_harness.h"
-#include "engine/texture.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/render/render_device.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
+#include "engine/testing/test_harness.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 

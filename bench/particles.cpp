@@ -11,13 +11,13 @@
 
 #include "bench/counting_new.h"
 #include "bench/scene_frame.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/particle_system.h"
-#include "engine/render_device.h"
-#include "engine/renderer.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/scene/director.h"
+#include "engine/io/file_utils.h"
+#include "engine/2d/particle_system.h"
+#include "engine/render/render_device.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 namespace {
 

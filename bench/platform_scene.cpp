@@ -15,10 +15,10 @@
 #include "bonus/platform/disaster_platform.h"
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/renderer.h"
-#include "engine/test_harness.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/test_harness.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <functional>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/node.h"
-#include "engine/render_device.h"
-#include "engine/renderer.h"
-#include "engine/test_harness.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "engine/render/render_device.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/test_harness.h"
 
 namespace bench {
 

@@ -15,9 +15,9 @@
 #include "bonus/watermain/disasters.h"
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/test_harness.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
+#include "engine/testing/test_harness.h"
 
 namespace {
 

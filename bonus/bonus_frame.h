@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/event.h"
-#include "engine/label.h"
-#include "engine/particle_system.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/audio/audio.h"
+#include "engine/input/event.h"
+#include "engine/text/label.h"
+#include "engine/2d/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
 
 // The one "gray" of the bonus games (about 65 % grey, opaque).
 inline constexpr engine::Color3B kBonusGray{166, 166, 166};

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 
 class BonusTween {
  public:

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "engine/actions.h"
-#include "engine/sprite.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/sprite.h"
 
 using engine::Ref;
 using engine::Vec2;

@@ -7,7 +7,7 @@
 #include "core/backgrounds.h"
 #include "core/backgrounds_hex.h"
 #include "core/cell_bg.h"
-#include "engine/draw_node.h"
+#include "engine/2d/draw_node.h"
 
 // Replays a primitive list into a new draw node; with shading, "bl_main.png" stretched to
 // W x H is added above every primitive.

@@ -3,8 +3,8 @@
 #include "core/focus_buttons.h"
 
 #include "core/screen_widgets.h"
-#include "engine/node.h"
-#include "engine/ui_widget.h"
+#include "engine/scene/node.h"
+#include "engine/ui/ui_widget.h"
 
 void addTouchableButtons(engine::FocusList& list, engine::Node* root) {
   if (!root || !root->isVisible()) return;

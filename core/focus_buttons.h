@@ -1,7 +1,7 @@
 // The scenes' lists for the keyboard cursor: every button a touch could press under a node, in
 // the order the node holds them.
 #pragma once
-#include "engine/focus_ring.h"
+#include "engine/ui/focus_ring.h"
 
 namespace engine {
 class Node;

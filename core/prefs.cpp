@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/log.h"
-#include "engine/xxtea.h"
+#include "engine/base/log.h"
+#include "engine/base/xxtea.h"
 
 std::unique_ptr<prefsCryptedType> prefsCrypted;
 

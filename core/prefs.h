@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/file_io.h"
+#include "engine/io/file_io.h"
 
 static_assert(std::endian::native == std::endian::little, "records are stored little-endian byte for byte");
 

@@ -1,8 +1,8 @@
 // Both bars slide in together a second after the scene opens; nothing waits for them.
 #include "core/screen_furniture.h"
 
-#include "engine/actions.h"
-#include "engine/director.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
 
 using engine::Vec2;
 

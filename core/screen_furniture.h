@@ -3,7 +3,7 @@
 #pragma once
 #include "core/cell_scale.h"
 #include "core/screen_widgets.h"
-#include "engine/label.h"
+#include "engine/text/label.h"
 
 // The visible size's cell scale: 0.75, 0.875 or 1.
 float getCellScale();

@@ -2,7 +2,7 @@
 // scale) and swallow it, so the board below never sees a button press.
 #include "core/screen_widgets.h"
 
-#include "engine/event_dispatcher.h"
+#include "engine/scene/event_dispatcher.h"
 
 using engine::Ref;
 

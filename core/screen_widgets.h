@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/event.h"
-#include "engine/polygon_sprite.h"
-#include "engine/sprite.h"
+#include "engine/input/event.h"
+#include "engine/2d/polygon_sprite.h"
+#include "engine/2d/sprite.h"
 
 enum class ButtonPhase { Began, Moved, Ended, Canceled };
 

@@ -1,9 +1,9 @@
 // The switches start on, as a fresh installation's settings say.
 #include "core/switches.h"
 
-#include "engine/audio.h"
-#include "engine/kv_store.h"
-#include "engine/vibration.h"
+#include "engine/audio/audio.h"
+#include "engine/io/kv_store.h"
+#include "engine/input/vibration.h"
 
 bool isSound = true;
 bool isMusic = true;

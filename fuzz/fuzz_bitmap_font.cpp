@@ -1,5 +1,5 @@
 // The bitmap font reader: .fnt text of any content, then text laid out with what it gave.
-#include "engine/bitmap_font.h"
+#include "engine/text/bitmap_font.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

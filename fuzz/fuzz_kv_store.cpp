@@ -2,7 +2,7 @@
 // scene resumes it.
 #include <algorithm>
 
-#include "engine/kv_store.h"
+#include "engine/io/kv_store.h"
 #include "fuzz_support.h"
 #include "game/board.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/prefs.h"
-#include "engine/xxtea.h"
+#include "engine/base/xxtea.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

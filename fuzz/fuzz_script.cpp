@@ -1,7 +1,7 @@
 // The script reader: a file given to --script, of any content.
 #include <cmath>
 
-#include "engine/app_script.h"
+#include "engine/app/app_script.h"
 #include "fuzz_support.h"
 
 namespace {

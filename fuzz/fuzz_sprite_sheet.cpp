@@ -1,5 +1,5 @@
 // The sprite sheet reader: property-list XML of any content.
-#include "engine/sprite_frames.h"
+#include "engine/2d/sprite_frames.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

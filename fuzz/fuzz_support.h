@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/file_io.h"
-#include "engine/log.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
 
 namespace fuzz {
 

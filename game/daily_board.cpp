@@ -1,6 +1,6 @@
 #include "game/daily_board.h"
 
-#include "engine/kv_store.h"
+#include "engine/io/kv_store.h"
 
 namespace {
 

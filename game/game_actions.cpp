@@ -5,9 +5,9 @@
 
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/vibration.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/input/vibration.h"
 #include "game/game_effects.h"
 #include "game/level_rules.h"
 #include "game/main_game.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/kv_store.h"
+#include "engine/io/kv_store.h"
 #include "game/main_game.h"
 
 engine::Ref<MainGame> MainGame::createDaily(int day) {

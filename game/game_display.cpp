@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "core/prefs.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/animation.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/animation.h"
 #include "game/main_game.h"
 #include "game/rim_marks.h"
 

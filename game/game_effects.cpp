@@ -1,7 +1,7 @@
 // The emitters' settings, as the game has always tuned them.
 #include "game/game_effects.h"
 
-#include "engine/particle_system.h"
+#include "engine/2d/particle_system.h"
 
 using engine::Ref;
 

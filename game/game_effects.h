@@ -1,7 +1,7 @@
 // The puzzle's two particle effects: the star ring that bursts from the source when a level
 // is solved, and the spark the idle auto-hint sweeps across the board.
 #pragma once
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 // Idle until started; then one burst of 300 stars.
 engine::Ref<engine::Node> makeRingBurst(int cell);

@@ -2,7 +2,7 @@
 // card, options panel or results on top of it) and the shortcut keys U, H, L and O, which press
 // the undo, hint, highlight and level buttons as a tap on them would.
 #include "core/focus_buttons.h"
-#include "engine/focus_ring.h"
+#include "engine/ui/focus_ring.h"
 #include "game/main_game.h"
 
 bool MainGame::focusTargets(engine::FocusList& list) {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/event_dispatcher.h"
 #include "game/main_game.h"
 
 using engine::Ref;

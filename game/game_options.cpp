@@ -1,9 +1,9 @@
 // The level options panel: Color draws a new background, Restart replays the level from its
 // seed, Skip moves on without pay. While it is open the scene's own input waits.
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/event_dispatcher.h"
 #include "game/main_game.h"
 
 using engine::Ref;

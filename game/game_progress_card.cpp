@@ -2,9 +2,9 @@
 // the scene's own input waits, as with the level options; a tap anywhere or the back key closes it.
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/event_dispatcher.h"
 #include "game/main_game.h"
 #include "game/progress_card.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/background_nodes.h"
-#include "engine/draw_node.h"
-#include "engine/label.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/2d/draw_node.h"
+#include "engine/text/label.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
 #include "game/board.h"
 #include "game/game_pictures.h"
 #include "game/layout.h"

@@ -6,7 +6,7 @@
 #include "bonus/platform/disaster_platform.h"
 #include "bonus/tree/disaster_tree.h"
 #include "bonus/watermain/disasters.h"
-#include "engine/transition.h"
+#include "engine/scene/transition.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 

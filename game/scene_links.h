@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 // The main menu (menu button and back key).
 engine::Ref<engine::Scene> menuSceneAfterPuzzle();

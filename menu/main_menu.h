@@ -10,14 +10,14 @@
 
 #include "core/background_nodes.h"
 #include "core/screen_widgets.h"
-#include "engine/draw_node.h"
-#include "engine/event.h"
-#include "engine/label.h"
-#include "engine/particle_system.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/ui_check_box.h"
-#include "engine/ui_edit_box.h"
+#include "engine/2d/draw_node.h"
+#include "engine/input/event.h"
+#include "engine/text/label.h"
+#include "engine/2d/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
+#include "engine/ui/ui_check_box.h"
+#include "engine/ui/ui_edit_box.h"
 
 namespace engine {
 struct HttpResponse;

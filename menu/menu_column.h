@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 // Items keep their x at 0; padding (points, may be negative) goes between neighbours.
 void alignItemsVerticallyWithPadding(const std::vector<engine::Node*>& items, float padding);

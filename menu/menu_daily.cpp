@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/clock.h"
-#include "engine/director.h"
-#include "engine/draw_node.h"
-#include "engine/transition.h"
+#include "engine/audio/audio.h"
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/transition.h"
 #include "game/daily_board.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"

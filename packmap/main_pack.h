@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "core/screen_widgets.h"
-#include "engine/actions.h"
-#include "engine/draw_node.h"
-#include "engine/event.h"
-#include "engine/label.h"
-#include "engine/particle_system.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/draw_node.h"
+#include "engine/input/event.h"
+#include "engine/text/label.h"
+#include "engine/2d/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
 #include "packmap/house_plan.h"
 #include "packs/pack_record.h"
 

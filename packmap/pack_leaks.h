@@ -2,7 +2,7 @@
 // (power), a green drip (sewer), a cloud of binary digits (network), smoke (ventilation) and flame
 // (gas), each with its looping sound.
 #pragma once
-#include "engine/particle_system.h"
+#include "engine/2d/particle_system.h"
 
 struct LeakStyle {
   engine::ParticleDef def;

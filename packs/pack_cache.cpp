@@ -1,7 +1,7 @@
 // The pack cache: "lp<p>.lev" in the writable folder, written once when a pack is first needed.
 #include <cstring>
 
-#include "engine/file_io.h"
+#include "engine/io/file_io.h"
 #include "packs/pack_record.h"
 
 std::string packFilePath(int p) { return engine::writablePath() + "lp" + std::to_string(p) + ".lev"; }

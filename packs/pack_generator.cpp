@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 #include "packs/pack_record.h"
 
 const std::uint8_t kSystemColours[kSystemsPerPack][3] = {

@@ -1,7 +1,7 @@
 // Every analytics line to the file and to the log.
 #include "platform/console_analytics.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace platform {
 

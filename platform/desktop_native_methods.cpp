@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "platform/native_methods.h"
 #include "platform/url_opener.h"
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/clock.h"
-#include "engine/file_io.h"
-#include "engine/log.h"
+#include "engine/base/clock.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <random>
 #include <sstream>
 
-#include "engine/file_io.h"
-#include "engine/log.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
 #include "platform/main_thread.h"
 #include "platform/services_overlay.h"
 

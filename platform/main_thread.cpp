@@ -1,7 +1,7 @@
 // Platform answers go through the director's queue, behind anything queued before them.
 #include "platform/main_thread.h"
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 
 namespace platform {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/draw_node.h"
-#include "engine/event_dispatcher.h"
-#include "engine/label.h"
-#include "engine/scene.h"
+#include "engine/scene/director.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/text/label.h"
+#include "engine/scene/scene.h"
 
 namespace platform {
 namespace {

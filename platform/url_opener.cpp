@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The bridge class: each static call finds its native method and runs it.
 #include "services/app_activity_proxy.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "platform/native_methods.h"
 
 void AppActivityProxy::RateApp() {

@@ -2,7 +2,7 @@
 // the water valve, and Enter turns the one it is on as a tap there would; once the game has
 // ended, the frame's finish tap.
 #include "bonus/boiler/disaster_boiler.h"
-#include "engine/focus_ring.h"
+#include "engine/ui/focus_ring.h"
 
 bool DisasterBoiler::focusTargets(engine::FocusList& list) {
   if (BonusScene::focusTargets(list)) return true;

@@ -5,11 +5,11 @@
 
 #include "bonus/boiler/disaster_boiler.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/easing.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/base/easing.h"
+#include "engine/scene/event_dispatcher.h"
 
 using namespace engine;
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/audio.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/audio/audio.h"
 
 using namespace engine;
 

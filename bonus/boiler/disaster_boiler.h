@@ -8,8 +8,8 @@
 #include "bonus/boiler/boiler_rules.h"
 #include "bonus/bonus_frame.h"
 #include "bonus/bonus_tween.h"
-#include "engine/particle_system.h"
-#include "engine/progress_bar.h"
+#include "engine/2d/particle_system.h"
+#include "engine/2d/progress_bar.h"
 
 class DisasterBoiler : public BonusScene {
  public:

@@ -9,12 +9,12 @@
 
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
-#include "engine/file_utils.h"
-#include "engine/sprite_frames.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/io/file_utils.h"
+#include "engine/2d/sprite_frames.h"
 
 using namespace engine;
 

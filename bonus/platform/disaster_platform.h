@@ -13,8 +13,8 @@
 
 #include "bonus/bonus_frame.h"
 #include "bonus/platform/person.h"
-#include "engine/camera.h"
-#include "engine/particle_system.h"
+#include "engine/scene/camera.h"
+#include "engine/2d/particle_system.h"
 
 class DisasterPlatform : public BonusScene {
  public:

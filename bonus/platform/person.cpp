@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "core/switches.h"
-#include "engine/actions.h"
-#include "engine/audio.h"
-#include "engine/sprite_frames.h"
-#include "engine/vibration.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/audio/audio.h"
+#include "engine/2d/sprite_frames.h"
+#include "engine/input/vibration.h"
 
 namespace {
 

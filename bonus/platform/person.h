@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame.h"
+#include "engine/2d/animation.h"
+#include "engine/scene/node.h"
+#include "engine/2d/sprite.h"
+#include "engine/2d/sprite_frame.h"
 #include "bonus/platform/tower.h"
 
 enum class PersonState : std::uint8_t { idle = 0, run = 1, jump = 2, fall = 3, confused = 4, down = 5 };

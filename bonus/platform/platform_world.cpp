@@ -5,9 +5,9 @@
 
 #include "bonus/platform/disaster_platform.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/sprite_frames.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/sprite_frames.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 // The top of one platform, from left to right at height y, made for generated row `row`.
 struct Line {

@@ -9,12 +9,12 @@
 #include "core/background_nodes.h"
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
-#include "engine/focus_ring.h"
-#include "engine/label.h"
-#include "engine/sprite.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/ui/focus_ring.h"
+#include "engine/text/label.h"
+#include "engine/2d/sprite.h"
 
 using namespace engine;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bonus/bonus_frame.h"
-#include "engine/draw_node.h"
-#include "engine/particle_system.h"
+#include "engine/2d/draw_node.h"
+#include "engine/2d/particle_system.h"
 #include "engine/physics/physics_world.h"
 
 class DisasterTree : public BonusScene {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "bonus/tree/disaster_tree.h"
-#include "engine/actions.h"
+#include "engine/scene/actions/actions.h"
 
 using namespace engine;
 

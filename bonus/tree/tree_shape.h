@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/types.h"
+#include "engine/base/types.h"
 
 struct TreeStep {
   engine::Vec2 left, right;

@@ -5,10 +5,10 @@
 
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
 
 using namespace engine;
 

@@ -9,9 +9,9 @@
 #include "bonus/bonus_frame.h"
 #include "bonus/watermain/drip_emitter.h"
 #include "bonus/watermain/transformator.h"
-#include "engine/progress_bar.h"
-#include "engine/sprite.h"
-#include "engine/ui_slider.h"
+#include "engine/2d/progress_bar.h"
+#include "engine/2d/sprite.h"
+#include "engine/ui/ui_slider.h"
 
 class Disasters : public BonusScene {
  public:

@@ -5,8 +5,8 @@
 #include "bonus/watermain/disasters.h"
 #include "core/colors.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
 
 using namespace engine;
 

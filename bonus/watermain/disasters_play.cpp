@@ -6,7 +6,7 @@
 
 #include "bonus/watermain/disasters.h"
 #include "core/switches.h"
-#include "engine/actions.h"
+#include "engine/scene/actions/actions.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // update, takes the drops the bucket catches and counts those that reach the transformer.
 #pragma once
 
-#include "engine/particle_system.h"
+#include "engine/2d/particle_system.h"
 
 class Transformator;
 

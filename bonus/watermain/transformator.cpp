@@ -8,8 +8,8 @@
 
 #include "bonus/bonus_frame.h"
 #include "core/switches.h"
-#include "engine/action_ease.h"
-#include "engine/actions.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
 
 using namespace engine;
 

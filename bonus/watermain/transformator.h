@@ -5,9 +5,9 @@
 #include <array>
 
 #include "bonus/bonus_tween.h"
-#include "engine/particle_system.h"
-#include "engine/progress_bar.h"
-#include "engine/sprite.h"
+#include "engine/2d/particle_system.h"
+#include "engine/2d/progress_bar.h"
+#include "engine/2d/sprite.h"
 
 class Transformator {
  public:

@@ -11,10 +11,10 @@
 #include <array>
 #include <unordered_map>
 
-#include "engine/audio_backend.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/view.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
+#include "engine/app/view.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <SDL.h>
 
 #include "engine/backend/sdl_render_device.h"
-#include "engine/log.h"
-#include "engine/view.h"
+#include "engine/base/log.h"
+#include "engine/app/view.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "engine/image.h"
+#include "engine/render/image.h"
 
 #ifdef FLUMO_HAVE_LIBPNG
 #include <png.h>

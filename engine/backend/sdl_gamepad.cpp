@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "engine/director.h"
-#include "engine/log.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/file_io.h"
+#include "engine/io/file_io.h"
 #include "engine/backend/soft_raster.h"
-#include "engine/log.h"
-#include "engine/picture_header.h"
+#include "engine/base/log.h"
+#include "engine/io/picture_header.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render_device.h"
+#include "engine/render/render_device.h"
 
 namespace engine {
 

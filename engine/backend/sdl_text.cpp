@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/text_render.h"
+#include "engine/base/log.h"
+#include "engine/text/text_render.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 
 namespace engine {
 

@@ -14,8 +14,8 @@
 
 #include "engine/backend/sdl_gamepad.h"
 #include "engine/backend/sdl_render_device.h"
-#include "engine/event.h"
-#include "engine/view.h"
+#include "engine/input/event.h"
+#include "engine/app/view.h"
 
 namespace engine {
 

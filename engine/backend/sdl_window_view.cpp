@@ -7,9 +7,9 @@
 
 #include "engine/backend/sdl_render_device.h"
 #include "engine/backend/sdl_view.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/view.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
+#include "engine/app/view.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/render_types.h"
-#include "engine/texture.h"
+#include "engine/render/render_types.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ref.h"
-#include "engine/types.h"
+#include "engine/base/ref.h"
+#include "engine/base/types.h"
 
 struct cpBody;
 struct cpShape;

@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 
-#include "engine/event.h"
-#include "engine/types.h"
+#include "engine/input/event.h"
+#include "engine/base/types.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 // A limit joint: keeps the distance between two anchor points of two bodies within [min, max]
 // (a string that can go slack). Collisions between the joined bodies are off unless asked for.
 #pragma once
-#include "engine/ref.h"
-#include "engine/types.h"
+#include "engine/base/ref.h"
+#include "engine/base/types.h"
 
 struct cpConstraint;
 

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director.h"
-#include "engine/draw_node.h"
-#include "engine/event_dispatcher.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/scene/director.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scheduler.h"
 
 namespace engine {
 

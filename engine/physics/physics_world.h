@@ -12,8 +12,8 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_contact.h"
 #include "engine/physics/physics_joint.h"
-#include "engine/ref.h"
-#include "engine/types.h"
+#include "engine/base/ref.h"
+#include "engine/base/types.h"
 
 struct cpSpace;
 struct cpArbiter;

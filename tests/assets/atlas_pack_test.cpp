@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "engine/file_io.h"
-#include "engine/image.h"
-#include "engine/sprite_frames.h"
+#include "engine/io/file_io.h"
+#include "engine/render/image.h"
+#include "engine/2d/sprite_frames.h"
 #include "tools/assets/atlas/pack.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/label.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frames.h"
-#include "engine/test_harness.h"
+#include "engine/text/label.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
+#include "engine/2d/sprite_frames.h"
+#include "engine/testing/test_harness.h"
 
 namespace {
 

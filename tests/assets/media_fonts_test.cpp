@@ -9,8 +9,8 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/bitmap_font.h"
-#include "engine/file_io.h"
+#include "engine/text/bitmap_font.h"
+#include "engine/io/file_io.h"
 #include "media_manifest.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "engine/file_io.h"
-#include "engine/sprite_frames.h"
+#include "engine/io/file_io.h"
+#include "engine/2d/sprite_frames.h"
 #include "media_manifest.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // rotation, stopping from inside callbacks and start-on-next-update.
 #include <gtest/gtest.h>
 
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/test_harness.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

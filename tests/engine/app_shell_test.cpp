@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app_script.h"
-#include "engine/app_shell.h"
-#include "engine/clock.h"
-#include "engine/director.h"
-#include "engine/draw_node.h"
-#include "engine/file_io.h"
-#include "engine/event_dispatcher.h"
-#include "engine/image.h"
-#include "engine/render_device.h"
-#include "engine/view.h"
-#include "engine/scene.h"
-#include "engine/scratch_folder.h"
+#include "engine/app/app_script.h"
+#include "engine/app/app_shell.h"
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
+#include "engine/2d/draw_node.h"
+#include "engine/io/file_io.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/render/image.h"
+#include "engine/render/render_device.h"
+#include "engine/app/view.h"
+#include "engine/scene/scene.h"
+#include "engine/io/scratch_folder.h"
 
 using namespace engine;
 

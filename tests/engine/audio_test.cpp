@@ -10,12 +10,12 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/audio.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/scratch_folder.h"
-#include "engine/test_harness.h"
-#include "engine/vibration.h"
+#include "engine/audio/audio.h"
+#include "engine/io/file_utils.h"
+#include "engine/base/log.h"
+#include "engine/io/scratch_folder.h"
+#include "engine/testing/test_harness.h"
+#include "engine/input/vibration.h"
 
 namespace engine {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/actions.h"
-#include "engine/event_dispatcher.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
-#include "engine/test_harness.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scheduler.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

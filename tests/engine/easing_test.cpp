@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/action_ease.h"
-#include "engine/easing.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/base/easing.h"
 
 using namespace engine;
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/event_dispatcher.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/event_dispatcher.h"
-#include "engine/focus_ring.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/ui/focus_ring.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

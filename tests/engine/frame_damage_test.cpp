@@ -2,7 +2,7 @@
 // when a triangle moves, comes or goes, when a picture is swapped under the same handle, and
 // when the whole frame must be drawn (a device that keeps nothing, drawing by someone else,
 // another size, forget()).
-#include "engine/frame_damage.h"
+#include "engine/render/frame_damage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render_device.h"
+#include "engine/render/render_device.h"
 
 namespace engine {
 namespace {

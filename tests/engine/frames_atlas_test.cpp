@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/polygon_sprite.h"
-#include "engine/scratch_folder.h"
-#include "engine/sprite_frames_atlas.h"
-#include "engine/test_harness.h"
+#include "engine/2d/polygon_sprite.h"
+#include "engine/io/scratch_folder.h"
+#include "engine/2d/sprite_frames_atlas.h"
+#include "engine/testing/test_harness.h"
 #include "tests/support/images.h"
 
 namespace engine {

@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "engine/actions.h"
-#include "engine/animation.h"
-#include "engine/log.h"
-#include "engine/polygon_sprite.h"
-#include "engine/sprite_frames.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/animation.h"
+#include "engine/base/log.h"
+#include "engine/2d/polygon_sprite.h"
+#include "engine/2d/sprite_frames.h"
 #include "ui_fixture.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Reading sprite-sheet property lists: rectangles, rotation and trimming; malformed sheets refused.
 #include <gtest/gtest.h>
 
-#include "engine/sprite_frames.h"
+#include "engine/2d/sprite_frames.h"
 
 namespace engine {
 namespace {

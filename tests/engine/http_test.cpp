@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/http.h"
-#include "engine/test_harness.h"
+#include "engine/net/http.h"
+#include "engine/testing/test_harness.h"
 
 namespace engine {
 namespace {

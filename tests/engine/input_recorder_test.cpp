@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/app_script.h"
-#include "engine/event_dispatcher.h"
-#include "engine/input_recorder.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/app/app_script.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/app/input_recorder.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

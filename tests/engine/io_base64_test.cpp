@@ -1,7 +1,7 @@
 // Base64: the RFC 4648 vectors both ways, every byte value, and malformed input refused.
 #include <gtest/gtest.h>
 
-#include "engine/base64.h"
+#include "engine/base/base64.h"
 
 namespace engine {
 namespace {

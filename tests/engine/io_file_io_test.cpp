@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/file_io.h"
-#include "engine/log.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
+#include "engine/io/scratch_folder.h"
 
 namespace engine {
 namespace {

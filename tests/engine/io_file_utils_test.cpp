@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/file_utils.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/scratch_folder.h"
 
 namespace engine {
 namespace {

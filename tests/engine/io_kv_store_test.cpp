@@ -11,9 +11,9 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/kv_store.h"
-#include "engine/log.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/kv_store.h"
+#include "engine/base/log.h"
+#include "engine/io/scratch_folder.h"
 
 namespace engine {
 namespace {

@@ -2,10 +2,10 @@
 // layout, checked on sizes and on the pixels they draw.
 #include <gtest/gtest.h>
 
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/text/label.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/actions.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

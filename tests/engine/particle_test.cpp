@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "engine/particle_system.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
-#include "engine/transition.h"
+#include "engine/2d/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
+#include "engine/scene/transition.h"
 
 namespace engine {
 namespace {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/draw_node.h"
-#include "engine/event_dispatcher.h"
-#include "engine/log.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/base/log.h"
 #include "engine/physics/physics_world.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 
 namespace engine {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "engine/file_io.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/picture_header.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_io.h"
+#include "engine/render/image.h"
+#include "engine/base/log.h"
+#include "engine/io/picture_header.h"
+#include "engine/io/scratch_folder.h"
 
 namespace engine {
 namespace {

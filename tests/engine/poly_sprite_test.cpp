@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/director.h"
-#include "engine/polygon_sprite.h"
-#include "engine/render_device.h"
+#include "engine/scene/director.h"
+#include "engine/2d/polygon_sprite.h"
+#include "engine/render/render_device.h"
 #include "ui_fixture.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/poly_trace.h"
+#include "engine/render/poly_trace.h"
 
 namespace engine {
 namespace {

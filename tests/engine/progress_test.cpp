@@ -2,9 +2,9 @@
 // draws, and the progress actions' timing.
 #include <gtest/gtest.h>
 
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/progress_bar.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/progress_bar.h"
 #include "ui_fixture.h"
 
 namespace engine {

@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/draw_node.h"
-#include "engine/label.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
-#include "engine/transition.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/draw_node.h"
+#include "engine/text/label.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
+#include "engine/scene/transition.h"
 
 using namespace engine;
 

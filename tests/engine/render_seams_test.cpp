@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/polygon_sprite.h"
-#include "engine/render_device.h"
+#include "engine/2d/polygon_sprite.h"
+#include "engine/render/render_device.h"
 #include "ui_fixture.h"
 
 namespace engine {

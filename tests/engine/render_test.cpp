@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/camera.h"
-#include "engine/draw_node.h"
-#include "engine/file_utils.h"
-#include "engine/label.h"
-#include "engine/scene.h"
-#include "engine/scratch_folder.h"
-#include "engine/sprite.h"
-#include "engine/test_harness.h"
+#include "engine/scene/camera.h"
+#include "engine/2d/draw_node.h"
+#include "engine/io/file_utils.h"
+#include "engine/text/label.h"
+#include "engine/scene/scene.h"
+#include "engine/io/scratch_folder.h"
+#include "engine/2d/sprite.h"
+#include "engine/testing/test_harness.h"
 #include "tests/support/images.h"
 
 using namespace engine;

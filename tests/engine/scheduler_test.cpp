@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
-#include "engine/test_harness.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scheduler.h"
+#include "engine/testing/test_harness.h"
 
 using namespace engine;
 

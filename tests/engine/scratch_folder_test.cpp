@@ -9,8 +9,8 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/log.h"
-#include "engine/scratch_folder.h"
+#include "engine/base/log.h"
+#include "engine/io/scratch_folder.h"
 
 namespace engine {
 namespace {

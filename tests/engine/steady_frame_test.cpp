@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/action_ease.h"
-#include "engine/actions.h"
-#include "engine/audio.h"
-#include "engine/draw_node.h"
-#include "engine/event_dispatcher.h"
-#include "engine/file_utils.h"
-#include "engine/focus_ring.h"
-#include "engine/label.h"
+#include "engine/scene/actions/action_ease.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/audio/audio.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/io/file_utils.h"
+#include "engine/ui/focus_ring.h"
+#include "engine/text/label.h"
 #include "engine/physics/physics_world.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/test_harness.h"
-#include "engine/texture.h"
+#include "engine/scene/scene.h"
+#include "engine/2d/sprite.h"
+#include "engine/testing/test_harness.h"
+#include "engine/render/texture.h"
 
 #include "tests/support/counting_new.h"  // the one replacement in this test program
 

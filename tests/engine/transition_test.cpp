@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/actions.h"
-#include "engine/draw_node.h"
-#include "engine/event_dispatcher.h"
-#include "engine/test_harness.h"
-#include "engine/transition.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/testing/test_harness.h"
+#include "engine/scene/transition.h"
 
 using namespace engine;
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/image.h"
-#include "engine/scene.h"
-#include "engine/scratch_folder.h"
-#include "engine/test_harness.h"
+#include "engine/render/image.h"
+#include "engine/scene/scene.h"
+#include "engine/io/scratch_folder.h"
+#include "engine/testing/test_harness.h"
 
 namespace engine::testing {
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "engine/particle_system.h"
-#include "engine/progress_bar.h"
-#include "engine/ui_button.h"
-#include "engine/ui_check_box.h"
-#include "engine/ui_slider.h"
+#include "engine/2d/particle_system.h"
+#include "engine/2d/progress_bar.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_check_box.h"
+#include "engine/ui/ui_slider.h"
 #include "ui_fixture.h"
 
 namespace engine {

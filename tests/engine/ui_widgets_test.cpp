@@ -3,14 +3,14 @@
 // activate their items, and the text box takes typed text.
 #include <gtest/gtest.h>
 
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
-#include "engine/ui_button.h"
-#include "engine/ui_check_box.h"
-#include "engine/ui_edit_box.h"
-#include "engine/ui_menu.h"
-#include "engine/ui_scale9_sprite.h"
-#include "engine/ui_slider.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_check_box.h"
+#include "engine/ui/ui_edit_box.h"
+#include "engine/ui/ui_menu.h"
+#include "engine/ui/ui_scale9_sprite.h"
+#include "engine/ui/ui_slider.h"
 #include "ui_fixture.h"
 
 namespace engine {

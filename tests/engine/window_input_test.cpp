@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
-#include "engine/scene.h"
-#include "engine/view.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/app/view.h"
 
 using namespace engine;
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "core/prefs.h"
-#include "engine/kv_store.h"
-#include "engine/log.h"
+#include "engine/io/kv_store.h"
+#include "engine/base/log.h"
 #include "packs/pack_record.h"
 #include "temp_data_dir.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 #include "packs/pack_record.h"
 #include "temp_data_dir.h"
 

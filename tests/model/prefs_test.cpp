@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "core/prefs.h"
-#include "engine/log.h"
-#include "engine/xxtea.h"
+#include "engine/base/log.h"
+#include "engine/base/xxtea.h"
 #include "temp_data_dir.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/file_io.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_io.h"
+#include "engine/io/scratch_folder.h"
 
 class TempDataDir : public ::testing::Test {
  protected:

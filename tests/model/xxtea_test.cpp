@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "engine/xxtea.h"
+#include "engine/base/xxtea.h"
 
 namespace {
 

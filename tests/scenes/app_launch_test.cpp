@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "app/game_app.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/view.h"
+#include "engine/io/file_utils.h"
+#include "engine/base/log.h"
+#include "engine/app/view.h"
 #include "menu/main_menu.h"
 #include "services/play_services.h"
 #include "tests/scenes/menu_map_fixture.h"

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "app/attract_mode.h"
-#include "engine/kv_store.h"
+#include "engine/io/kv_store.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/menu_map_fixture.h"
 

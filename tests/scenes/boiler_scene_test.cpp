@@ -3,7 +3,7 @@
 // loops that must stop on every way out.
 #include <cstring>
 
-#include "engine/transition.h"
+#include "engine/scene/transition.h"
 #include "game/scene_links.h"
 #include "tests/scenes/boiler_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "bonus/bonus_frame.h"
-#include "engine/actions.h"
-#include "engine/director.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {

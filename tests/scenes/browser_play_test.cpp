@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "game/layout.h"
 #include "tests/scenes/e2e_support.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 #include "game/daily_board.h"
 #include "game/level_play.h"
 #include "game/main_game.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/prefs.h"
-#include "engine/audio.h"
-#include "engine/scratch_folder.h"
-#include "engine/test_harness.h"
+#include "engine/audio/audio.h"
+#include "engine/io/scratch_folder.h"
+#include "engine/testing/test_harness.h"
 #include "game/layout.h"
 #include "menu/main_menu.h"
 

@@ -1,5 +1,5 @@
 // The progress card opened from the balance, and the rim marks of a wrapping board.
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "game/rim_marks.h"
 #include "tests/scenes/game_fixture.h"
 

@@ -10,12 +10,12 @@
 
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/clock.h"
-#include "engine/kv_store.h"
-#include "engine/polygon_sprite.h"
-#include "engine/test_harness.h"
-#include "engine/vibration.h"
+#include "engine/audio/audio.h"
+#include "engine/base/clock.h"
+#include "engine/io/kv_store.h"
+#include "engine/2d/polygon_sprite.h"
+#include "engine/testing/test_harness.h"
+#include "engine/input/vibration.h"
 #include "game/main_game.h"
 #include "platform/recording_analytics.h"
 

@@ -1,7 +1,7 @@
 // The level flow: solving pays stars as coins and score, skipping pays nothing, the results
 // are shown once, a board left through the menu comes back as it was.
-#include "engine/label.h"
-#include "engine/transition.h"
+#include "engine/text/label.h"
+#include "engine/scene/transition.h"
 #include "game/level_rules.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/game_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/test_harness.h"
+#include "engine/audio/audio.h"
+#include "engine/testing/test_harness.h"
 #include "game/main_game.h"
 #include "tests/scenes/game_fixture.h"
 #include "tests/scenes/shots.h"

@@ -8,7 +8,7 @@
 #include "app/tour_recorder.h"
 #include "bonus/platform/disaster_platform.h"
 #include "bonus/watermain/disasters.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/event_dispatcher.h"
 #include "game/level_rules.h"
 #include "tests/scenes/boiler_fixture.h"
 #include "tests/scenes/game_fixture.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/file_io.h"
-#include "engine/kv_store.h"
-#include "engine/vibration.h"
+#include "engine/audio/audio.h"
+#include "engine/io/file_io.h"
+#include "engine/io/kv_store.h"
+#include "engine/input/vibration.h"
 
 namespace {
 

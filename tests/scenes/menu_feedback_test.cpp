@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/base64.h"
-#include "engine/http.h"
+#include "engine/base/base64.h"
+#include "engine/net/http.h"
 #include "menu/main_menu.h"
 #include "platform/native_methods.h"
 #include "services/play_services.h"

@@ -11,12 +11,12 @@
 #include "app/asset_bucket.h"
 #include "core/prefs.h"
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/file_io.h"
-#include "engine/kv_store.h"
-#include "engine/test_harness.h"
-#include "engine/vibration.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
+#include "engine/io/file_io.h"
+#include "engine/io/kv_store.h"
+#include "engine/testing/test_harness.h"
+#include "engine/input/vibration.h"
 #include "platform/recording_analytics.h"
 
 namespace scenetest {

@@ -2,7 +2,7 @@
 // their clicks and music, the switch row by screen ratio, and Exit and the back key.
 #include <string>
 
-#include "engine/ui_check_box.h"
+#include "engine/ui/ui_check_box.h"
 #include "menu/main_menu.h"
 #include "platform/recording_game_services.h"
 #include "services/play_services.h"

@@ -1,6 +1,6 @@
 // The lock panel of a house that is not open: prices, the starter bonus, the countdown and its
 // persistence, and opening by coins or by time.
-#include "engine/progress_bar.h"
+#include "engine/2d/progress_bar.h"
 #include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/platform_climber.h"
 #include "bonus/platform/disaster_platform.h"
-#include "engine/audio.h"
-#include "engine/vibration.h"
+#include "engine/audio/audio.h"
+#include "engine/input/vibration.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "bonus/platform/person.h"
 #include "core/switches.h"
-#include "engine/audio.h"
-#include "engine/sprite_frames.h"
-#include "engine/test_harness.h"
+#include "engine/audio/audio.h"
+#include "engine/2d/sprite_frames.h"
+#include "engine/testing/test_harness.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "bonus/platform/disaster_platform.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/event_dispatcher.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {

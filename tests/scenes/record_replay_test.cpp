@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/file_io.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_io.h"
+#include "engine/io/scratch_folder.h"
 
 namespace {
 

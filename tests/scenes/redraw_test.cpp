@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "bonus/watermain/disasters.h"
-#include "engine/render_device.h"
+#include "engine/render/render_device.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"

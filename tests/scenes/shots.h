@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "engine/image.h"
-#include "engine/test_harness.h"
+#include "engine/render/image.h"
+#include "engine/testing/test_harness.h"
 
 namespace shots {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "bonus/tree/disaster_tree.h"
-#include "engine/director.h"
-#include "engine/transition.h"
+#include "engine/scene/director.h"
+#include "engine/scene/transition.h"
 #include "game/scene_links.h"
 #include "tests/scenes/menu_map_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bonus/tree/disaster_tree.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "game/scene_links.h"
 #include "tests/scenes/menu_map_fixture.h"
 #include "tests/scenes/shots.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "bonus/watermain/disasters.h"
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {

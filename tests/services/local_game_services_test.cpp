@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_io.h"
+#include "engine/io/file_io.h"
 #include "platform/local_game_services.h"
 #include "test_support.h"
 

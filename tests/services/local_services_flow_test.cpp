@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/prefs.h"
-#include "engine/event_dispatcher.h"
-#include "engine/kv_store.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/scene/event_dispatcher.h"
+#include "engine/io/kv_store.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 #include "platform/local_game_services.h"
 #include "platform/main_thread.h"
 #include "platform/recording_analytics.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/prefs.h"
-#include "engine/file_io.h"
-#include "engine/kv_store.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/test_harness.h"
+#include "engine/io/file_io.h"
+#include "engine/io/kv_store.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/test_harness.h"
 #include "game/board.h"
 #include "platform/recording_analytics.h"
 #include "platform/recording_game_services.h"

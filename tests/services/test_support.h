@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/file_io.h"
-#include "engine/log.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_io.h"
+#include "engine/base/log.h"
+#include "engine/io/scratch_folder.h"
 
 namespace flumo_test {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "engine/image.h"
+#include "engine/render/image.h"
 
 namespace flumo_test {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/prefs.h"
-#include "engine/file_io.h"
-#include "engine/scratch_folder.h"
+#include "engine/io/file_io.h"
+#include "engine/io/scratch_folder.h"
 #include "game/board.h"
 #include "packs/pack_record.h"
 

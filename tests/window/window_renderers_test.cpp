@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "engine/app_shell.h"
-#include "engine/image.h"
-#include "engine/scene.h"
-#include "engine/view.h"
+#include "engine/app/app_shell.h"
+#include "engine/render/image.h"
+#include "engine/scene/scene.h"
+#include "engine/app/view.h"
 #include "menu/main_menu.h"
 #include "platform/recording_game_services.h"
 #include "services/play_services.h"

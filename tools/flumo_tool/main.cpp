@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "tools/flumo_tool/commands.h"
 #include "tools/flumo_tool/tool_args.h"
 

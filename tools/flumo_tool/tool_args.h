@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_io.h"
+#include "engine/io/file_io.h"
 
 namespace tool {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "engine/director.h"
-#include "engine/http.h"
-#include "engine/log.h"
+#include "engine/scene/director.h"
+#include "engine/net/http.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {

@@ -8,11 +8,11 @@
 #include <emscripten/html5.h>
 
 #include "engine/backend/web/web_page.h"
-#include "engine/director.h"
-#include "engine/file_io.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/view.h"
+#include "engine/scene/director.h"
+#include "engine/io/file_io.h"
+#include "engine/io/file_utils.h"
+#include "engine/base/log.h"
+#include "engine/app/view.h"
 
 namespace engine {
 namespace {

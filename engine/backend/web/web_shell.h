@@ -3,7 +3,7 @@
 // animation frame) and the data folder kept in the browser's storage.
 #pragma once
 
-#include "engine/app_shell.h"
+#include "engine/app/app_shell.h"
 
 namespace engine {
 

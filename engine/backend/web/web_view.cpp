@@ -8,9 +8,9 @@
 #include "engine/backend/sdl_render_device.h"
 #include "engine/backend/sdl_view.h"
 #include "engine/backend/web/web_page.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/view.h"
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
+#include "engine/app/view.h"
 
 namespace engine {
 namespace {

@@ -1,0 +1,59 @@
+// The persistent key/value settings: integers and binary values by key, kept in memory and
+// written to one file in the data directory on flush (atomically, so a crash leaves either the
+// previous version or the new one). A damaged file reads as empty settings and logs one line.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/io/file_io.h"
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  enum class LoadStatus { Missing, Loaded, Damaged };
+
+  // Loads path at once (a missing file is an empty store).
+  explicit KeyValueStore(std::string path);
+
+  // The game's settings: "settings.kv" in the writable folder, loaded on first use and loaded
+  // again from the new folder when the writable folder changes (tests and --data-dir do that).
+  static KeyValueStore& instance();
+  static constexpr const char* kFileName = "settings.kv";
+
+  std::int32_t getInteger(const std::string& key, std::int32_t defaultValue = 0) const;
+  void setInteger(const std::string& key, std::int32_t value);
+
+  // The stored bytes, or nothing when the key is missing or holds an integer.
+  std::optional<Bytes> getData(const std::string& key) const;
+  Bytes getData(const std::string& key, const Bytes& defaultValue) const;
+  void setData(const std::string& key, const void* data, std::size_t size);
+  void setData(const std::string& key, const Bytes& bytes) { setData(key, bytes.data(), bytes.size()); }
+
+  bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+  void removeKey(const std::string& key);
+
+  // Writes every value to the file; false (with a "FLUMO" log line) when the write failed.
+  bool flush();
+
+  const std::string& path() const { return path_; }
+  LoadStatus loadStatus() const { return status_; }
+
+ private:
+  struct Value {
+    bool isData = false;
+    std::int32_t integer = 0;
+    Bytes data;
+  };
+
+  void load();
+  Bytes serialize() const;
+
+  std::string path_;
+  std::map<std::string, Value> values_;
+  LoadStatus status_ = LoadStatus::Missing;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// Textures on the render device, and the cache that loads each resolved picture once.
+#include "engine/render/texture.h"
+
+#include <mutex>
+#include <unordered_set>
+
+#include "engine/scene/director.h"
+#include "engine/base/log.h"
+#include "engine/render/render_device.h"
+#include "engine/io/search_paths.h"
+
+namespace engine {
+
+namespace {
+std::mutex& liveMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<std::uint64_t>& liveDevices() {
+  static auto* live = new std::unordered_set<std::uint64_t>();
+  return *live;
+}
+std::uint64_t nextDeviceId = 1;
+}  // namespace
+
+RenderDevice::RenderDevice() {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  id_ = nextDeviceId++;
+  liveDevices().insert(id_);
+}
+
+RenderDevice::~RenderDevice() {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  liveDevices().erase(id_);
+}
+
+bool RenderDevice::isLive(std::uint64_t id) {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  return liveDevices().count(id) > 0;
+}
+
+Ref<Texture> RenderDevice::wrapTexture(void* native, int width, int height, float scale) {
+  Ref<Texture> t(new Texture());
+  t->native_ = native;
+  t->device_ = this;
+  t->deviceId_ = id_;
+  t->width_ = width;
+  t->height_ = height;
+  t->scale_ = scale;
+  return t;
+}
+
+Ref<Texture> Texture::createFromImage(const Image& image) {
+  if (image.empty()) return nullptr;
+  RenderDevice& device = Director::getInstance()->renderDevice();
+  void* native = device.createTexture(image);
+  if (!native) return nullptr;
+  Ref<Texture> t = device.wrapTexture(native, image.width, image.height, Director::getInstance()->getContentScaleFactor());
+  bool opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+  t->opaque_ = opaque;
+  return t;
+}
+
+Texture::Texture() {
+  static std::uint64_t next = 0;
+  serial_ = ++next;
+}
+
+Texture::~Texture() {
+  if (native_ && device_ && RenderDevice::isLive(deviceId_)) device_->destroyTexture(native_);
+}
+
+namespace {
+// One texture per picture and content scale: the same file means other point sizes at another scale.
+std::string scaledKey(const std::string& path) {
+  return path + "@" + std::to_string(static_cast<int>(Director::getInstance()->getContentScaleFactor() * 100));
+}
+}  // namespace
+
+Texture* TextureCache::addImage(const std::string& name) {
+  const std::string nameKey = scaledKey(name);
+  auto it = byPath_.find(nameKey);
+  if (it != byPath_.end()) return it->second.get();
+  std::string full = fullPathForFilename(name);
+  if (full.empty()) {
+    FLUMO_LOGW("FLUMO: picture not found: %s", name.c_str());
+    return nullptr;
+  }
+  const std::string fullKey = scaledKey(full);
+  auto byFull = byPath_.find(fullKey);
+  if (byFull != byPath_.end()) {
+    byPath_[nameKey] = byFull->second;
+    return byFull->second.get();
+  }
+  Image image;
+  if (!loadImageFile(full, image)) {
+    FLUMO_LOGW("FLUMO: picture unreadable: %s", full.c_str());
+    return nullptr;
+  }
+  Ref<Texture> tex = Texture::createFromImage(image);
+  if (!tex) {
+    FLUMO_LOGW("FLUMO: picture could not be uploaded: %s", full.c_str());
+    return nullptr;
+  }
+  tex->path_ = full;
+  byPath_[nameKey] = tex;
+  byPath_[fullKey] = tex;
+  return tex.get();
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+  auto it = byPath_.find(scaledKey(name));
+  if (it == byPath_.end()) it = byPath_.find(name);
+  return it == byPath_.end() ? nullptr : it->second.get();
+}
+
+Texture* TextureCache::addImage(const Image& image, const std::string& key) {
+  Ref<Texture> tex = Texture::createFromImage(image);
+  if (!tex) return nullptr;
+  tex->path_ = key;
+  byPath_[key] = tex;
+  return tex.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+  auto it = byPath_.find(name);
+  if (it == byPath_.end()) it = byPath_.find(scaledKey(name));
+  if (it == byPath_.end()) return;
+  Texture* t = it->second.get();
+  for (auto i = byPath_.begin(); i != byPath_.end();) {
+    i = i->second.get() == t ? byPath_.erase(i) : std::next(i);
+  }
+}
+
+void TextureCache::removeUnusedTextures() {
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (auto i = byPath_.begin(); i != byPath_.end(); ++i) {
+      Texture* t = i->second.get();
+      int cacheRefs = 0;
+      for (auto& [k, v] : byPath_) cacheRefs += v.get() == t;
+      if (t->getReferenceCount() == cacheRefs) {
+        removeTextureForKey(i->first);
+        removed = true;
+        break;
+      }
+    }
+  }
+}
+
+void TextureCache::removeAllTextures() { byPath_.clear(); }
+
+}  // namespace engine

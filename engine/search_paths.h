@@ -1,3 +1,0 @@
-// Picture and data names are resolved by the file utilities (search paths, assets root).
-#pragma once
-#include "engine/file_utils.h"
