@@ -155,11 +155,12 @@ void Autoplay::onMap() {
 bool Autoplay::planBoard(MainGame& game) {
   NetPuzzle puzzle;
   puzzle.wraps = game.board().wraps();  // the level says so: its notice and its background
+  const BoardView& view = game.boardView();
   std::uint8_t now[kBoardRows][kBoardColumns] = {};
   for (int r = 0; r < kBoardRows; ++r) {
     for (int c = 0; c < kBoardColumns; ++c) {
-      const int slot = game.drawnPieceSlot(r, c);
-      engine::Sprite* piece = game.pieceSprite(r, c);
+      const int slot = view.drawnPieceSlot(r, c);
+      engine::Sprite* piece = view.pieceSprite(r, c);
       if (slot < kSlotDeadEnd || slot > kSlotTee || !piece) continue;
       const float rotation = piece->getRotation();
       const float quarters = std::round(rotation / 90);
@@ -169,7 +170,7 @@ bool Autoplay::planBoard(MainGame& game) {
       now[r][c] = m;
       NetCell& cell = puzzle.cells[r][c];
       cell.shape = kUnturned[slot];
-      const int fixture = game.drawnFixtureSlot(r, c);
+      const int fixture = view.drawnFixtureSlot(r, c);
       cell.source = fixture == kSlotSource;
       cell.end = fixture == kSlotEndOff || fixture == kSlotEndOn;
     }
@@ -207,7 +208,7 @@ void Autoplay::onPuzzle(MainGame& game) {
     return;
   }
   if (game.optionsLayer() || game.progressCardLayer()) {
-    tap(game.cellCentre(0, 0));
+    tap(game.boardView().cellCentre(0, 0));
     pause(1, 1.2);
     return;
   }
@@ -248,7 +249,7 @@ void Autoplay::onPuzzle(MainGame& game) {
   }
   if (planNext_ < planSize_) {
     Turn& t = plan_[planNext_];
-    tap(game.cellCentre(t.row, t.column));
+    tap(game.boardView().cellCentre(t.row, t.column));
     if (--t.taps == 0) {
       ++planNext_;
       pause(0.25, 0.6);  // on to the next piece

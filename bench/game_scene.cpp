@@ -94,10 +94,10 @@ void tapWork(benchmark::State& state) {
   }
   const CellPos p = wrong[wrong.size() / 2];
   engine::Touch touch;
-  touch.setTouchInfo(0, f.scene->cellCentre(p.row, p.column));
+  touch.setTouchInfo(0, f.scene->boardView().cellCentre(p.row, p.column));
   for (auto _ : state) {
     f.scene->touchScene(&touch);
-    benchmark::DoNotOptimize(f.scene->lastRedrawCount());
+    benchmark::DoNotOptimize(f.scene->boardView().lastRedrawCount());
   }
   if (f.scene->board().data.solved) state.SkipWithError("the taps solved the board");
 }

@@ -17,10 +17,6 @@ using engine::Ref;
 using engine::Vec2;
 namespace act = engine;
 
-namespace {
-constexpr int kTurnTag = 2;
-}  // namespace
-
 void MainGame::buildActionButtons() {
   static const char* const kIcons[4] = {nullptr, "btnundo_ico.png", "btnhint_ico.png", "btnhl_ico.png"};
   const float xs[4] = {0, layout_.originX + 72, layout_.originX + 180, layout_.originX + layout_.width - 72};
@@ -71,19 +67,6 @@ void MainGame::switchButton(int button, bool on) {
   if (button == 1 && on) setUndoOpacity();
 }
 
-void MainGame::turnSprite(int row, int column, float duration, bool easeOut) {
-  const float angle = board_.cell(row, column).angle;
-  for (engine::Sprite* s : {pieces_[row][column], pieceShadows_[row][column]}) {
-    if (!s) continue;
-    // A new turn replaces one still running, so the piece always ends where its cell points.
-    s->stopAllActionsByTag(kTurnTag);
-    Ref<act::Action> turn = easeOut ? Ref<act::Action>(act::EaseExponentialOut::create(act::RotateTo::create(duration, angle)))
-                                    : Ref<act::Action>(act::RotateTo::create(duration, angle));
-    turn->setTag(kTurnTag);
-    s->runAction(turn);
-  }
-}
-
 bool MainGame::touchScene(engine::Touch* touch) {
   const Vec2 p = touch->getLocation();
   if (p.x < layout_.originX || p.y < layout_.originY || p.x > layout_.originX + layout_.width ||
@@ -92,13 +75,13 @@ bool MainGame::touchScene(engine::Touch* touch) {
   }
   int row = 0, column = 0;
   if (!layout_.cellAt(p.x, p.y, row, column)) return false;
-  if (!board_.data.solved && pieces_[row][column]) {
+  if (!board_.data.solved && view_.pieceSprite(row, column)) {
     playEffect("sound.ogg/rotate.ogg");
     switchButton(1, true);
     const bool counted = tapCell(board_, history_, row, column);
     setUndoOpacity();
     if (counted) {
-      turnSprite(row, column, 1.0f, true);
+      view_.turnSprite(row, column, 1.0f, true);
       resetAutoHint();
     }
     board_.TraceOn();
@@ -117,13 +100,13 @@ void MainGame::GameUndo(ButtonPhase phase) {
         prefs.lastUndoPack = prefs.currentPack;
         prefs.lastUndoLevel = prefs.currentLevel;
       }
-      turnSprite(u.row, u.column, 0.5f, false);
+      view_.turnSprite(u.row, u.column, 0.5f, false);
       if (isSound) {
         playEffect("sound.ogg/undo.ogg");
         engine::vibrate(0.01f);
       }
       board_.TraceOn();
-      Display(1);
+      view_.Display(1);
       if (history_.empty()) switchButton(1, false);
       saveSoon();
       checkWin();
@@ -142,16 +125,16 @@ void MainGame::GameHint(ButtonPhase phase) {
   const auto wrong = wrongCells(board_);
   if (wrong.empty()) return;
   const CellPos pick = wrong[std::rand() % wrong.size()];
-  if (!pieces_[pick.row][pick.column]) return;
+  if (!view_.pieceSprite(pick.row, pick.column)) return;
   solveCell(board_, pick.row, pick.column);
-  turnSprite(pick.row, pick.column, 0.5f, false);
+  view_.turnSprite(pick.row, pick.column, 0.5f, false);
   if (isSound) {
     playEffect("sound.ogg/hint.ogg");
     engine::vibrate(0.01f);
   }
   prefs.coins -= flow::kHintCost;
   board_.TraceOn();
-  Display(1);
+  view_.Display(1);
   bonusUpdate(-flow::kHintCost, 0);
   saveSoon();
   checkWin();
@@ -171,7 +154,7 @@ void MainGame::GameHL(ButtonPhase phase) {
   }
   switchButton(3, false);
   saveSoon();
-  Display(1);
+  view_.Display(1);
   if (isSound) {
     playEffect("sound.ogg/hl.ogg");
     engine::vibrate(0.01f);

@@ -1,11 +1,13 @@
-// The board's background by system, the honeycomb and edge bubbles as draw nodes, and the
-// nightmare pipe field with the scene's own pipe ends and glow dots.
+// The board's background by system, the honeycomb and edge bubbles as draw nodes, the
+// nightmare pipe field with the scene's own pipe ends and glow dots, and the drifting dust.
 #include <cstdlib>
 
 #include "core/prefs.h"
+#include "engine/scene/actions/actions.h"
 #include "game/main_game.h"
 
 using engine::Ref;
+namespace act = engine;
 
 Ref<engine::DrawNode> generateHexBG(int W, int H, int hue, int step, float saturation, float value, bool /*flag*/) {
   return drawShapes(buildHexBG(W, H, hue, step, saturation, value), W, H);
@@ -39,4 +41,25 @@ void MainGame::replaceBackground() {
     background_->removeFromParent();
   }
   background_ = addChild(refreshBG(), -1);
+}
+
+void MainGame::runDust() {
+  const int W = static_cast<int>(layout_.width), H = static_cast<int>(layout_.height);
+  for (int i = 0; i < 20; ++i) {
+    auto dust = engine::Sprite::create("water.png");
+    dust->setScale(1 + std::rand() / 2147483648.0f);
+    dust->setOpacity(static_cast<std::uint8_t>(50 + std::rand() % 100));
+    const float x = static_cast<float>(std::rand() % W);
+    dust->setPosition(x, static_cast<float>(std::rand() % H));
+    addChild(dust, 0);
+    const float t = 15.0f + i;
+    // A new random target on every cycle.
+    auto drift = act::CallFuncN::create([W, H, t](engine::Node* n) {
+      const float tx = static_cast<float>(std::rand() % W);
+      const float ty = static_cast<float>(std::rand() % H);
+      const float s = 1 + std::rand() / 2147483648.0f;
+      n->runAction(act::Spawn::create(act::MoveTo::create(t, {tx, ty}), act::ScaleTo::create(t, s)));
+    });
+    dust->runAction(act::RepeatForever::create(act::Sequence::create(drift, act::DelayTime::create(2 * t))));
+  }
 }

@@ -25,11 +25,11 @@ namespace act = engine;
 void MainGame::checkWin() {
   if (!board_.data.solved) {
     const bool done = board_.testCompletion();
-    Display(1);
+    view_.Display(1);
     if (!done) return;
     board_.markSolved();
     history_.clear();
-    Display(0);
+    view_.Display(0);
     toggleMusic();
   }
   if (board_.data.resultsShown) {
@@ -40,17 +40,7 @@ void MainGame::checkWin() {
   autoHint_ = false;
   coinsEarned_ = board_.getStarsCount();
 
-  bool unpowered = false;
-  for (int r = 0; r < kBoardRows; ++r) {
-    for (int c = 0; c < kBoardColumns; ++c) {
-      const BoardCell& cell = board_.cell(r, c);
-      if (cell.role == kRoleEmpty || cell.powered) continue;
-      unpowered = true;
-      for (engine::Sprite* s : {fixtures_[r][c], fixtureShadows_[r][c]}) {
-        if (s) s->runAction(act::FadeOut::create(1));
-      }
-    }
-  }
+  const bool unpowered = view_.fadeUnpowered();
   settingsSave();
   // The day counts once it is solved, whether or not the player stays for Next.
   if (isDaily()) dailyFinish();
@@ -58,25 +48,9 @@ void MainGame::checkWin() {
 
   showRing(1000, {static_cast<float>(layout_.x0 + 5.5 * layout_.cell), static_cast<float>(layout_.y0 + 6.5 * layout_.cell)},
            unpowered ? 1.0f : 0.0f);
-  if (system_ == 4) removeIndicators();
-  if (!isVentilation(system_)) {
-    for (int r = 0; r < kBoardRows; ++r)
-      for (int c = 0; c < kBoardColumns; ++c)
-        if (board_.cell(r, c).role == kRoleEnd) endPulse(r, c);
-  }
+  if (system_ == 4) view_.removeIndicators();
+  view_.pulseEnds();
   ShowResults();
-}
-
-void MainGame::endPulse(int row, int column) {
-  const float s = layout_.cellScale;
-  const float delay = static_cast<float>(flow::endPulseDelay(board_.flowDistance(row, column)));
-  for (engine::Sprite* sprite : {fixtures_[row][column], fixtureShadows_[row][column]}) {
-    if (!sprite) continue;
-    auto pulse = act::RepeatForever::create(
-        act::Sequence::create(act::ScaleTo::create(0.25f, 1.1f * s, 0.9f * s), act::ScaleTo::create(0.25f, 0.9f * s, 1.1f * s)));
-    sprite->runAction(act::Sequence::create(
-        act::DelayTime::create(delay), act::CallFuncN::create([pulse](engine::Node* n) { n->runAction(pulse); })));
-  }
 }
 
 void MainGame::showRing(int z, Vec2 position, float delay) {
@@ -170,9 +144,9 @@ void MainGame::GameReload() {
 }
 
 void MainGame::levelRebuild() {
-  removeBoardSprites();
+  view_.removeSprites();
   Generate();
-  Display(0);
+  view_.Display(0);
   bonusUpdate(0, 0);
   resetAutoHint();
 }

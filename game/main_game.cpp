@@ -38,10 +38,6 @@ Ref<MainGame> MainGame::createScene() {
 MainGame::MainGame() = default;
 MainGame::~MainGame() = default;
 
-Vec2 MainGame::cellCentre(int row, int column) const {
-  return {layout_.cellCentreX(column), layout_.cellCentreY(row)};
-}
-
 bool MainGame::init() {
   if (!engine::Scene::init()) return false;
   if (!prefsCrypted) prefsCrypted = loadCryptedSettings();
@@ -52,6 +48,7 @@ bool MainGame::init() {
   fbScreenView(2);
   settingsLoad();
   system_ = isDaily() ? daily_.system : checkedSystem(prefs);
+  view_.setSystem(system_, pack_.get());
 
   // 2. Geometry.
   auto* director = engine::Director::getInstance();
@@ -115,7 +112,7 @@ bool MainGame::init() {
   // 10.
   toggleMusic();
   runDust();
-  Display(0);
+  view_.Display(0);
   bonusUpdate(0, 0);
   resetAutoHint();
 
@@ -123,7 +120,7 @@ bool MainGame::init() {
   if (system_ == 6 || system_ == 4) {
     const float wait = system_ == 6 ? 1.0f : 2.0f;
     runAction(act::RepeatForever::create(act::Sequence::create(
-        act::DelayTime::create(wait), act::CallFunc::create([this] { animateEnded(); }),
+        act::DelayTime::create(wait), act::CallFunc::create([this] { view_.animateEnded(); }),
         act::DelayTime::create(wait))));
   }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/2d/sprite.h"
 #include "game/board.h"
+#include "game/board_view.h"
 #include "game/game_pictures.h"
 #include "game/layout.h"
 #include "game/level_play.h"
@@ -55,12 +56,8 @@ class MainGame : public engine::Scene {
   void settingsLoad();
 
   // --- Rendering -----------------------------------------------------------------------------
-  // 0: every cell; 1: only cells whose shownPowered differs from powered.
-  void Display(int mode);
-  void LoadSprite(int slot, const char* picture, int row, int column);
   void runDust();
   void showRing(int z, engine::Vec2 position, float delay);
-  void animateEnded();
 
   // --- Player actions ------------------------------------------------------------------------
   bool touchScene(engine::Touch* touch);
@@ -110,12 +107,9 @@ class MainGame : public engine::Scene {
   GameButton* levelButton() const { return levelButton_; }
   engine::Label* coinLabel() const { return coinLabel_; }
   engine::Label* levelLabel() const { return levelLabel_; }
-  engine::Sprite* pieceSprite(int row, int column) const { return pieces_[row][column]; }
-  // What a player sees in a cell: the piece picture's slot (0 none, kSlotDeadEnd..kSlotTee) and the
-  // fixture's (0 none, kSlotSource, kSlotEndOff, kSlotEndOn). The player bot reads these.
-  int drawnPieceSlot(int row, int column) const { return drawnPiece_[row][column]; }
-  int drawnFixtureSlot(int row, int column) const { return drawnFixture_[row][column]; }
-  engine::Sprite* fixtureSprite(int row, int column) const { return fixtures_[row][column]; }
+  // The board as drawn: what the player bot reads.
+  BoardView& boardView() { return view_; }
+  const BoardView& boardView() const { return view_; }
   engine::DrawNode* backgroundNode() const { return background_; }
   engine::Node* resultsPanel() const { return results_; }
   engine::Layer* noticeLayer() const { return noticeLayer_; }
@@ -126,13 +120,6 @@ class MainGame : public engine::Scene {
   int coinsEarned() const { return coinsEarned_; }
   const std::vector<BgPoint>& pipeEnds() const { return cellOwner_.pipeEnds; }
   engine::DrawNode* glowDot(int i) const { return cellOwner_.glowDots[i].get(); }
-  // The marks at the rim of a wrapping board (null on other boards).
-  engine::DrawNode* rimMarks() const { return rimMarks_; }
-  int rimMarkCount() const { return rimMarkCount_; }
-  // Cells redrawn by the last Display call (the tap benchmark and tests read it).
-  int lastRedrawCount() const { return lastRedraw_; }
-  // Screen position of a cell's centre.
-  engine::Vec2 cellCentre(int row, int column) const;
 
  private:
   void Generate();
@@ -155,16 +142,7 @@ class MainGame : public engine::Scene {
   bool anyNoticeOpen() const { return noticeLayer_ != nullptr; }
   void pauseSceneInput();
   void resumeSceneInput();
-  void removeBoardSprites();
-  void turnSprite(int row, int column, float duration, bool easeOut);
-  void decorateEnd(int row, int column, bool lit);
-  void decorateSource(int row, int column);
-  void makeIndicators();
-  void drawRimMarks();
-  void removeIndicators();
   void setUndoOpacity();
-  void endPulse(int row, int column);
-  engine::Ref<engine::Sprite> polygonSprite(int slot, const char* picture);
 
   // Options panel
   void optionsChangeBGB(GameButton* sender);
@@ -190,26 +168,7 @@ class MainGame : public engine::Scene {
   GameLayout layout_;
   int system_ = 0;
 
-  engine::Sprite* pieces_[kBoardRows][kBoardColumns] = {};
-  engine::Sprite* pieceShadows_[kBoardRows][kBoardColumns] = {};
-  engine::Sprite* fixtures_[kBoardRows][kBoardColumns] = {};
-  engine::Sprite* fixtureShadows_[kBoardRows][kBoardColumns] = {};
-  // What each end's decorations show now (lit or not), and whether they were made.
-  std::uint8_t drawnLit_[kBoardRows][kBoardColumns] = {};
-  bool decorated_[kBoardRows][kBoardColumns] = {};
-  std::uint8_t drawnPiece_[kBoardRows][kBoardColumns] = {};
-  std::uint8_t drawnFixture_[kBoardRows][kBoardColumns] = {};
-  engine::Sprite* arrows_[kBoardRows][kBoardColumns] = {};
-  engine::Sprite* fans_[kBoardRows][kBoardColumns] = {};
-  engine::Sprite* fanSpins_[kBoardRows][kBoardColumns] = {};
-
-  PictureMesh polygonCache_[10];
-  bool polygonCached_[10] = {};
-
-  engine::Sprite* indicators_[10] = {};
-  std::uint8_t indicatorRow_[10] = {};
-  std::uint8_t indicatorColumn_[10] = {};
-  bool indicatorsMade_ = false;
+  BoardView view_{*this, board_, history_, layout_};
 
   GameButton* buttons_[4] = {};  // 1 undo, 2 hint, 3 highlight
   bool shown_[4] = {};
@@ -222,8 +181,6 @@ class MainGame : public engine::Scene {
 
   engine::Node* keyTarget_ = nullptr;  // carries the back-key listener
   engine::DrawNode* background_ = nullptr;
-  engine::DrawNode* rimMarks_ = nullptr;
-  int rimMarkCount_ = 0;
   CellBGOwner cellOwner_;
   engine::Node* results_ = nullptr;
   engine::Ref<engine::Node> spark_;
@@ -241,7 +198,6 @@ class MainGame : public engine::Scene {
   bool autoHint_ = true;
   bool autoHintSide_ = false;
   bool leaving_ = false;
-  int lastRedraw_ = 0;
   DailyLevel daily_{-1};  // day -1: the player's own level
 };
 

@@ -27,7 +27,7 @@ class DailyTest : public SceneTest {
     harness.tap(p.x, p.y);
   }
   void tapCell(int row, int column) {
-    const engine::Vec2 p = puzzle()->cellCentre(row, column);
+    const engine::Vec2 p = puzzle()->boardView().cellCentre(row, column);
     harness.tap(p.x, p.y);
   }
   void solveByTaps() {

@@ -39,7 +39,7 @@ TEST_F(GameSceneTest, TheBalanceOpensTheProgressCardWhichHoldsTheBoardUntilClose
 
 TEST_F(GameSceneTest, RimMarksFollowTheBoardOnNightmareLevelsOnly) {
   ASSERT_TRUE(openAt(6, 0, 2));
-  EXPECT_EQ(scene->rimMarks(), nullptr);
+  EXPECT_EQ(scene->boardView().rimMarks(), nullptr);
   scene = nullptr;
 
   int system = -1;
@@ -47,10 +47,10 @@ TEST_F(GameSceneTest, RimMarksFollowTheBoardOnNightmareLevelsOnly) {
   ASSERT_GE(level, 0);
   ASSERT_TRUE(openAt(12, system, level));
   closeNotices();
-  ASSERT_NE(scene->rimMarks(), nullptr);
-  EXPECT_GT(scene->rimMarkCount(), 0);
-  EXPECT_GT(scene->rimMarks()->getTriangleCount(), 0u);
-  EXPECT_EQ(scene->rimMarkCount(), findRimLinks(scene->board()).count);
+  ASSERT_NE(scene->boardView().rimMarks(), nullptr);
+  EXPECT_GT(scene->boardView().rimMarkCount(), 0);
+  EXPECT_GT(scene->boardView().rimMarks()->getTriangleCount(), 0u);
+  EXPECT_EQ(scene->boardView().rimMarkCount(), findRimLinks(scene->board()).count);
 
   // Turning every piece of the left column once changes which of them point across; the marks follow.
   const int beforeCount = findRimLinks(scene->board()).count;
@@ -59,7 +59,7 @@ TEST_F(GameSceneTest, RimMarksFollowTheBoardOnNightmareLevelsOnly) {
     if (scene->board().cell(r, 0).role == kRoleEmpty) continue;
     tapCellOf(r, 0);
     harness->advanceSeconds(0.3);
-    EXPECT_EQ(scene->rimMarkCount(), findRimLinks(scene->board()).count);
+    EXPECT_EQ(scene->boardView().rimMarkCount(), findRimLinks(scene->board()).count);
     changed = changed || findRimLinks(scene->board()).count != beforeCount;
   }
   EXPECT_TRUE(changed);

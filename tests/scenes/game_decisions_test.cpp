@@ -11,8 +11,8 @@ TEST_F(GameSceneTest, DecorationsAreMadeOnceAndTheNeedleRunsOneAction) {
   closeNotices();
   int er = -1, ec = -1;
   ASSERT_TRUE(findCell([](const BoardCell& c) { return c.role == kRoleEnd; }, er, ec));
-  engine::Sprite* end = scene->fixtureSprite(er, ec);
-  engine::Sprite* source = scene->fixtureSprite(kSourceRow, kSourceColumn);
+  engine::Sprite* end = scene->boardView().fixtureSprite(er, ec);
+  engine::Sprite* source = scene->boardView().fixtureSprite(kSourceRow, kSourceColumn);
   ASSERT_NE(end, nullptr);
   ASSERT_NE(source, nullptr);
   const auto endChildren = end->getChildrenCount(), sourceChildren = source->getChildrenCount();
@@ -20,7 +20,7 @@ TEST_F(GameSceneTest, DecorationsAreMadeOnceAndTheNeedleRunsOneAction) {
   EXPECT_EQ(sourceChildren, 2u);  // the valve's two parts
   for (int round = 0; round < 3; ++round) {
     for (auto& cell : scene->board().data.cells) cell.shownPowered = 2;
-    scene->Display(1);
+    scene->boardView().Display(1);
   }
   EXPECT_EQ(end->getChildrenCount(), endChildren);
   EXPECT_EQ(source->getChildrenCount(), sourceChildren);
@@ -33,7 +33,7 @@ TEST_F(GameSceneTest, ABoardNeverSavedIsGenerated) {
   prefsCrypted->levelStarted[2] = 1;  // started before, but "prefs" holds no board (a cloud copy won)
   ASSERT_NE(openAt(1, 0, 2), nullptr);
   EXPECT_EQ(scene->board().cell(kSourceRow, kSourceColumn).role, kRoleSource);
-  EXPECT_NE(scene->pieceSprite(kSourceRow, kSourceColumn), nullptr);
+  EXPECT_NE(scene->boardView().pieceSprite(kSourceRow, kSourceColumn), nullptr);
 }
 
 TEST_F(GameSceneTest, FinishingTheThirdHouseCompletesTheTutorial) {

@@ -75,7 +75,7 @@ class GameSceneTest : public ::testing::Test {
   }
 
   void tapCellOf(int row, int column) {
-    const engine::Vec2 p = scene->cellCentre(row, column);
+    const engine::Vec2 p = scene->boardView().cellCentre(row, column);
     harness->tap(p.x, p.y);
   }
 

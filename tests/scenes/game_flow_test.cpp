@@ -15,7 +15,7 @@ void solveByTaps(GameSceneTest& t, MainGame* game, engine::TestHarness& h) {
     if (wrong.empty()) break;
     const CellPos p = wrong.front();
     const BoardCell& cell = game->board().cell(p.row, p.column);
-    const engine::Vec2 at = game->cellCentre(p.row, p.column);
+    const engine::Vec2 at = game->boardView().cellCentre(p.row, p.column);
     const int taps = tapsToSolve(cell.current, cell.solution);
     for (int i = 0; i < taps && !game->board().data.solved; ++i) h.tap(at.x, at.y);
   }
@@ -187,7 +187,7 @@ TEST_F(GameSceneTest, AGameClosedMidLevelKeepsTheBoardAndItsSpending) {
   for (int i = 0; i < kBoardCells && turned < 3; ++i) {
     const int r = i / kBoardColumns, c = i % kBoardColumns;
     const BoardCell& cell = scene->board().cell(r, c);
-    if (scene->pieceSprite(r, c) && cell.current != cell.solution && tapsToSolve(cell.current, cell.solution) > 1) {
+    if (scene->boardView().pieceSprite(r, c) && cell.current != cell.solution && tapsToSolve(cell.current, cell.solution) > 1) {
       tapCellOf(r, c);
       ++turned;
     }
@@ -244,8 +244,8 @@ TEST_F(GameSceneTest, EndsPulseAfterTheirDistanceDelay) {
   for (int r = 0; r < kBoardRows; ++r)
     for (int c = 0; c < kBoardColumns; ++c)
       if (scene->board().cell(r, c).role == kRoleEnd) {
-        ASSERT_NE(scene->fixtureSprite(r, c), nullptr);
-        ends.push_back({scene->fixtureSprite(r, c), flow::endPulseDelay(scene->board().flowDistance(r, c))});
+        ASSERT_NE(scene->boardView().fixtureSprite(r, c), nullptr);
+        ends.push_back({scene->boardView().fixtureSprite(r, c), flow::endPulseDelay(scene->board().flowDistance(r, c))});
       }
   ASSERT_FALSE(ends.empty());
   double now = 1.0 / 60;

@@ -61,7 +61,7 @@ TEST_F(GameSceneTest, ATapThatChangesNoPowerRedrawsNothing) {
   int row = -1, column = -1;
   for (int i = 0; i < kBoardCells && row < 0; ++i) {
     const int r = i / kBoardColumns, c = i % kBoardColumns;
-    if (!scene->pieceSprite(r, c)) continue;
+    if (!scene->boardView().pieceSprite(r, c)) continue;
     Board trial = scene->board();
     trial.cell(r, c).current = rotateClockwise(trial.cell(r, c).current);
     trial.TraceOn();
@@ -71,11 +71,11 @@ TEST_F(GameSceneTest, ATapThatChangesNoPowerRedrawsNothing) {
   }
   ASSERT_GE(row, 0);
   tapCellOf(row, column);
-  EXPECT_EQ(scene->lastRedrawCount(), 0);
+  EXPECT_EQ(scene->boardView().lastRedrawCount(), 0);
   // One that does change it redraws exactly the changed cells.
   for (int i = 0; i < kBoardCells; ++i) {
     const int r = i / kBoardColumns, c = i % kBoardColumns;
-    if (!scene->pieceSprite(r, c)) continue;
+    if (!scene->boardView().pieceSprite(r, c)) continue;
     Board trial = scene->board();
     trial.cell(r, c).current = rotateClockwise(trial.cell(r, c).current);
     trial.TraceOn();
@@ -83,7 +83,7 @@ TEST_F(GameSceneTest, ATapThatChangesNoPowerRedrawsNothing) {
     for (int k = 0; k < kBoardCells; ++k) changed += trial.data.cells[k].powered != scene->board().data.cells[k].powered;
     if (changed == 0 || trial.testCompletion()) continue;
     tapCellOf(r, c);
-    EXPECT_EQ(scene->lastRedrawCount(), changed);
+    EXPECT_EQ(scene->boardView().lastRedrawCount(), changed);
     return;
   }
   ADD_FAILURE() << "no piece changes the flow";

@@ -26,7 +26,7 @@ TEST_F(GameSceneTest, FirstLaunchGeneratesLevel111AndShowsTheStarterNotice) {
   for (int r = 0; r < kBoardRows; ++r)
     for (int c = 0; c < kBoardColumns; ++c) {
       const auto m = game->board().cell(r, c).current;
-      EXPECT_EQ(game->pieceSprite(r, c) != nullptr, m != 0 && m != 15) << r << "," << c;
+      EXPECT_EQ(game->boardView().pieceSprite(r, c) != nullptr, m != 0 && m != 15) << r << "," << c;
     }
 }
 

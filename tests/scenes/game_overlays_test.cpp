@@ -10,7 +10,7 @@ TEST_F(GameSceneTest, TheBackKeyClosesTheNoticeFirst) {
   // While the notice is open a tap on the board closes the notice and turns nothing.
   int r = -1, c = -1;
   for (int i = 0; i < kBoardCells && r < 0; ++i)
-    if (scene->pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
+    if (scene->boardView().pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
   ASSERT_GE(r, 0);
   harness->keyBack();
   EXPECT_EQ(scene->noticeLayer(), nullptr);
@@ -33,7 +33,7 @@ TEST_F(GameSceneTest, ATouchAnywhereClosesTheNoticeWithoutTurningAPiece) {
   const SavedBoard before = scene->board().data;
   int r = -1, c = -1;
   for (int i = 0; i < kBoardCells && r < 0; ++i)
-    if (scene->pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
+    if (scene->boardView().pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
   ASSERT_GE(r, 0);
   tapCellOf(r, c);
   EXPECT_EQ(scene->noticeLayer(), nullptr);
@@ -107,7 +107,7 @@ TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
   const SavedBoard generated = scene->board().data;
   int r = -1, c = -1;
   for (int i = 0; i < kBoardCells && r < 0; ++i)
-    if (scene->pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
+    if (scene->boardView().pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
   tapCellOf(r, c);
   tapNode(scene->levelButton());
   harness->advanceSeconds(1.2);

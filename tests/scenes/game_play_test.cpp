@@ -29,7 +29,7 @@ TEST_F(GameSceneTest, ATapTurnsThePieceAndTracesTheFlow) {
   for (int i = 0; i < kBoardCells; ++i) EXPECT_EQ(copy.data.cells[i].powered, scene->board().data.cells[i].powered);
   // The sprite turns to the new angle over a second.
   harness->advanceSeconds(1.1);
-  EXPECT_FLOAT_EQ(std::fmod(scene->pieceSprite(r, c)->getRotation() + 360.0f, 360.0f), float(after.angle % 360));
+  EXPECT_FLOAT_EQ(std::fmod(scene->boardView().pieceSprite(r, c)->getRotation() + 360.0f, 360.0f), float(after.angle % 360));
 }
 
 TEST_F(GameSceneTest, TapsOnTheLeftAndBottomEdgeLinesAreIgnored) {
@@ -127,8 +127,8 @@ TEST_F(GameSceneTest, HighlightCostsThreeCoinsAndWorksOnce) {
   int tinted = 0;
   for (int r = 0; r < kBoardRows; ++r)
     for (int c = 0; c < kBoardColumns; ++c)
-      if (scene->pieceSprite(r, c) && scene->board().cell(r, c).powered) {
-        EXPECT_EQ(scene->pieceSprite(r, c)->getColor(), flow);
+      if (scene->boardView().pieceSprite(r, c) && scene->board().cell(r, c).powered) {
+        EXPECT_EQ(scene->boardView().pieceSprite(r, c)->getColor(), flow);
         ++tinted;
       }
   EXPECT_GT(tinted, 0);
@@ -204,7 +204,7 @@ TEST_F(GameSceneTest, GasIndicatorsShowOnHalfThePoweredEndsAtMostTen) {
   scene->stopAllActions();  // the scene's own rounds
   harness->advanceSeconds(1.1);
   ASSERT_EQ(busyIndicators(scene.get()), 0);
-  scene->animateEnded();
+  scene->boardView().animateEnded();
   EXPECT_EQ(busyIndicators(scene.get()), std::min(lit / 2, 10));
   harness->advanceSeconds(1.1);
   EXPECT_EQ(busyIndicators(scene.get()), 0);
@@ -222,7 +222,7 @@ TEST_F(GameSceneTest, NoIndicatorWithFewerThanTwoPoweredEnds) {
   scene->stopAllActions();
   harness->advanceSeconds(4.1);
   ASSERT_EQ(busyIndicators(scene.get()), 0);
-  scene->animateEnded();
+  scene->boardView().animateEnded();
   EXPECT_EQ(busyIndicators(scene.get()), 0);
 }
 
@@ -239,7 +239,7 @@ TEST_F(GameSceneTest, VentilationFansWindDownWhenTheirEndLosesPower) {
     if (cell.role == kRoleEnd && cell.powered) r = i / kBoardColumns, c = i % kBoardColumns;
   }
   ASSERT_GE(r, 0) << "no powered end to watch";
-  engine::Sprite* end = scene->fixtureSprite(r, c);
+  engine::Sprite* end = scene->boardView().fixtureSprite(r, c);
   ASSERT_EQ(end->getChildrenCount(), 2u);
   engine::Node* fan = end->getChildren()[0];
   engine::Node* spin = end->getChildren()[1];
@@ -269,13 +269,13 @@ TEST_F(GameSceneTest, HighlightTintsNewlyPoweredPiecesInAWaveFromTheLastTap) {
   int x = -1, far = -1;
   for (int i = 0; i < kBoardCells && x < 0; ++i) {
     const int r = i / kBoardColumns, c = i % kBoardColumns;
-    if (!scene->pieceSprite(r, c) || i == kSourceRow * kBoardColumns + kSourceColumn) continue;
+    if (!scene->boardView().pieceSprite(r, c) || i == kSourceRow * kBoardColumns + kSourceColumn) continue;
     Board trial = solved;
     trial.cell(r, c).current = rotateClockwise(trial.cell(r, c).current);
     trial.TraceOn();
     for (int k = 0; k < kBoardCells; ++k) {
       const int kr = k / kBoardColumns, kc = k % kBoardColumns;
-      if (!trial.data.cells[k].powered && solved.data.cells[k].powered && scene->pieceSprite(kr, kc) &&
+      if (!trial.data.cells[k].powered && solved.data.cells[k].powered && scene->boardView().pieceSprite(kr, kc) &&
           solved.flowDistance(kr, kc) >= solved.flowDistance(r, c) + 3) {
         x = i, far = k;
         break;
@@ -297,11 +297,11 @@ TEST_F(GameSceneTest, HighlightTintsNewlyPoweredPiecesInAWaveFromTheLastTap) {
   harness->advanceSeconds(6);
   const std::uint8_t* rgb = scene->packRecord().systemColour[0];
   const engine::Color3B flow(rgb[0], rgb[1], rgb[2]);
-  engine::Sprite* distant = scene->pieceSprite(far / kBoardColumns, far % kBoardColumns);
+  engine::Sprite* distant = scene->boardView().pieceSprite(far / kBoardColumns, far % kBoardColumns);
   ASSERT_NE(distant->getColor(), flow);
   tapCellOf(xr, xc);  // X into place: the run behind it fills from X outward
   harness->advanceSeconds(0.75);  // X itself: 0.2 s wait, then 0.5 s of tint
-  EXPECT_EQ(scene->pieceSprite(xr, xc)->getColor(), flow);
+  EXPECT_EQ(scene->boardView().pieceSprite(xr, xc)->getColor(), flow);
   EXPECT_NE(distant->getColor(), flow) << "the wave reached a piece three steps on already";
   harness->advanceSeconds(2.5);
   EXPECT_EQ(distant->getColor(), flow);

@@ -69,7 +69,7 @@ TEST_P(GameShots, EverySystem) {
     harness->advanceSeconds(3);
     // A few turns so that the flow shows on the pieces and fixtures.
     const auto wrong = wrongCells(scene->board());
-    for (size_t i = 0; i < wrong.size() && i < 6; ++i) tapAt(scene->cellCentre(wrong[i].row, wrong[i].column));
+    for (size_t i = 0; i < wrong.size() && i < 6; ++i) tapAt(scene->boardView().cellCentre(wrong[i].row, wrong[i].column));
     harness->advanceSeconds(2);
     shot("system" + std::to_string(system));
   }
@@ -108,13 +108,13 @@ TEST_P(GameShots, ResultsAndOptions) {
   // Solve it with one wasted turn: four stars, both buttons.
   const auto wrong = wrongCells(scene->board());
   ASSERT_FALSE(wrong.empty());
-  for (int i = 0; i < 4; ++i) tapAt(scene->cellCentre(wrong[0].row, wrong[0].column));
+  for (int i = 0; i < 4; ++i) tapAt(scene->boardView().cellCentre(wrong[0].row, wrong[0].column));
   for (int guard = 0; guard < 400 && !scene->board().data.solved; ++guard) {
     const auto left = wrongCells(scene->board());
     if (left.empty()) break;
     const BoardCell& c = scene->board().cell(left[0].row, left[0].column);
     const int taps = tapsToSolve(c.current, c.solution);
-    for (int i = 0; i < taps && !scene->board().data.solved; ++i) tapAt(scene->cellCentre(left[0].row, left[0].column));
+    for (int i = 0; i < taps && !scene->board().data.solved; ++i) tapAt(scene->boardView().cellCentre(left[0].row, left[0].column));
   }
   ASSERT_TRUE(scene->board().data.solved);
   harness->advanceSeconds(3.5);

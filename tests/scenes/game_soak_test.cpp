@@ -44,7 +44,7 @@ class GameSoakTest : public GameSceneTest {
   engine::Vec2 firstPiece() const {
     for (int i = 0; i < kBoardCells; ++i) {
       const int r = i / kBoardColumns, c = i % kBoardColumns;
-      if (scene->pieceSprite(r, c)) return scene->cellCentre(r, c);
+      if (scene->boardView().pieceSprite(r, c)) return scene->boardView().cellCentre(r, c);
     }
     ADD_FAILURE() << "no piece on the board";
     return {};

@@ -82,7 +82,7 @@ TurnResult turnOnce(bool byKey) {
     cursorTo(h, p.row, p.column);
     h.key(KeyCode::Space);
   } else {
-    const engine::Vec2 at = game->cellCentre(p.row, p.column);
+    const engine::Vec2 at = game->boardView().cellCentre(p.row, p.column);
     h.tap(at.x, at.y);
   }
   h.advanceSeconds(1.2);
@@ -179,7 +179,7 @@ TEST_F(KeysGame, TheCursorWrapsOnANightmareBoardAndTurnsThere) {
   EXPECT_EQ(ring().gridRow(), kBoardRows - 1);
   // Enter turns the piece in the corner the cursor wrapped to, as a tap there would.
   harness->key(KeyCode::Enter);
-  if (scene->pieceSprite(kBoardRows - 1, kBoardColumns - 1)) {
+  if (scene->boardView().pieceSprite(kBoardRows - 1, kBoardColumns - 1)) {
     ASSERT_EQ(scene->undoHistory().entries.size(), 1u);
     EXPECT_EQ(scene->undoHistory().entries[0], UndoHistory::pack(kBoardRows - 1, kBoardColumns - 1));
   } else {

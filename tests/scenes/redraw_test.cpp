@@ -100,7 +100,7 @@ TEST_P(Redraw, PuzzleWhilePiecesTurn) {
     harness->advanceSeconds(0.6);
     // A tap on a different cell each round: the turn runs through the frames drawn in part.
     Outcome o = compare(6, 5, [&](int round) {
-      const engine::Vec2 p = game->cellCentre(3 + round % 4, 2 + round);
+      const engine::Vec2 p = game->boardView().cellCentre(3 + round % 4, 2 + round);
       harness->tap(p.x, p.y);
     });
     EXPECT_EQ(o.differing, 0);

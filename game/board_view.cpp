@@ -1,13 +1,16 @@
-// Drawing the board: the four sprite grids brought in line with the cells, the per-system
+// Drawing the board: each cell's sprites brought in line with the cell, the per-system
 // decorations that show where the flow arrives, and the network and gas indicators.
 // Update mode touches only the cells whose power changed since they were last drawn.
-#include <cstdlib>
+#include "game/board_view.h"
 
-#include "core/prefs.h"
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/2d/animation.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
-#include "engine/2d/animation.h"
-#include "game/main_game.h"
+#include "game/level_rules.h"
 #include "game/rim_marks.h"
 
 using engine::Ref;
@@ -17,6 +20,7 @@ namespace act = engine;
 namespace {
 
 constexpr int kTintTag = 1;
+constexpr int kTurnTag = 2;
 const engine::Color3B kWhite(255, 255, 255);
 const engine::Color3B kBlack(0, 0, 0);
 
@@ -48,21 +52,34 @@ void switchOff(engine::Node* lamp) {
 
 }  // namespace
 
-// The gauge needle's movement: a swing while fed, a fall back to rest when not.
-Ref<act::Action> getArrowAction(bool powered) { return arrowAction(powered); }
+BoardView::BoardView(engine::Node& scene, Board& board, const UndoHistory& history, const GameLayout& layout)
+    : scene_(scene), board_(board), history_(history), layout_(layout) {}
 
-Ref<engine::Sprite> MainGame::polygonSprite(int slot, const char* picture) {
+void BoardView::setSystem(int system, const PackRecord* pack) {
+  system_ = system;
+  pack_ = pack;
+}
+
+Vec2 BoardView::cellCentre(int row, int column) const {
+  return {layout_.cellCentreX(column), layout_.cellCentreY(row)};
+}
+
+const PictureMesh& BoardView::polygonMesh(int slot, const char* picture) {
   if (!polygonCached_[slot]) {
     polygonCache_[slot] = tracePictureMesh(picture);
     polygonCached_[slot] = true;
   }
-  return spriteWithMesh(polygonCache_[slot]);
+  return polygonCache_[slot];
 }
 
-void MainGame::makeIndicators() {
-  for (int i = 0; i < 10; ++i) indicatorRow_[i] = 255;
+Ref<engine::Sprite> BoardView::polygonSprite(int slot, const char* picture) {
+  return spriteWithMesh(polygonMesh(slot, picture));
+}
+
+void BoardView::makeIndicators() {
+  for (Indicator& indicator : indicators_) indicator.row = 255;
   if (!hasIndicators(system_)) return;
-  for (auto*& indicator : indicators_) {
+  for (Indicator& indicator : indicators_) {
     auto s = engine::Sprite::create(system_ == 6 ? "gasended1a.png" : "netended1a.png");
     s->setOpacity(0);
     if (system_ == 4) {
@@ -72,24 +89,24 @@ void MainGame::makeIndicators() {
         addCentred(s.get(), child.get());
       }
     }
-    indicator = addChild(s, 25);
+    indicator.sprite = scene_.addChild(s, 25);
   }
   indicatorsMade_ = true;
 }
 
-void MainGame::removeIndicators() {
-  for (auto*& indicator : indicators_) {
-    if (indicator) indicator->removeFromParent();
-    indicator = nullptr;
+void BoardView::removeIndicators() {
+  for (Indicator& indicator : indicators_) {
+    if (indicator.sprite) indicator.sprite->removeFromParent();
+    indicator.sprite = nullptr;
+    indicator.row = 255;
   }
   indicatorsMade_ = false;
-  for (int i = 0; i < 10; ++i) indicatorRow_[i] = 255;
 }
 
-void MainGame::Display(int mode) {
+void BoardView::Display(int mode) {
   if (!indicatorsMade_) makeIndicators();
-  for (auto* indicator : indicators_) {
-    if (indicator) indicator->setScale(layout_.cellScale);
+  for (const Indicator& indicator : indicators_) {
+    if (indicator.sprite) indicator.sprite->setScale(layout_.cellScale);
   }
   const bool solved = board_.data.solved != 0;
   int redrawn = 0;
@@ -106,14 +123,15 @@ void MainGame::Display(int mode) {
       } else if (cell.role == kRoleEnd) {
         LoadSprite(lit ? kSlotEndOn : kSlotEndOff, endPicture(system_, lit), r, c);
       }
-      if (!decorated_[r][c] && pieces_[r][c] && isVentilation(system_) && cell.variant == 1 &&
+      CellSprites& shown = cells_[r][c];
+      if (!shown.decorated && shown.piece && isVentilation(system_) && cell.variant == 1 &&
           pieceSlot == kSlotStraight) {
         auto vent = engine::Sprite::create("fanadd.png");
-        addCentred(pieces_[r][c], vent.get());
+        addCentred(shown.piece, vent.get());
       }
       if (cell.role == kRoleEnd) decorateEnd(r, c, lit);
       if (cell.role == kRoleSource) decorateSource(r, c);
-      decorated_[r][c] = true;
+      shown.decorated = true;
       cell.shownPowered = cell.powered ? 1 : 0;
     }
   }
@@ -121,9 +139,9 @@ void MainGame::Display(int mode) {
   drawRimMarks();
 }
 
-void MainGame::drawRimMarks() {
+void BoardView::drawRimMarks() {
   if (!board_.wraps()) return;
-  if (!rimMarks_) rimMarks_ = addChild(engine::DrawNode::create(), 30);
+  if (!rimMarks_) rimMarks_ = scene_.addChild(engine::DrawNode::create(), 30);
   rimMarks_->clear();
   const RimLinks links = findRimLinks(board_);
   rimMarkCount_ = links.count;
@@ -151,15 +169,16 @@ void MainGame::drawRimMarks() {
   }
 }
 
-void MainGame::LoadSprite(int slot, const char* picture, int row, int column) {
+void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
   BoardCell& cell = board_.cell(row, column);
+  CellSprites& shown = cells_[row][column];
   const Vec2 centre = cellCentre(row, column);
   const float scale = layout_.cellScale;
   const std::uint8_t* rgb = pack_->systemColour[system_];
   const engine::Color3B flowColour(rgb[0], rgb[1], rgb[2]);
 
   if (slot <= kSlotTee) {
-    engine::Sprite* piece = pieces_[row][column];
+    engine::Sprite* piece = shown.piece;
     if (piece) {
       if (cell.shownPowered == cell.powered) return;
       piece->stopAllActionsByTag(kTintTag);
@@ -186,26 +205,21 @@ void MainGame::LoadSprite(int slot, const char* picture, int row, int column) {
     shadow->setOpacity(50);
     shadow->setRotation(cell.angle);
     shadow->setPosition(centre + Vec2(3, -3));
-    pieceShadows_[row][column] = addChild(shadow, 5);
+    shown.pieceShadow = scene_.addChild(shadow, 5);
     auto sprite = polygonSprite(slot, picture);
     sprite->setPosition(centre);
     sprite->setRotation(cell.angle);
     sprite->setScale(scale);
     if (cell.powered && board_.data.highlighted) sprite->setColor(flowColour);
-    pieces_[row][column] = addChild(sprite, 10);
-    drawnPiece_[row][column] = static_cast<std::uint8_t>(slot);
+    shown.piece = scene_.addChild(sprite, 10);
+    shown.drawnPiece = static_cast<std::uint8_t>(slot);
     return;
   }
 
-  drawnFixture_[row][column] = static_cast<std::uint8_t>(slot);
-  engine::Sprite* fixture = fixtures_[row][column];
-  if (fixture) {
+  shown.drawnFixture = static_cast<std::uint8_t>(slot);
+  if (engine::Sprite* fixture = shown.fixture) {
     if (isVentilation(system_) && cell.role == kRoleEnd) return;
-    if (!polygonCached_[slot]) {
-      polygonCache_[slot] = tracePictureMesh(picture);
-      polygonCached_[slot] = true;
-    }
-    setSpriteMesh(fixture, polygonCache_[slot]);
+    setSpriteMesh(fixture, polygonMesh(slot, picture));
     return;
   }
   auto shadow = polygonSprite(slot, picture);
@@ -215,22 +229,23 @@ void MainGame::LoadSprite(int slot, const char* picture, int row, int column) {
   shadow->setPosition(centre + Vec2(3, -3));
   shadow->runAction(act::Sequence::create(
       act::DelayTime::create(0.5f), act::Spawn::create(act::FadeTo::create(0.5f, 50), act::ScaleTo::create(0.5f, scale))));
-  fixtureShadows_[row][column] = addChild(shadow, 15);
+  shown.fixtureShadow = scene_.addChild(shadow, 15);
   auto sprite = polygonSprite(slot, picture);
   sprite->setOpacity(0);
   sprite->setScale(0.2f);
   sprite->setPosition(centre);
   sprite->runAction(act::Sequence::create(
       act::DelayTime::create(0.5f), act::Spawn::create(act::FadeIn::create(0.5f), act::ScaleTo::create(0.5f, scale))));
-  fixtures_[row][column] = addChild(sprite, 20);
+  shown.fixture = scene_.addChild(sprite, 20);
 }
 
-void MainGame::decorateEnd(int row, int column, bool lit) {
-  engine::Sprite* fixture = fixtures_[row][column];
+void BoardView::decorateEnd(int row, int column, bool lit) {
+  CellSprites& shown = cells_[row][column];
+  engine::Sprite* fixture = shown.fixture;
   if (!fixture) return;
-  const bool first = !decorated_[row][column];
-  const bool wasLit = drawnLit_[row][column] != 0;
-  drawnLit_[row][column] = lit ? 1 : 0;
+  const bool first = !shown.decorated;
+  const bool wasLit = shown.drawnLit;
+  shown.drawnLit = lit;
 
   if (isVentilation(system_)) {
     auto spinForever = [] { return act::RepeatForever::create(act::RotateBy::create(6, -360)); };
@@ -239,8 +254,8 @@ void MainGame::decorateEnd(int row, int column, bool lit) {
       auto spin = engine::Sprite::create("fanspin.png");
       addCentred(fixture, fan.get());
       addCentred(fixture, spin.get());
-      fans_[row][column] = fan.get();
-      fanSpins_[row][column] = spin.get();
+      shown.fan = fan.get();
+      shown.fanSpin = spin.get();
       if (lit) {
         fan->setOpacity(0);
         spin->runAction(spinForever());
@@ -249,8 +264,8 @@ void MainGame::decorateEnd(int row, int column, bool lit) {
       }
       return;
     }
-    engine::Sprite* fan = fans_[row][column];
-    engine::Sprite* spin = fanSpins_[row][column];
+    engine::Sprite* fan = shown.fan;
+    engine::Sprite* spin = shown.fanSpin;
     if (lit == wasLit || !fan || !spin) return;
     fan->stopAllActions();
     spin->stopAllActions();
@@ -271,10 +286,10 @@ void MainGame::decorateEnd(int row, int column, bool lit) {
 
   if (hasIndicators(system_)) {
     if (first || !wasLit || lit) return;
-    for (int i = 0; i < 10; ++i) {
-      if (indicatorRow_[i] != row || indicatorColumn_[i] != column || !indicators_[i]) continue;
-      switchOff(indicators_[i]);
-      indicatorRow_[i] = 255;
+    for (Indicator& indicator : indicators_) {
+      if (indicator.row != row || indicator.column != column || !indicator.sprite) continue;
+      switchOff(indicator.sprite);
+      indicator.row = 255;
     }
     return;
   }
@@ -285,17 +300,17 @@ void MainGame::decorateEnd(int row, int column, bool lit) {
       auto glass = engine::Sprite::create("gauge_blik.png");
       addCentred(fixture, arrow.get());
       addCentred(fixture, glass.get());
-      arrows_[row][column] = arrow.get();
+      shown.arrow = arrow.get();
     }
-    engine::Sprite* arrow = arrows_[row][column];
-    arrow->stopAllActions();
-    arrow->runAction(getArrowAction(lit));
+    shown.arrow->stopAllActions();
+    shown.arrow->runAction(arrowAction(lit));
   }
 }
 
-void MainGame::decorateSource(int row, int column) {
-  if (decorated_[row][column]) return;
-  engine::Sprite* fixture = fixtures_[row][column];
+void BoardView::decorateSource(int row, int column) {
+  const CellSprites& shown = cells_[row][column];
+  if (shown.decorated) return;
+  engine::Sprite* fixture = shown.fixture;
   if (!fixture) return;
   if (hasServer(system_)) {
     auto lights = engine::Sprite::create("netserverl1.png");
@@ -323,25 +338,41 @@ void MainGame::decorateSource(int row, int column) {
         act::Sequence::create(act::RotateTo::create(2, 15), act::RotateTo::create(2, -15)));
   };
   fixture->runAction(rock());
-  if (fixtureShadows_[row][column]) fixtureShadows_[row][column]->runAction(rock());
+  if (shown.fixtureShadow) shown.fixtureShadow->runAction(rock());
 }
 
-void MainGame::animateEnded() {
+void BoardView::turnSprite(int row, int column, float duration, bool easeOut) {
+  const float angle = board_.cell(row, column).angle;
+  const CellSprites& shown = cells_[row][column];
+  for (engine::Sprite* s : {shown.piece, shown.pieceShadow}) {
+    if (!s) continue;
+    // A new turn replaces one still running, so the piece always ends where its cell points.
+    s->stopAllActionsByTag(kTurnTag);
+    Ref<act::Action> turn = easeOut ? Ref<act::Action>(act::EaseExponentialOut::create(act::RotateTo::create(duration, angle)))
+                                    : Ref<act::Action>(act::RotateTo::create(duration, angle));
+    turn->setTag(kTurnTag);
+    s->runAction(turn);
+  }
+}
+
+void BoardView::animateEnded() {
   if (board_.data.solved || !indicatorsMade_) return;
   std::vector<CellPos> lit;
   for (int r = 0; r < kBoardRows; ++r)
     for (int c = 0; c < kBoardColumns; ++c)
       if (board_.cell(r, c).role == kRoleEnd && board_.cell(r, c).powered) lit.push_back({r, c});
-  const int n = std::min(static_cast<int>(lit.size()) / 2, 10);
+  const int n = std::min(static_cast<int>(lit.size()) / 2, kIndicators);
   for (int i = 0; i < n; ++i) {
     const int pick = std::rand() % static_cast<int>(lit.size());
     const CellPos end = lit[pick];
-    if (indicatorRow_[i] == 255 && indicators_[i] && fixtures_[end.row][end.column]) {
-      indicatorRow_[i] = static_cast<std::uint8_t>(end.row);
-      indicatorColumn_[i] = static_cast<std::uint8_t>(end.column);
-      engine::Sprite* ind = indicators_[i];
-      ind->setPosition(fixtures_[end.row][end.column]->getPosition());
-      auto freeSlot = act::CallFunc::create([this, i] { indicatorRow_[i] = 255; });
+    Indicator& indicator = indicators_[i];
+    engine::Sprite* fixture = cells_[end.row][end.column].fixture;
+    if (indicator.row == 255 && indicator.sprite && fixture) {
+      indicator.row = static_cast<std::uint8_t>(end.row);
+      indicator.column = static_cast<std::uint8_t>(end.column);
+      engine::Sprite* ind = indicator.sprite;
+      ind->setPosition(fixture->getPosition());
+      auto freeSlot = act::CallFunc::create([this, i] { indicators_[i].row = 255; });
       if (system_ == 4) {
         const float x = static_cast<float>(std::rand() % 4);
         auto pulse = [](float wait, float fadeOut, float tail) {
@@ -358,7 +389,7 @@ void MainGame::animateEnded() {
           last.push_back(freeSlot);
           waves[1]->runAction(act::Sequence::create(last));
         } else {
-          indicatorRow_[i] = 255;
+          indicator.row = 255;
         }
       } else {
         std::rand();
@@ -369,42 +400,51 @@ void MainGame::animateEnded() {
   }
 }
 
-void MainGame::runDust() {
-  const int W = static_cast<int>(layout_.width), H = static_cast<int>(layout_.height);
-  for (int i = 0; i < 20; ++i) {
-    auto dust = engine::Sprite::create("water.png");
-    dust->setScale(1 + std::rand() / 2147483648.0f);
-    dust->setOpacity(static_cast<std::uint8_t>(50 + std::rand() % 100));
-    const float x = static_cast<float>(std::rand() % W);
-    dust->setPosition(x, static_cast<float>(std::rand() % H));
-    addChild(dust, 0);
-    const float t = 15.0f + i;
-    // A new random target on every cycle.
-    auto drift = act::CallFuncN::create([W, H, t](engine::Node* n) {
-      const float tx = static_cast<float>(std::rand() % W);
-      const float ty = static_cast<float>(std::rand() % H);
-      const float s = 1 + std::rand() / 2147483648.0f;
-      n->runAction(act::Spawn::create(act::MoveTo::create(t, {tx, ty}), act::ScaleTo::create(t, s)));
-    });
-    dust->runAction(act::RepeatForever::create(act::Sequence::create(drift, act::DelayTime::create(2 * t))));
+bool BoardView::fadeUnpowered() {
+  bool unpowered = false;
+  for (int r = 0; r < kBoardRows; ++r) {
+    for (int c = 0; c < kBoardColumns; ++c) {
+      const BoardCell& cell = board_.cell(r, c);
+      if (cell.role == kRoleEmpty || cell.powered) continue;
+      unpowered = true;
+      for (engine::Sprite* s : {cells_[r][c].fixture, cells_[r][c].fixtureShadow}) {
+        if (s) s->runAction(act::FadeOut::create(1));
+      }
+    }
+  }
+  return unpowered;
+}
+
+void BoardView::pulseEnds() {
+  if (isVentilation(system_)) return;
+  for (int r = 0; r < kBoardRows; ++r)
+    for (int c = 0; c < kBoardColumns; ++c)
+      if (board_.cell(r, c).role == kRoleEnd) endPulse(r, c);
+}
+
+void BoardView::endPulse(int row, int column) {
+  const float s = layout_.cellScale;
+  const float delay = static_cast<float>(flow::endPulseDelay(board_.flowDistance(row, column)));
+  for (engine::Sprite* sprite : {cells_[row][column].fixture, cells_[row][column].fixtureShadow}) {
+    if (!sprite) continue;
+    auto pulse = act::RepeatForever::create(
+        act::Sequence::create(act::ScaleTo::create(0.25f, 1.1f * s, 0.9f * s), act::ScaleTo::create(0.25f, 0.9f * s, 1.1f * s)));
+    sprite->runAction(act::Sequence::create(
+        act::DelayTime::create(delay), act::CallFuncN::create([pulse](engine::Node* n) { n->runAction(pulse); })));
   }
 }
 
-void MainGame::removeBoardSprites() {
-  for (int r = 0; r < kBoardRows; ++r) {
-    for (int c = 0; c < kBoardColumns; ++c) {
-      for (engine::Sprite** grid : {&pieces_[r][c], &pieceShadows_[r][c], &fixtures_[r][c], &fixtureShadows_[r][c]}) {
-        if (*grid) (*grid)->removeFromParent();
-        *grid = nullptr;
+void BoardView::removeSprites() {
+  for (auto& row : cells_) {
+    for (CellSprites& shown : row) {
+      for (engine::Sprite* s : {shown.piece, shown.pieceShadow, shown.fixture, shown.fixtureShadow}) {
+        if (s) s->removeFromParent();
       }
-      arrows_[r][c] = fans_[r][c] = fanSpins_[r][c] = nullptr;
-      decorated_[r][c] = false;
-      drawnLit_[r][c] = 0;
-      drawnPiece_[r][c] = drawnFixture_[r][c] = 0;
+      shown = CellSprites{};
     }
   }
-  for (int i = 0; i < 10; ++i) {
-    if (indicators_[i]) switchOff(indicators_[i]);
-    indicatorRow_[i] = 255;
+  for (Indicator& indicator : indicators_) {
+    if (indicator.sprite) switchOff(indicator.sprite);
+    indicator.row = 255;
   }
 }
