@@ -12,7 +12,7 @@
 #include "game/game_pictures.h"
 #include "bonus/bonus_frame.h"
 #include "game/main_game.h"
-#include "game/net_solver.h"
+#include "model/net_solver.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/prefs.h"
-#include "game/board.h"
+#include "model/board.h"
 #include "packs/pack_record.h"
 
 namespace {

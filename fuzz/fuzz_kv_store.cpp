@@ -4,7 +4,7 @@
 
 #include "engine/io/kv_store.h"
 #include "fuzz_support.h"
-#include "game/board.h"
+#include "model/board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::dataDir() + "settings.kv";

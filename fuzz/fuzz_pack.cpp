@@ -1,7 +1,7 @@
 // The pack loader: a cached "lp<p>.lev" of any content, and levels built from its entries the
 // way the puzzle scene builds them.
 #include "fuzz_support.h"
-#include "game/board.h"
+#include "model/board.h"
 #include "packs/pack_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,8 +10,8 @@
 #include "engine/2d/animation.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
-#include "game/level_rules.h"
 #include "game/rim_marks.h"
+#include "model/level_rules.h"
 
 using engine::Ref;
 using engine::Vec2;

@@ -10,10 +10,10 @@
 #include "engine/2d/draw_node.h"
 #include "engine/2d/sprite.h"
 #include "engine/scene/node.h"
-#include "game/board.h"
 #include "game/game_pictures.h"
 #include "game/layout.h"
-#include "game/level_play.h"
+#include "model/board.h"
+#include "model/level_play.h"
 #include "packs/pack_record.h"
 
 // What one cell shows.

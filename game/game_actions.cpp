@@ -9,7 +9,7 @@
 #include "engine/scene/actions/actions.h"
 #include "engine/input/vibration.h"
 #include "game/game_effects.h"
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 #include "game/main_game.h"
 #include "services/analytics.h"
 

@@ -12,7 +12,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/transition.h"
 #include "game/game_effects.h"
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 #include "game/main_game.h"
 #include "game/scene_links.h"
 #include "services/analytics.h"

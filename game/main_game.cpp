@@ -16,7 +16,7 @@
 #include "engine/scene/event_dispatcher.h"
 #include "engine/io/kv_store.h"
 #include "engine/scene/transition.h"
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 #include "game/scene_links.h"
 #include "services/analytics.h"
 

@@ -12,13 +12,13 @@
 #include "engine/text/label.h"
 #include "engine/scene/scene.h"
 #include "engine/2d/sprite.h"
-#include "game/board.h"
+#include "model/board.h"
 #include "game/board_view.h"
 #include "game/game_pictures.h"
 #include "game/layout.h"
-#include "game/level_play.h"
+#include "model/level_play.h"
 #include "core/screen_widgets.h"
-#include "game/daily_board.h"
+#include "model/daily_board.h"
 #include "packs/pack_record.h"
 
 class MainGame : public engine::Scene {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/level_number.h"
-#include "packmap/unlock_rules.h"
+#include "model/unlock_rules.h"
 
 namespace {
 constexpr int kLastPack = 511;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/board.h"
+#include "model/board.h"
 
 struct RimLink {
   std::int8_t row;

@@ -9,7 +9,7 @@
 #include "engine/scene/director.h"
 #include "engine/2d/draw_node.h"
 #include "engine/scene/transition.h"
-#include "game/daily_board.h"
+#include "model/daily_board.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
 

@@ -14,7 +14,7 @@
 #include "engine/scene/transition.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
-#include "packmap/unlock_rules.h"
+#include "model/unlock_rules.h"
 #include "services/analytics.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include "engine/io/kv_store.h"
 #include "engine/base/log.h"
 #include "engine/scene/scheduler.h"
-#include "game/board.h"
+#include "model/board.h"
 #include "platform/analytics_client.h"
 #include "services/achievements.h"
 #include "services/analytics.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/board.h"
+#include "model/board.h"
 
 namespace {
 

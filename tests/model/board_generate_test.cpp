@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/board.h"
+#include "model/board.h"
 #include "packs/pack_record.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/board.h"
-#include "game/daily_board.h"
+#include "model/board.h"
+#include "model/daily_board.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Taps, undos and hints on a real generated board.
 #include <gtest/gtest.h>
 
-#include "game/level_play.h"
-#include "game/level_rules.h"
+#include "model/level_play.h"
+#include "model/level_rules.h"
 
 namespace {
 

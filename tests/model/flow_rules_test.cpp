@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 
 namespace {
 

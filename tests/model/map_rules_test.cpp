@@ -1,8 +1,8 @@
 // House map rules: position roll-over, piece timing, layout-dependent extras, lock prices and countdown.
 #include <gtest/gtest.h>
 
+#include "model/unlock_rules.h"
 #include "packmap/map_rules.h"
-#include "packmap/unlock_rules.h"
 
 TEST(MapPosition, FinishedSystemMovesToNextSystemOrPack) {
   struct Case {

@@ -2,7 +2,7 @@
 // boards of every size, plain and wrapping.
 #include <gtest/gtest.h>
 
-#include "game/net_solver.h"
+#include "model/net_solver.h"
 #include "packs/pack_record.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
-#include "game/board.h"
 #include "game/progress_card.h"
 #include "game/rim_marks.h"
+#include "model/board.h"
 
 namespace {
 

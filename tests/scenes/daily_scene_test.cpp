@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/base/clock.h"
-#include "game/daily_board.h"
-#include "game/level_play.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
+#include "model/daily_board.h"
+#include "model/level_play.h"
 #include "tests/scenes/menu_map_fixture.h"
 #include "tests/scenes/shots.h"
 

@@ -2,7 +2,7 @@
 // are shown once, a board left through the menu comes back as it was.
 #include "engine/text/label.h"
 #include "engine/scene/transition.h"
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/game_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "bonus/platform/disaster_platform.h"
 #include "bonus/watermain/disasters.h"
 #include "engine/scene/event_dispatcher.h"
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 #include "tests/scenes/boiler_fixture.h"
 #include "tests/scenes/game_fixture.h"
 

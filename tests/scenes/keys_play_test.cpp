@@ -4,8 +4,8 @@
 // and wraps on a nightmare board.
 #include <sstream>
 
-#include "game/level_rules.h"
 #include "menu/main_menu.h"
+#include "model/level_rules.h"
 #include "packmap/main_pack.h"
 #include "platform/services_overlay.h"
 #include "tests/scenes/game_fixture.h"

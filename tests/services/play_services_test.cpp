@@ -13,7 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/test_harness.h"
-#include "game/board.h"
+#include "model/board.h"
 #include "platform/recording_analytics.h"
 #include "platform/recording_game_services.h"
 #include "services/achievements.h"

@@ -17,7 +17,7 @@
 #include "core/prefs.h"
 #include "engine/io/file_io.h"
 #include "engine/io/scratch_folder.h"
-#include "game/board.h"
+#include "model/board.h"
 #include "packs/pack_record.h"
 
 namespace {

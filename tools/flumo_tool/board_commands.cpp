@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/board.h"
+#include "model/board.h"
 #include "packs/pack_record.h"
 #include "tools/flumo_tool/board_text.h"
 #include "tools/flumo_tool/commands.h"

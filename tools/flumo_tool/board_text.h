@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "game/board.h"
+#include "model/board.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "game/net_solver.h"
+#include "model/net_solver.h"
 
 #include <bit>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Moves change only the masks, angles and counters; tracing and drawing stay with the caller.
-#include "game/level_play.h"
+#include "model/level_play.h"
 
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 
 bool tapCell(Board& board, UndoHistory& history, int row, int column) {
   BoardCell& c = board.cell(row, column);

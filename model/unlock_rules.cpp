@@ -1,5 +1,5 @@
 // Price, countdown and offer line of a locked house.
-#include "packmap/unlock_rules.h"
+#include "model/unlock_rules.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Board basics: mask helpers, wrapped access, saved-board loading, flow tracing and the completion test.
-#include "game/board.h"
+#include "model/board.h"
 
 #include <cmath>
 #include <cstring>

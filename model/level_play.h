@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board.h"
+#include "model/board.h"
 
 // One entry per tap: the row in the low byte, the column in the high byte.
 struct UndoHistory {

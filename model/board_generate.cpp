@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/board.h"
+#include "model/board.h"
 
 namespace {
 

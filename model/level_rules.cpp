@@ -1,5 +1,5 @@
 // Kept apart from the scene so that the payouts and the bonus draw are tested on their own.
-#include "game/level_rules.h"
+#include "model/level_rules.h"
 
 #include <cstdlib>
 

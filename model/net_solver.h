@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/board.h"
+#include "model/board.h"
 
 struct NetCell {
   std::uint8_t shape = 0;  // the piece's mask in its unturned position; 0: no piece

@@ -1,4 +1,4 @@
-#include "game/daily_board.h"
+#include "model/daily_board.h"
 
 #include "engine/io/kv_store.h"
 
