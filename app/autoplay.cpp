@@ -228,8 +228,8 @@ void Autoplay::onPuzzle(MainGame& game) {
     hintDecided_ = true;
     // Now and then the bot asks for a hint, as players do.
     std::uniform_int_distribution<int> oneIn(0, hintEvery_ > 0 ? hintEvery_ - 1 : 0);
-    GameButton* hint = game.actionButton(2);
-    if (hintEvery_ > 0 && hint && game.buttonShown(2) && oneIn(rng_) == 0) {
+    GameButton* hint = game.actionBar().button(ActionBar::Hint);
+    if (hintEvery_ > 0 && hint && game.actionBar().shown(ActionBar::Hint) && oneIn(rng_) == 0) {
       tapNode(hint);
       ++hintsUsed_;
       planned_ = false;

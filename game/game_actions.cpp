@@ -17,56 +17,6 @@ using engine::Ref;
 using engine::Vec2;
 namespace act = engine;
 
-void MainGame::buildActionButtons() {
-  static const char* const kIcons[4] = {nullptr, "btnundo_ico.png", "btnhint_ico.png", "btnhl_ico.png"};
-  const float xs[4] = {0, layout_.originX + 72, layout_.originX + 180, layout_.originX + layout_.width - 72};
-  for (int b = 1; b <= 3; ++b) {
-    auto button = GameButton::create("btnRefBig.png", "btnRefBig1.png");
-    const engine::Size s = button->getContentSize();
-    button->setPosition(xs[b], layout_.helperButtonsY(s.height));
-    auto icon = engine::Sprite::create(kIcons[b]);
-    icon->setPosition(s.width / 2, s.height / 2);
-    button->addChild(icon);
-    if (b == 2) {
-      icon->runAction(act::RepeatForever::create(act::Sequence::create(
-          act::DelayTime::create(15), act::RotateTo::create(0.2f, -15), act::RotateTo::create(0.4f, 12),
-          act::RotateTo::create(0.4f, -9), act::RotateTo::create(0.4f, 6), act::RotateTo::create(0.4f, -3),
-          act::RotateTo::create(0.2f, 0))));
-    }
-    button->setOpacity(0);
-    button->setVisible(false);
-    button->setTouchEnabled(false);
-    button->setHandler([this, b](GameButton*, ButtonPhase p) {
-      if (b == 1) GameUndo(p);
-      if (b == 2) GameHint(p);
-      if (b == 3) GameHL(p);
-    });
-    buttons_[b] = addChild(button, 1010);
-  }
-}
-
-void MainGame::setUndoOpacity() {
-  buttons_[1]->setOpacity(static_cast<std::uint8_t>(
-      flow::undoOpacity(prefsCrypted->undoLimit, history_.counter, history_.empty())));
-}
-
-void MainGame::switchButton(int button, bool on) {
-  GameButton* b = buttons_[button];
-  if (on && !shown_[button]) {
-    b->setOpacity(0);
-    b->setScale(0.5f);
-    b->runAction(act::Spawn::create(act::FadeIn::create(0.5f), act::ScaleTo::create(0.5f, 1)));
-    b->setVisible(true);
-  } else if (!on && shown_[button]) {
-    b->runAction(act::Spawn::create(act::FadeOut::create(0.5f), act::ScaleTo::create(0.5f, 0.5f)));
-  }
-  shown_[button] = on;
-  // A hidden button takes no touches: they go on to whatever lies below it.
-  b->setTouchEnabled(on);
-  // The undo rule applies to the shown button; a hidden one stays transparent.
-  if (button == 1 && on) setUndoOpacity();
-}
-
 bool MainGame::touchScene(engine::Touch* touch) {
   const Vec2 p = touch->getLocation();
   if (p.x < layout_.originX || p.y < layout_.originY || p.x > layout_.originX + layout_.width ||
@@ -77,9 +27,9 @@ bool MainGame::touchScene(engine::Touch* touch) {
   if (!layout_.cellAt(p.x, p.y, row, column)) return false;
   if (!board_.data.solved && view_.pieceSprite(row, column)) {
     playEffect("sound.ogg/rotate.ogg");
-    switchButton(1, true);
+    bar_.show(ActionBar::Undo, true);
     const bool counted = tapCell(board_, history_, row, column);
-    setUndoOpacity();
+    bar_.setUndoOpacity();
     if (counted) {
       view_.turnSprite(row, column, 1.0f, true);
       resetAutoHint();
@@ -107,13 +57,13 @@ void MainGame::GameUndo(ButtonPhase phase) {
       }
       board_.TraceOn();
       view_.Display(1);
-      if (history_.empty()) switchButton(1, false);
+      if (history_.empty()) bar_.show(ActionBar::Undo, false);
       saveSoon();
       checkWin();
       resetAutoHint();
     }
   }
-  if (shown_[1]) setUndoOpacity();
+  if (bar_.shown(ActionBar::Undo)) bar_.setUndoOpacity();
 }
 
 void MainGame::GameHint(ButtonPhase phase) {
@@ -152,7 +102,7 @@ void MainGame::GameHL(ButtonPhase phase) {
   for (auto& cell : board_.data.cells) {
     if (cell.powered) cell.shownPowered = 2;
   }
-  switchButton(3, false);
+  bar_.show(ActionBar::Highlight, false);
   saveSoon();
   view_.Display(1);
   if (isSound) {
@@ -165,22 +115,11 @@ void MainGame::GameHL(ButtonPhase phase) {
 void MainGame::bonusUpdate(int delta, float delay) {
   const auto& prefs = *prefsCrypted;
   const bool solved = board_.data.solved != 0;
-  coinLabel_->setString(std::to_string(prefs.coins));
+  bar_.setBalance(prefs.coins);
   // The daily board is played without bought help: it costs and pays nothing.
-  switchButton(2, prefs.coins > 0 && !solved && !isDaily());
-  switchButton(3, flow::highlightAffordable(prefs.coins) && !solved && !board_.data.highlighted && !isDaily());
-  if (delta == 0) return;
-  engine::Color3B colour(255, 0, 0);
-  float scale = 0.8f;
-  if (delta > 0) {
-    playEffect("sound.ogg/coin.ogg");
-    colour = engine::Color3B(0, 255, 0);
-    scale = 1.2f;
-  }
-  auto once = act::Sequence::create(
-      act::Spawn::create(act::TintTo::create(0.2f, colour), act::ScaleTo::create(0.2f, scale)),
-      act::Spawn::create(act::TintTo::create(0.2f, 255, 255, 255), act::ScaleTo::create(0.2f, 1)));
-  coinLabel_->runAction(act::Sequence::create(act::DelayTime::create(delay), act::Repeat::create(once, 2)));
+  bar_.show(ActionBar::Hint, prefs.coins > 0 && !solved && !isDaily());
+  bar_.show(ActionBar::Highlight, flow::highlightAffordable(prefs.coins) && !solved && !board_.data.highlighted && !isDaily());
+  if (delta != 0) bar_.flashBalance(delta, delay);
 }
 
 void MainGame::resetAutoHint() {

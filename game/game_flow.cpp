@@ -44,7 +44,7 @@ void MainGame::checkWin() {
   settingsSave();
   // The day counts once it is solved, whether or not the player stays for Next.
   if (isDaily()) dailyFinish();
-  for (int b = 1; b <= 3; ++b) switchButton(b, false);
+  for (auto helper : {ActionBar::Undo, ActionBar::Hint, ActionBar::Highlight}) bar_.show(helper, false);
 
   showRing(1000, {static_cast<float>(layout_.x0 + 5.5 * layout_.cell), static_cast<float>(layout_.y0 + 6.5 * layout_.cell)},
            unpowered ? 1.0f : 0.0f);

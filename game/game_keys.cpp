@@ -21,7 +21,7 @@ bool MainGame::focusTargets(engine::FocusList& list) {
       if (auto* b = dynamic_cast<GameButton*>(*it); b && b->isTouchEnabled()) list.add(b);
     }
     // The top bar's buttons take taps then too.
-    for (GameButton* b : {menuButton_, coinButton_}) {
+    for (GameButton* b : {bar_.menuButton(), bar_.coinButton()}) {
       if (b && b->isTouchEnabled()) list.add(b);
     }
   } else {
@@ -42,10 +42,10 @@ bool MainGame::onShortcutKey(engine::KeyCode key) {
   if (leaving_ || noticeLayer_ || cardLayer_ || optionsLayer_) return false;
   GameButton* button = nullptr;
   switch (key) {
-    case engine::KeyCode::U: button = buttons_[1]; break;
-    case engine::KeyCode::H: button = buttons_[2]; break;
-    case engine::KeyCode::L: button = buttons_[3]; break;
-    case engine::KeyCode::O: button = levelButton_; break;
+    case engine::KeyCode::U: button = bar_.button(ActionBar::Undo); break;
+    case engine::KeyCode::H: button = bar_.button(ActionBar::Hint); break;
+    case engine::KeyCode::L: button = bar_.button(ActionBar::Highlight); break;
+    case engine::KeyCode::O: button = bar_.levelButton(); break;
     default: return false;
   }
   // A hidden helper button takes no touches, so its key does nothing either.

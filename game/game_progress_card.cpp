@@ -18,10 +18,7 @@ constexpr float kRowStep = 26;
 
 void MainGame::onCoinBar() {
   clickFeedback();
-  // The balance answers a tap with a small bounce.
-  if (coinLabel_->getNumberOfRunningActions() == 0) {
-    coinLabel_->runAction(act::Sequence::create(act::ScaleTo::create(0.1f, 1.2f), act::ScaleTo::create(0.1f, 1.0f)));
-  }
+  bar_.bounceBalance();
   showProgressCard();
 }
 

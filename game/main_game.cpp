@@ -64,23 +64,9 @@ bool MainGame::init() {
       entry.nightmare ? generateCellBG(W, H, std::rand() % 360, 3, 1.0f, 0.3f, false) : refreshBG();
   background_ = addChild(bg, -1);
 
-  // 4. The dark strip under the top bar.
-  auto strip = engine::DrawNode::create();
-  strip->drawSolidRect({origin.x, origin.y + size.height - 36}, {origin.x + size.width, origin.y + size.height},
-                       engine::Color4F(0, 0, 0, 0.5f));
-  addChild(strip);
-
-  // 5. Top bar.
-  createTopMenu(this, size, origin, menuButton_, menuLabel_, [this](GameButton*, ButtonPhase p) {
-    if (p == ButtonPhase::Ended) GameMenu();
-  });
-  createTopBonus(this, size, origin, coinButton_, coinLabel_, [this](GameButton*, ButtonPhase p) {
-    if (p == ButtonPhase::Ended) onCoinBar();
-  });
-
-  // 6.-8. Level button, helper buttons, board touches.
-  buildLevelButton();
-  buildActionButtons();
+  // 4.-7. The top bar, the level button and the helpers.
+  buildActionBar();
+  // 8. Board touches.
   auto touches = engine::EventListenerTouchOneByOne::create();
   touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return touchScene(t); };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
@@ -107,7 +93,7 @@ bool MainGame::init() {
     // Resumed as saved; the flow distances (not saved) drive the highlight wave and end pulses.
     board_.TraceOn();
   }
-  if (!board_.data.highlighted) switchButton(3, true);
+  if (!board_.data.highlighted) bar_.show(ActionBar::Highlight, true);
 
   // 10.
   toggleMusic();
@@ -176,26 +162,21 @@ void MainGame::onEnter() {
   if (noticeLayer_ && keyTarget_) getEventDispatcher()->resumeEventListenersForTarget(keyTarget_, false);
 }
 
-void MainGame::buildLevelButton() {
-  const float cx = layout_.originX + layout_.width / 2;
-  const float top = layout_.originY + layout_.height;
-  auto button = GameButton::create("btnlevel.png", "btnlevel.png");
-  button->setHandler([this](GameButton*, ButtonPhase p) {
-    if (p == ButtonPhase::Ended) GameLevel();
-  });
-  button->setPosition(cx, top + 18);
-  levelButton_ = addChild(button, 1010);
-  engine::TTFConfig config;
-  config.fontFilePath = kFont;
-  config.fontSize = 16;
-  config.italics = true;
-  auto label = engine::Label::createWithTTF(config, "");
-  label->setPosition(cx, top + 18);
-  levelLabel_ = addChild(label, 1011);
+void MainGame::buildActionBar() {
+  ActionBar::Handlers handlers;
+  handlers.menu = [this] { GameMenu(); };
+  handlers.balance = [this] { onCoinBar(); };
+  handlers.level = [this] { GameLevel(); };
+  handlers.helper = [this](ActionBar::Helper helper, ButtonPhase p) {
+    switch (helper) {
+      case ActionBar::Undo: GameUndo(p); break;
+      case ActionBar::Hint: GameHint(p); break;
+      case ActionBar::Highlight: GameHL(p); break;
+      case ActionBar::kHelpers: break;
+    }
+  };
+  bar_.build(*this, layout_, std::move(handlers));
   setLevelLabel();
-  for (engine::Node* n : {static_cast<engine::Node*>(levelButton_), static_cast<engine::Node*>(levelLabel_)}) {
-    n->runAction(act::Sequence::create(act::DelayTime::create(0.5f), act::MoveTo::create(0.5f, {cx, top - 18})));
-  }
 }
 
 void MainGame::addKeyListener() {
@@ -253,11 +234,11 @@ void MainGame::GameLevel() {
 
 void MainGame::setLevelLabel() {
   if (isDaily()) {
-    levelLabel_->setString(dailyLabel(daily_.day));
+    bar_.setLevelText(dailyLabel(daily_.day));
     return;
   }
   const auto& p = *prefsCrypted;
-  levelLabel_->setString(flow::levelLabelText(p.currentPack, p.currentSystem, p.currentLevel));
+  bar_.setLevelText(flow::levelLabelText(p.currentPack, p.currentSystem, p.currentLevel));
 }
 
 void MainGame::toggleMusic() {
@@ -311,7 +292,7 @@ void MainGame::Generate() {
   board_.Generate(levelEntry(*pack_, system_, checkedEntryLevel(p)));
   history_.clear();
   setLevelLabel();
-  switchButton(1, false);
+  bar_.show(ActionBar::Undo, false);
   settingsSave();
 }
 

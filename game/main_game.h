@@ -12,6 +12,7 @@
 #include "engine/text/label.h"
 #include "engine/scene/scene.h"
 #include "engine/2d/sprite.h"
+#include "game/action_bar.h"
 #include "model/board.h"
 #include "game/board_view.h"
 #include "game/game_pictures.h"
@@ -64,7 +65,7 @@ class MainGame : public engine::Scene {
   void GameUndo(ButtonPhase phase);
   void GameHint(ButtonPhase phase);
   void GameHL(ButtonPhase phase);
-  void switchButton(int button, bool on);
+  // The balance and the hint and highlight buttons it affords; with a delta, the balance flashes.
   void bonusUpdate(int delta, float delay);
   void resetAutoHint();
   void GameAutoHint();
@@ -100,13 +101,8 @@ class MainGame : public engine::Scene {
   const UndoHistory& undoHistory() const { return history_; }
   const GameLayout& layout() const { return layout_; }
   const PackRecord& packRecord() const { return *pack_; }
-  bool buttonShown(int button) const { return shown_[button]; }
-  GameButton* actionButton(int button) const { return buttons_[button]; }
-  GameButton* menuButton() const { return menuButton_; }
-  GameButton* coinButton() const { return coinButton_; }
-  GameButton* levelButton() const { return levelButton_; }
-  engine::Label* coinLabel() const { return coinLabel_; }
-  engine::Label* levelLabel() const { return levelLabel_; }
+  // The top bar, the level button and the helpers.
+  const ActionBar& actionBar() const { return bar_; }
   // The board as drawn: what the player bot reads.
   BoardView& boardView() { return view_; }
   const BoardView& boardView() const { return view_; }
@@ -127,8 +123,7 @@ class MainGame : public engine::Scene {
   void dailySave();
   // A solved daily board counts for the streak; then back to the main menu.
   void dailyFinish();
-  void buildActionButtons();
-  void buildLevelButton();
+  void buildActionBar();
   void addKeyListener();
   void onBackKey();
   void leaveToMenu(bool vibrate);
@@ -142,7 +137,6 @@ class MainGame : public engine::Scene {
   bool anyNoticeOpen() const { return noticeLayer_ != nullptr; }
   void pauseSceneInput();
   void resumeSceneInput();
-  void setUndoOpacity();
 
   // Options panel
   void optionsChangeBGB(GameButton* sender);
@@ -170,14 +164,7 @@ class MainGame : public engine::Scene {
 
   BoardView view_{*this, board_, history_, layout_};
 
-  GameButton* buttons_[4] = {};  // 1 undo, 2 hint, 3 highlight
-  bool shown_[4] = {};
-  GameButton* menuButton_ = nullptr;
-  engine::Label* menuLabel_ = nullptr;
-  GameButton* coinButton_ = nullptr;
-  engine::Label* coinLabel_ = nullptr;
-  GameButton* levelButton_ = nullptr;
-  engine::Label* levelLabel_ = nullptr;
+  ActionBar bar_{history_};
 
   engine::Node* keyTarget_ = nullptr;  // carries the back-key listener
   engine::DrawNode* background_ = nullptr;

@@ -69,9 +69,9 @@ TEST_F(DailyTest, ADailyGameLeavesTheLevelItsBoardAndTheRecordAsTheyWere) {
   settledScene();
   ASSERT_NE(puzzle(), nullptr);
   ASSERT_TRUE(puzzle()->isDaily());
-  EXPECT_FALSE(puzzle()->buttonShown(2));  // no bought help on the daily board
-  EXPECT_FALSE(puzzle()->buttonShown(3));
-  EXPECT_EQ(puzzle()->levelLabel()->getString(), dailyLabel(today()));
+  EXPECT_FALSE(puzzle()->actionBar().shown(ActionBar::Hint));  // no bought help on the daily board
+  EXPECT_FALSE(puzzle()->actionBar().shown(ActionBar::Highlight));
+  EXPECT_EQ(puzzle()->actionBar().levelLabel()->getString(), dailyLabel(today()));
   solveByTaps();
   harness.advanceSeconds(3.5);
   tapCell(0, 0);  // the tap after the results moves on: back to the menu

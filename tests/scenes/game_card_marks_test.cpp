@@ -12,7 +12,7 @@ TEST_F(GameSceneTest, TheBalanceOpensTheProgressCardWhichHoldsTheBoardUntilClose
   ASSERT_TRUE(findCell([](const BoardCell& c) { return c.role == kRolePipe; }, row, column));
   const std::uint8_t before = scene->board().cell(row, column).current;
 
-  tapNode(scene->coinButton());
+  tapNode(scene->actionBar().coinButton());
   harness->advanceSeconds(0.5);
   ASSERT_NE(scene->progressCardLayer(), nullptr);
   // A tap on a piece only closes the card.
@@ -23,7 +23,7 @@ TEST_F(GameSceneTest, TheBalanceOpensTheProgressCardWhichHoldsTheBoardUntilClose
   EXPECT_EQ(scene->board().data.moves, 0u);
 
   // The back key closes it too, and the scene stays.
-  tapNode(scene->coinButton());
+  tapNode(scene->actionBar().coinButton());
   harness->advanceSeconds(0.5);
   ASSERT_NE(scene->progressCardLayer(), nullptr);
   harness->keyBack();

@@ -108,7 +108,7 @@ TEST_P(LeavingTheResults, CreditsTheLevelFirst) {
   ASSERT_NE(scene->resultsPanel(), nullptr);
   harness->advanceSeconds(1.5);
   if (byMenuButton) {
-    tapNode(scene->menuButton());
+    tapNode(scene->actionBar().menuButton());
   } else {
     harness->keyBack();
   }
@@ -193,7 +193,7 @@ TEST_F(GameSceneTest, AGameClosedMidLevelKeepsTheBoardAndItsSpending) {
     }
   }
   ASSERT_EQ(turned, 3);
-  tapNode(scene->actionButton(2));  // a hint: one coin
+  tapNode(scene->actionBar().button(ActionBar::Hint));  // a hint: one coin
   ASSERT_EQ(prefsCrypted->coins, 2u);
   ASSERT_FALSE(scene->board().data.solved);
   harness->advanceSeconds(2.1);
@@ -221,7 +221,7 @@ TEST_F(GameSceneTest, LeavingThroughTheMenuAndComingBackShowsTheSameBoard) {
     }
   ASSERT_FALSE(scene->board().data.solved);
   const SavedBoard before = scene->board().data;
-  tapNode(scene->menuButton());
+  tapNode(scene->actionBar().menuButton());
   harness->advanceSeconds(1);
   EXPECT_NE(harness->runningScene(), scene.get());
   scene = nullptr;
@@ -334,7 +334,7 @@ TEST_F(GameSceneTest, SwitchesOffMeansNoMusicNoSoundNoVibration) {
   int r, c;
   ASSERT_TRUE(findCell([](const BoardCell& b) { return b.current != 0 && b.current != 15; }, r, c));
   tapCellOf(r, c);
-  tapNode(scene->actionButton(1));
+  tapNode(scene->actionBar().button(ActionBar::Undo));
   for (const auto& req : engine::Audio::requests()) EXPECT_NE(req.op, engine::AudioOp::Play) << req.file;
   EXPECT_EQ(engine::vibrationCount(), 0);
 }
@@ -370,13 +370,13 @@ TEST_F(GameSceneTest, AHiddenUndoButtonStaysHiddenThroughRestart) {
   ASSERT_TRUE(findCell([](const BoardCell& b) { return b.current != 0 && b.current != 15; }, r, c));
   tapCellOf(r, c);
   harness->advanceSeconds(0.6);
-  tapNode(scene->actionButton(1));
+  tapNode(scene->actionBar().button(ActionBar::Undo));
   harness->advanceSeconds(0.6);
-  ASSERT_FALSE(scene->buttonShown(1));
+  ASSERT_FALSE(scene->actionBar().shown(ActionBar::Undo));
   scene->levelRebuild();
   harness->advanceSeconds(0.6);
-  EXPECT_FALSE(scene->buttonShown(1));
-  EXPECT_EQ(scene->actionButton(1)->getOpacity(), 0);
+  EXPECT_FALSE(scene->actionBar().shown(ActionBar::Undo));
+  EXPECT_EQ(scene->actionBar().button(ActionBar::Undo)->getOpacity(), 0);
 }
 
 }  // namespace

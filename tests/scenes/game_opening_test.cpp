@@ -7,7 +7,7 @@ TEST_F(GameSceneTest, FirstLaunchGeneratesLevel111AndShowsTheStarterNotice) {
   MainGame* game = open();
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->getTag(), 3);
-  EXPECT_EQ(game->levelLabel()->getString(), "Level 1-1-1");
+  EXPECT_EQ(game->actionBar().levelLabel()->getString(), "Level 1-1-1");
   EXPECT_EQ(prefsCrypted->levelStarted[0], 1);
   EXPECT_EQ(game->board().cell(kSourceRow, kSourceColumn).role, kRoleSource);
   EXPECT_NE(game->noticeLayer(), nullptr);

@@ -42,7 +42,7 @@ TEST_F(GameSceneTest, ATouchAnywhereClosesTheNoticeWithoutTurningAPiece) {
 
   scene->showStarterNotice();
   ASSERT_NE(scene->noticeLayer(), nullptr);
-  tapNode(scene->menuButton());
+  tapNode(scene->actionBar().menuButton());
   harness->advanceSeconds(1);
   EXPECT_EQ(harness->runningScene(), scene.get());
   EXPECT_EQ(scene->noticeLayer(), nullptr);
@@ -57,7 +57,7 @@ TEST_F(GameSceneTest, ATouchAnywhereClosesTheNoticeWithoutTurningAPiece) {
 TEST_F(GameSceneTest, OptionsPanelOpensOnceAndTheBackKeyClosesOnlyThePanel) {
   ASSERT_NE(openAt(1, 0, 2), nullptr);
   closeNotices();
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   engine::Layer* panel = scene->optionsLayer();
   ASSERT_NE(panel, nullptr);
   scene->showLevelOptions();
@@ -69,7 +69,7 @@ TEST_F(GameSceneTest, OptionsPanelOpensOnceAndTheBackKeyClosesOnlyThePanel) {
   EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
   harness->advanceSeconds(1.1);
 
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   ASSERT_NE(scene->optionsLayer(), nullptr);
   harness->keyBack();
   EXPECT_EQ(scene->optionsLayer(), nullptr);
@@ -78,14 +78,14 @@ TEST_F(GameSceneTest, OptionsPanelOpensOnceAndTheBackKeyClosesOnlyThePanel) {
   // Nothing open: closing only resumes the scene's input.
   scene->levelOptionsClose();
   scene->noticeClose();
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   EXPECT_NE(scene->optionsLayer(), nullptr);
 }
 
 TEST_F(GameSceneTest, ColorDrawsANewBackgroundAndKeepsThePanelOpen) {
   ASSERT_NE(openAt(1, 0, 2), nullptr);
   closeNotices();
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
   engine::Ref<engine::DrawNode> first(scene->backgroundNode());  // held, so its address stays its own
   tapNode(scene->optionsButton(0));
@@ -109,7 +109,7 @@ TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
   for (int i = 0; i < kBoardCells && r < 0; ++i)
     if (scene->boardView().pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
   tapCellOf(r, c);
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
   tapNode(scene->optionsButton(1));
   EXPECT_EQ(scene->optionsLayer(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
   EXPECT_TRUE(scene->undoHistory().empty());
   harness->advanceSeconds(1.2);
 
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
   tapNode(scene->optionsButton(2));
   EXPECT_EQ(prefsCrypted->currentLevel, 3);
@@ -139,7 +139,7 @@ TEST_F(GameSceneTest, NightmareLevelsOfEarlyPacksOpenWithTheirNoticeAndThePipeFi
   for (int i = 0; i < 10; ++i) EXPECT_EQ(scene->glowDot(i)->getParent(), scene->backgroundNode());
   // Color gives the system's own background; the glow dots go with the pipe field.
   closeNotices();
-  tapNode(scene->levelButton());
+  tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
   tapNode(scene->optionsButton(0));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(scene->glowDot(i)->getParent(), nullptr);

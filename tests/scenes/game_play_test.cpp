@@ -22,7 +22,7 @@ TEST_F(GameSceneTest, ATapTurnsThePieceAndTracesTheFlow) {
   EXPECT_EQ(after.taps, 1);
   EXPECT_EQ(scene->board().data.moves, 1u);
   EXPECT_EQ(playCount("sound.ogg/rotate.ogg"), 1);
-  EXPECT_TRUE(scene->buttonShown(1));
+  EXPECT_TRUE(scene->actionBar().shown(ActionBar::Undo));
   // The flow is traced again: powered matches a fresh trace of the same masks.
   Board copy = scene->board();
   copy.TraceOn();
@@ -55,28 +55,28 @@ TEST_F(GameSceneTest, FourTapsAndFourUndosOnACornerBringItBackAndHideUndo) {
   EXPECT_EQ(scene->undoHistory().entries.size(), 4u);
   EXPECT_EQ(scene->board().cell(r, c).current, before.current);
   harness->advanceSeconds(0.6);
-  ASSERT_TRUE(scene->buttonShown(1));
+  ASSERT_TRUE(scene->actionBar().shown(ActionBar::Undo));
   for (int i = 0; i < 4; ++i) {
-    tapNode(scene->actionButton(1));
+    tapNode(scene->actionBar().button(ActionBar::Undo));
   }
   EXPECT_TRUE(scene->undoHistory().empty());
   EXPECT_EQ(scene->board().cell(r, c).current, before.current);
   EXPECT_EQ(scene->board().cell(r, c).taps, 0);
   EXPECT_EQ(scene->board().data.moves, 0u);
-  EXPECT_FALSE(scene->buttonShown(1));
+  EXPECT_FALSE(scene->actionBar().shown(ActionBar::Undo));
   EXPECT_EQ(playCount("sound.ogg/undo.ogg"), 4);
   EXPECT_EQ(prefsCrypted->lastUndoPack, 1);
   // Hidden, the button lets a tap through (nothing to undo, nothing breaks).
   harness->advanceSeconds(0.6);
-  EXPECT_EQ(scene->actionButton(1)->getOpacity(), 0);
-  tapNode(scene->actionButton(1));
+  EXPECT_EQ(scene->actionBar().button(ActionBar::Undo)->getOpacity(), 0);
+  tapNode(scene->actionBar().button(ActionBar::Undo));
   EXPECT_EQ(playCount("sound.ogg/undo.ogg"), 4);
 }
 
 TEST_F(GameSceneTest, HintNeedsACoinAndTurnsOneWrongPiece) {
   ASSERT_NE(openAt(1, 0, 3, 0), nullptr);
   closeNotices();
-  EXPECT_FALSE(scene->buttonShown(2));
+  EXPECT_FALSE(scene->actionBar().shown(ActionBar::Hint));
   const SavedBoard before = scene->board().data;
   scene->GameHint(ButtonPhase::Ended);
   EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
@@ -85,17 +85,17 @@ TEST_F(GameSceneTest, HintNeedsACoinAndTurnsOneWrongPiece) {
   prefsCrypted->coins = 1;
   scene->bonusUpdate(0, 0);
   harness->advanceSeconds(0.6);
-  ASSERT_TRUE(scene->buttonShown(2));
+  ASSERT_TRUE(scene->actionBar().shown(ActionBar::Hint));
   const int wrongBefore = int(wrongCells(scene->board()).size());
-  tapNode(scene->actionButton(2));
+  tapNode(scene->actionBar().button(ActionBar::Hint));
   EXPECT_EQ(prefsCrypted->coins, 0u);
   EXPECT_EQ(int(wrongCells(scene->board()).size()), wrongBefore - 1);
   EXPECT_EQ(scene->board().data.moves, 0u);
   EXPECT_TRUE(scene->undoHistory().empty());
-  EXPECT_FALSE(scene->buttonShown(2));
+  EXPECT_FALSE(scene->actionBar().shown(ActionBar::Hint));
   EXPECT_EQ(playCount("sound.ogg/hint.ogg"), 1);
   EXPECT_EQ(engine::vibrationCount(), 1);
-  EXPECT_EQ(scene->coinLabel()->getString(), "0");
+  EXPECT_EQ(scene->actionBar().coinLabel()->getString(), "0");
   const auto events = analytics.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().name, "spend_virtual_currency");
@@ -104,7 +104,7 @@ TEST_F(GameSceneTest, HintNeedsACoinAndTurnsOneWrongPiece) {
 TEST_F(GameSceneTest, HighlightCostsThreeCoinsAndWorksOnce) {
   ASSERT_NE(openAt(1, 0, 3, 2), nullptr);
   closeNotices();
-  EXPECT_FALSE(scene->buttonShown(3));
+  EXPECT_FALSE(scene->actionBar().shown(ActionBar::Highlight));
   scene->GameHL(ButtonPhase::Ended);
   EXPECT_EQ(scene->board().data.highlighted, 0);
   EXPECT_EQ(prefsCrypted->coins, 2u);
@@ -112,11 +112,11 @@ TEST_F(GameSceneTest, HighlightCostsThreeCoinsAndWorksOnce) {
   prefsCrypted->coins = 7;
   scene->bonusUpdate(0, 0);
   harness->advanceSeconds(0.6);
-  ASSERT_TRUE(scene->buttonShown(3));
-  tapNode(scene->actionButton(3));
+  ASSERT_TRUE(scene->actionBar().shown(ActionBar::Highlight));
+  tapNode(scene->actionBar().button(ActionBar::Highlight));
   EXPECT_EQ(scene->board().data.highlighted, 1);
   EXPECT_EQ(prefsCrypted->coins, 4u);
-  EXPECT_FALSE(scene->buttonShown(3));
+  EXPECT_FALSE(scene->actionBar().shown(ActionBar::Highlight));
   scene->GameHL(ButtonPhase::Ended);
   EXPECT_EQ(prefsCrypted->coins, 4u);
   EXPECT_EQ(playCount("sound.ogg/hl.ogg"), 1);

@@ -98,7 +98,7 @@ TEST_P(GameShots, StarterNotice) {
 TEST_P(GameShots, ResultsAndOptions) {
   openAt(6, 0, 2, 3);
   harness->advanceSeconds(2.5);
-  tapAt(scene->levelButton()->convertToWorldSpaceAR({0, 0}));
+  tapAt(scene->actionBar().levelButton()->convertToWorldSpaceAR({0, 0}));
   harness->advanceSeconds(1.2);
   ASSERT_NE(scene->optionsLayer(), nullptr);
   shot("options");
@@ -128,7 +128,7 @@ TEST_P(GameShots, ProgressCard) {
   harness->advanceSeconds(3);
   if (scene->noticeLayer()) harness->keyBack();
   harness->advanceSeconds(1);
-  tapAt(scene->coinButton()->convertToWorldSpaceAR({0, 0}));
+  tapAt(scene->actionBar().coinButton()->convertToWorldSpaceAR({0, 0}));
   harness->advanceSeconds(1);
   ASSERT_NE(scene->progressCardLayer(), nullptr);
   shot("progress_card");

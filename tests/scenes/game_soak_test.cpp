@@ -80,15 +80,15 @@ class GameSoakTest : public GameSceneTest {
       harness->advanceSeconds(0.1);
     }
     for (int i = 0; i < 4; ++i) {
-      tapNode(scene->actionButton(1));
+      tapNode(scene->actionBar().button(ActionBar::Undo));
       harness->advanceSeconds(0.2);
     }
     harness->advanceSeconds(0.6);
     for (int i = 0; i < 2 && !scene->board().data.solved; ++i) {
-      tapNode(scene->actionButton(2));
+      tapNode(scene->actionBar().button(ActionBar::Hint));
       harness->advanceSeconds(0.6);
     }
-    tapNode(scene->levelButton());
+    tapNode(scene->actionBar().levelButton());
     harness->advanceSeconds(1.2);
     tapNode(scene->optionsButton(0));
     harness->advanceSeconds(0.3);
