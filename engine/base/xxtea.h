@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/io/file_io.h"
+#include "engine/base/bytes.h"
 
 namespace engine {
 

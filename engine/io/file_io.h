@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/base/bytes.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace engine {
 
 // No reader takes more than this unless it names a smaller bound of its own.
 constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;

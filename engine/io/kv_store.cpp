@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/io/file_io.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/io/file_io.h"
+#include "engine/base/bytes.h"
 
 namespace engine {
 

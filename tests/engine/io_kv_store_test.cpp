@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/io/file_io.h"
 #include "engine/io/kv_store.h"
 #include "engine/base/log.h"
 #include "engine/io/scratch_folder.h"
