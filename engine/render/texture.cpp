@@ -4,7 +4,6 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "engine/scene/director.h"
 #include "engine/base/log.h"
 #include "engine/render/render_device.h"
 #include "engine/io/search_paths.h"
@@ -50,12 +49,11 @@ Ref<Texture> RenderDevice::wrapTexture(void* native, int width, int height, floa
   return t;
 }
 
-Ref<Texture> Texture::createFromImage(const Image& image) {
+Ref<Texture> Texture::createFromImage(const Image& image, RenderDevice& device, float scale) {
   if (image.empty()) return nullptr;
-  RenderDevice& device = Director::getInstance()->renderDevice();
   void* native = device.createTexture(image);
   if (!native) return nullptr;
-  Ref<Texture> t = device.wrapTexture(native, image.width, image.height, Director::getInstance()->getContentScaleFactor());
+  Ref<Texture> t = device.wrapTexture(native, image.width, image.height, scale);
   bool opaque = true;
   for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
   t->opaque_ = opaque;
@@ -71,12 +69,16 @@ Texture::~Texture() {
   if (native_ && device_ && RenderDevice::isLive(deviceId_)) device_->destroyTexture(native_);
 }
 
-namespace {
-// One texture per picture and content scale: the same file means other point sizes at another scale.
-std::string scaledKey(const std::string& path) {
-  return path + "@" + std::to_string(static_cast<int>(Director::getInstance()->getContentScaleFactor() * 100));
+TextureCache::TextureCache(DeviceSource device, float contentScale)
+    : device_(std::move(device)), scale_(contentScale) {}
+
+Ref<Texture> TextureCache::createTexture(const Image& image) const {
+  return Texture::createFromImage(image, device_(), scale_);
 }
-}  // namespace
+
+std::string TextureCache::scaledKey(const std::string& path) const {
+  return path + "@" + std::to_string(static_cast<int>(scale_ * 100));
+}
 
 Texture* TextureCache::addImage(const std::string& name) {
   const std::string nameKey = scaledKey(name);
@@ -98,7 +100,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     FLUMO_LOGW("FLUMO: picture unreadable: %s", full.c_str());
     return nullptr;
   }
-  Ref<Texture> tex = Texture::createFromImage(image);
+  Ref<Texture> tex = createTexture(image);
   if (!tex) {
     FLUMO_LOGW("FLUMO: picture could not be uploaded: %s", full.c_str());
     return nullptr;
@@ -116,7 +118,7 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 Texture* TextureCache::addImage(const Image& image, const std::string& key) {
-  Ref<Texture> tex = Texture::createFromImage(image);
+  Ref<Texture> tex = createTexture(image);
   if (!tex) return nullptr;
   tex->path_ = key;
   byPath_[key] = tex;

@@ -1,6 +1,7 @@
 // Textures (pictures uploaded to the render device) and the cache that loads each picture
 // once per resolved path. A texture's size in points is its pixel size over the content scale.
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -22,8 +23,8 @@ enum class BlendMode : std::uint8_t {
 
 class Texture : public RefCounted {
  public:
-  // Uploads the image to the director's render device.
-  static Ref<Texture> createFromImage(const Image& image);
+  // Uploads the image to the device; its point size is its pixel size over scale.
+  static Ref<Texture> createFromImage(const Image& image, RenderDevice& device, float scale);
   ~Texture() override;
 
   int getPixelsWide() const { return width_; }
@@ -56,6 +57,14 @@ class Texture : public RefCounted {
 
 class TextureCache {
  public:
+  // Where textures go and the content scale they are loaded at; whoever makes the cache (the
+  // director) hands in both. The device is asked for at each upload, so the view may change.
+  using DeviceSource = std::function<RenderDevice&()>;
+  TextureCache(DeviceSource device, float contentScale);
+  void setContentScale(float scale) { scale_ = scale; }
+  // Uploads an image made in memory without keeping it (a label's text).
+  Ref<Texture> createTexture(const Image& image) const;
+
   // Resolves the name through the search paths; loads it on first use. Null (and one "FLUMO"
   // log line) when the picture is missing or unreadable.
   Texture* addImage(const std::string& name);
@@ -70,6 +79,11 @@ class TextureCache {
   std::size_t size() const { return byPath_.size(); }
 
  private:
+  // One texture per picture and content scale: the same file means other point sizes at another scale.
+  std::string scaledKey(const std::string& path) const;
+
+  DeviceSource device_;
+  float scale_;
   std::unordered_map<std::string, Ref<Texture>> byPath_;
 };
 

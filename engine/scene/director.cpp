@@ -26,7 +26,7 @@ Director* Director::getInstance() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       dispatcher_(std::make_unique<EventDispatcher>()),
-      textures_(std::make_unique<TextureCache>()) {
+      textures_(std::make_unique<TextureCache>([this]() -> RenderDevice& { return renderDevice(); }, 1.0f)) {
   input_.reserve(32);
   inputScratch_.reserve(32);
 }
@@ -58,6 +58,11 @@ Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : Siz
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
   design_ = Size(width, height);
   policy_ = policy;
+}
+
+void Director::setContentScaleFactor(float f) {
+  contentScale_ = f;
+  textures_->setContentScale(f);
 }
 
 Size Director::getWinSize() const {
@@ -317,7 +322,7 @@ void Director::reset() {
   clearBitmapFonts();
   design_ = Size(360, 640);
   policy_ = ResolutionPolicy::FixedWidth;
-  contentScale_ = 1;
+  setContentScaleFactor(1);
   interval_ = 1.0 / 60;
   paused_ = false;
   animating_ = true;

@@ -57,7 +57,7 @@ class Director {
   // Pixels of the frame per point.
   float getFrameScale() const;
   // Asset pixels per point (1 to 4); textures' point sizes are their pixels over this.
-  void setContentScaleFactor(float f) { contentScale_ = f; }
+  void setContentScaleFactor(float f);
   float getContentScaleFactor() const { return contentScale_; }
   // Seconds per update (1/60).
   void setAnimationInterval(double seconds) { interval_ = seconds; }

@@ -190,7 +190,7 @@ void Label::layoutTTF() {
     return;
   }
   lines_ = res.lines;
-  textTexture_ = Texture::createFromImage(img);
+  textTexture_ = Director::getInstance()->getTextureCache()->createTexture(img);
   setContentSize(Size(img.width / scale, img.height / scale));
 }
 
