@@ -18,6 +18,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/app/input_recorder.h"
 #include "engine/base/log.h"
+#include "engine/net/http.h"
 #include "engine/render/render_device.h"
 #include "engine/app/view.h"
 
@@ -119,6 +120,10 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
   return o;
 }
 
+void postHttpAnswersToDirector() {
+  HttpClient::setMainThreadPoster([](std::function<void()> fn) { Director::getInstance()->runOnMainThread(std::move(fn)); });
+}
+
 bool launchApp(AppDelegate& app, bool headless, int frameWidth, int frameHeight, const std::string& renderer) {
   Director* d = Director::getInstance();
   SurfaceAttributes attrs;
@@ -126,6 +131,7 @@ bool launchApp(AppDelegate& app, bool headless, int frameWidth, int frameHeight,
   FLUMO_LOGD("surface: rgba %d%d%d%d depth %d stencil %d samples %d", attrs.red, attrs.green, attrs.blue,
              attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
   setViewChoice(headless, frameWidth, frameHeight, renderer);
+  postHttpAnswersToDirector();
   d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
   d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
   if (!app.applicationDidFinishLaunching()) {

@@ -66,8 +66,12 @@ int runApp(AppDelegate& app, const AppOptions& options);
 // The shell's choice of view for Director::createView (set by runApp; tests may set it).
 void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::string& renderer = "");
 
-// The launch every shell shares: the app's surface attributes, the view it will get, the
-// background and foreground hooks, the app's own launch and then the view if the app made none.
+// HTTP answers (net/http.h) reach the main thread through the director's queue, a later update.
+// launchApp and the test harness install this.
+void postHttpAnswersToDirector();
+
+// The launch every shell shares: the app's surface attributes, the view it will get, the HTTP
+// answers' way to the main thread, the background and foreground hooks, the app's own launch and then the view if the app made none.
 // False when the app's launch failed (the director is shut down then).
 bool launchApp(AppDelegate& app, bool headless, int frameWidth, int frameHeight, const std::string& renderer = "");
 

@@ -1,7 +1,8 @@
-// The asynchronous HTTP client: requests go to a worker thread (libcurl), and each completion
-// callback runs later on the main thread through the director's queue, never synchronously.
-// A request outlives whoever made it: the client owns it until its callback has run, and an
-// owner that goes away first calls forget(owner) so that its callbacks are dropped.
+// The asynchronous HTTP client: requests go out at once (a libcurl worker thread on the desktop,
+// engine/backend/curl_http.cpp; the page's fetch in the browser, engine/backend/web/web_http.cpp),
+// and each completion callback runs later on the main thread through the poster, never
+// synchronously. A request outlives whoever made it: the client owns it until its callback has
+// run, and an owner that goes away first calls forget(owner) so that its callbacks are dropped.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,9 +45,12 @@ class HttpClient {
   // Requests whose callback has not run yet.
   int pendingCount() const;
 
-  // Replaces how completions reach the main thread; an empty poster is the director's queue.
+  // How completions reach the main thread: whoever runs the frame loop installs it (the app
+  // shell and the test harness post to the director's queue). Until one is installed, answers
+  // are dropped with a log line. Thread-safe; makes no client.
   using Poster = std::function<void(std::function<void()>)>;
-  void setMainThreadPoster(Poster poster);
+  static void setMainThreadPoster(Poster poster);
+  static Poster mainThreadPoster();
 
   ~HttpClient();
 
@@ -55,5 +59,8 @@ class HttpClient {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// For the backends that implement HttpClient: hands a completion to the installed poster.
+void postHttpCompletion(std::function<void()> fn);
 
 }  // namespace engine

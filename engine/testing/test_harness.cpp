@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/app/app_shell.h"
 #include "engine/base/clock.h"
 #include "engine/io/file_io.h"
 #include "engine/render/render_device.h"
@@ -24,6 +25,7 @@ void TestHarness::setUp(const HarnessOptions& o) {
   d->setAnimationInterval(1.0 / 60);
   d->setDesignResolutionSize(360, 640, ResolutionPolicy::FixedWidth);
   d->setContentScaleFactor(o.contentScale);
+  postHttpAnswersToDirector();
   if (!o.assetsRoot.empty()) setAssetsRoot(o.assetsRoot);
   setSearchPaths({});
   if (!o.bucket.empty()) addSearchPath(o.bucket);

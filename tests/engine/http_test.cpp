@@ -107,7 +107,8 @@ class LocalServer {
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HttpClient::getInstance().setMainThreadPoster([this](std::function<void()> fn) {
+    saved_ = HttpClient::mainThreadPoster();
+    HttpClient::setMainThreadPoster([this](std::function<void()> fn) {
       std::lock_guard<std::mutex> lock(m_);
       queue_.push_back(std::move(fn));
     });
@@ -126,14 +127,14 @@ class HttpTest : public ::testing::Test {
     }
     return done();
   }
-  void TearDown() override { HttpClient::getInstance().setMainThreadPoster({}); }
+  void TearDown() override { HttpClient::setMainThreadPoster(saved_); }
+  HttpClient::Poster saved_;
   std::mutex m_;
   std::deque<std::function<void()>> queue_;
 };
 
 TEST(Http, AnswersArriveThroughTheDirectorsQueueOnALaterFrame) {
-  TestHarness h;
-  HttpClient::getInstance().setMainThreadPoster({});
+  TestHarness h;  // installs the director's queue as the poster
   LocalServer server(200, "ok");
   HttpRequest req;
   req.url = server.url("/ping");

@@ -1,6 +1,6 @@
 // The HTTP client of the browser build over the page's fetch(): the request goes out at once,
 // its answer comes back on the page's event loop (the main thread), and the callback is queued
-// through the director like the desktop worker's completions, so it never runs synchronously.
+// through the poster like the desktop worker's completions, so it never runs synchronously.
 // As on the desktop: no redirects followed, a time limit on the whole exchange, answers larger
 // than 16 MB refused.
 #include <emscripten.h>
@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "engine/scene/director.h"
 #include "engine/net/http.h"
 #include "engine/base/log.h"
 
@@ -33,7 +32,6 @@ EM_JS(void, pageFetch, (double id, const char* method, const char* url, const ch
 // Callbacks by request id; the page's answers arrive on the main thread too, so no lock.
 struct Requests {
   std::unordered_map<std::uint64_t, Waiting> waiting;
-  HttpClient::Poster poster;
   std::uint64_t nextId = 1;
 
   void done(std::uint64_t id, HttpResponse response) {
@@ -47,11 +45,7 @@ struct Requests {
       waiting.erase(w);
       if (callback) callback(response);
     };
-    if (poster) {
-      poster(std::move(deliver));
-    } else {
-      Director::getInstance()->runOnMainThread(std::move(deliver));
-    }
+    postHttpCompletion(std::move(deliver));
   }
 };
 Requests gRequests;
@@ -88,8 +82,6 @@ void HttpClient::forget(const void* owner) {
 void HttpClient::cancel(std::uint64_t id) { gRequests.waiting.erase(id); }
 
 int HttpClient::pendingCount() const { return static_cast<int>(gRequests.waiting.size()); }
-
-void HttpClient::setMainThreadPoster(Poster poster) { gRequests.poster = std::move(poster); }
 
 }  // namespace engine
 
