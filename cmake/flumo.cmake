@@ -1,4 +1,5 @@
-# flumo_library(NAME DIRS d1 d2 ... [EXCLUDE f1 ...]): a static library of every .cpp under the folders.
+# flumo_library(NAME DIRS d1 d2 ... [EXCLUDE f1 ...]): a static library of every .cpp under the folders,
+# less the files excluded (an entry ending in '/' excludes a whole folder).
 # New files are picked up without editing any CMakeLists (CONFIGURE_DEPENDS).
 function(flumo_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
@@ -11,7 +12,18 @@ function(flumo_library name)
     list(FILTER sources EXCLUDE REGEX "/engine/backend/web/")  # the browser's backend
   endif()
   foreach(ex IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${ex}")
+    if(ex MATCHES "/$")
+      set(kept)
+      foreach(src IN LISTS sources)
+        string(FIND "${src}" "${PROJECT_SOURCE_DIR}/${ex}" at)
+        if(NOT at EQUAL 0)
+          list(APPEND kept "${src}")
+        endif()
+      endforeach()
+      set(sources ${kept})
+    else()
+      list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${ex}")
+    endif()
   endforeach()
   if(NOT sources)
     set(stub "${CMAKE_BINARY_DIR}/${name}_empty.cpp")
