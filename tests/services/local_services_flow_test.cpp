@@ -110,7 +110,7 @@ TEST_F(LocalServicesFlowTest, OverlayListsOverTheSceneAndClosesOnATapOrTheBackKe
   engine::Color4B dimmed = harness.pixelAt(20, 20);
   EXPECT_NEAR(dimmed.r, 102, 4);
   EXPECT_EQ(dimmed.r, dimmed.b);
-  harness.tap(180, 300);
+  harness.tap(180, 20);  // outside the card
   EXPECT_FALSE(platform::servicesOverlayOpen());
   EXPECT_EQ(sceneTouches, 0);
 
