@@ -196,7 +196,7 @@ bool Autoplay::planBoard(MainGame& game) {
 
 void Autoplay::onPuzzle(MainGame& game) {
   if (inScene_ < 1.6) return;
-  if (engine::Layer* notice = game.noticeLayer()) {
+  if (engine::Layer* notice = game.notice().layer()) {
     // The lesson pops in; then its OK button closes it.
     if (notice->getScale() < 0.99f || inScene_ < 3) return;
     if (const engine::Node* ok = findButton(notice, false)) {
@@ -207,7 +207,7 @@ void Autoplay::onPuzzle(MainGame& game) {
     pause(1, 1.5);
     return;
   }
-  if (game.optionsLayer() || game.progressCardLayer()) {
+  if (game.options().isOpen() || game.progressCard().isOpen()) {
     tap(game.boardView().cellCentre(0, 0));
     pause(1, 1.2);
     return;

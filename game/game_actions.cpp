@@ -131,6 +131,17 @@ void MainGame::resetAutoHint() {
       act::Sequence::create(act::DelayTime::create(wait), act::CallFunc::create([this] { GameAutoHint(); })));
 }
 
+void MainGame::onCoinBar() {
+  clickFeedback();
+  bar_.bounceBalance();
+  showProgressCard();
+}
+
+void MainGame::showProgressCard() {
+  if (anyPanelOpen() || !prefsCrypted) return;
+  card_.show(*prefsCrypted);
+}
+
 void MainGame::GameAutoHint() {
   if (!autoHint_) return;
   const float cell = static_cast<float>(layout_.cell);

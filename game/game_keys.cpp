@@ -7,13 +7,13 @@
 
 bool MainGame::focusTargets(engine::FocusList& list) {
   if (leaving_) return false;
-  if (noticeLayer_) {
-    addTouchableButtons(list, noticeLayer_);
-  } else if (cardLayer_) {
+  if (engine::Layer* notice = notice_.layer()) {
+    addTouchableButtons(list, notice);
+  } else if (engine::Layer* card = card_.layer()) {
     // Any tap closes the card: the cursor frames the card itself.
-    if (!cardLayer_->getChildren().empty()) list.add(cardLayer_->getChildren().front());
-  } else if (optionsLayer_) {
-    for (GameButton* b : {colorButton_, restartButton_, skipButton_}) list.add(b);
+    if (!card->getChildren().empty()) list.add(card->getChildren().front());
+  } else if (options_.isOpen()) {
+    for (auto choice : {OptionsPanel::Color, OptionsPanel::Restart, OptionsPanel::Skip}) list.add(options_.button(choice));
   } else if (results_) {
     // Next (added after Reload) first: it is what most players want after a win.
     const auto& children = results_->getChildren();
@@ -39,7 +39,7 @@ bool MainGame::focusTargets(engine::FocusList& list) {
 }
 
 bool MainGame::onShortcutKey(engine::KeyCode key) {
-  if (leaving_ || noticeLayer_ || cardLayer_ || optionsLayer_) return false;
+  if (leaving_ || anyPanelOpen()) return false;
   GameButton* button = nullptr;
   switch (key) {
     case engine::KeyCode::U: button = bar_.button(ActionBar::Undo); break;

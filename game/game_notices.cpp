@@ -1,13 +1,16 @@
-// The notices that teach the first levels: a blueprint panel with a small animated lesson
-// board (the starter and nightmare notices), and the colour notice that points at the level
-// button. Every lesson loop lasts 8 s.
-#include <string>
+// The lessons' small animated boards on the blueprint panel, and the colour notice that points
+// at the level button. Every lesson loop lasts 8 s.
+#include "game/game_notices.h"
 
+#include <string>
+#include <vector>
+
+#include "core/screen_widgets.h"
 #include "core/switches.h"
+#include "engine/2d/draw_node.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
-#include "engine/scene/event_dispatcher.h"
-#include "game/main_game.h"
+#include "engine/text/label.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -40,44 +43,18 @@ std::vector<Ref<act::FiniteTimeAction>> tapGesture() {
 
 }  // namespace
 
-bool MainGame::openNotice(const char* title) {
-  if (noticeLayer_) return false;
-  pauseSceneInput();
-  noticeLayer_ = addChild(engine::Layer::create(), 5000);
-  makeNoticeBG();
+bool LessonNotice::openWithTitle(const char* title) {
+  if (!open()) return false;
+  addBlueprint();
   const float W = layout_.width, H = layout_.height;
   auto label = engine::Label::createWithTTF(title, kFont, 22, {}, engine::TextHAlignment::Center);
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->setPosition(W / 2, H / 2 + 72);
-  noticeLayer_->addChild(label);
+  layer()->addChild(label);
   return true;
 }
 
-void MainGame::makeNoticeBG() { makePlanBG(noticeLayer_); }
-
-void MainGame::makePlanBG(engine::Node* layer) {
-  const Vec2 C(layout_.width / 2, layout_.height / 2);
-  auto shade = engine::Sprite::create("plan_shade.png");
-  shade->setPosition(C + Vec2(0, -5));
-  shade->setScale(3.5f, 3);
-  shade->setOpacity(50);
-  layer->addChild(shade);
-  for (int dx = -108; dx <= 108; dx += 36) {
-    auto tile = engine::Sprite::create("plan_tile.png");
-    tile->setPosition(C + Vec2(float(dx), 0));
-    layer->addChild(tile);
-  }
-  for (int i = 0; i < 8; ++i) {
-    const float e = static_cast<float>((3.4 - i) * 36 * 0.8);
-    for (float side : {-126.0f, 126.0f}) {
-      auto piece = engine::Sprite::create("plan_sides.png");
-      piece->setPosition(C + Vec2(side, e));
-      layer->addChild(piece);
-    }
-  }
-}
-
-void MainGame::noticeFrame(bool arrows) {
+void LessonNotice::noticeFrame(bool arrows) {
   const Vec2 O(layout_.width / 2 - 90, layout_.height / 2 - 72);
   const engine::Color4F white(1, 1, 1, 1);
   auto frame = engine::DrawNode::create();
@@ -89,7 +66,7 @@ void MainGame::noticeFrame(bool arrows) {
     frame->drawLine({left, y}, {O.x + 84, y}, white);
     frame->drawLine({O.x + 96, y}, {right, y}, white);
   }
-  noticeLayer_->addChild(frame);
+  layer()->addChild(frame);
   if (!arrows) return;
   auto heads = engine::DrawNode::create();
   heads->setLineWidth(3);
@@ -102,19 +79,19 @@ void MainGame::noticeFrame(bool arrows) {
   for (const auto& t : tips) heads->drawTriangle(t[0], t[1], t[2], white);
   heads->runAction(act::RepeatForever::create(
       act::Sequence::create(act::FadeTo::create(1.5f, 64), act::FadeTo::create(1, 196))));
-  noticeLayer_->addChild(heads);
+  layer()->addChild(heads);
 }
 
-engine::Sprite* MainGame::lessonPiece(const char* picture, int col, int row, float angle) {
+engine::Sprite* LessonNotice::lessonPiece(const char* picture, int col, int row, float angle) {
   const Vec2 O(layout_.width / 2 - 90, layout_.height / 2 - 72);
   auto piece = engine::Sprite::create(picture);
   piece->setPosition(O + Vec2(18.0f + 36 * col, 18.0f + 36 * row));
   piece->setRotation(angle);
   piece->setCascadeOpacityEnabled(true);
-  return noticeLayer_->addChild(piece);
+  return layer()->addChild(piece);
 }
 
-void MainGame::lessonSource(int col, int row) {
+void LessonNotice::lessonSource(int col, int row) {
   engine::Sprite* pipe = lessonPiece("single0.png", col, row, 90);
   pipe->setColor(kFlow);
   const engine::Size s = pipe->getContentSize();
@@ -129,7 +106,7 @@ void MainGame::lessonSource(int col, int row) {
   }
 }
 
-void MainGame::lessonConsumer(int col, int row, float lampWait, float lampHold, float lampTail, float needleWait,
+void LessonNotice::lessonConsumer(int col, int row, float lampWait, float lampHold, float lampTail, float needleWait,
                               float needleHold, float needleTail) {
   engine::Sprite* end = lessonPiece("ended0.png", col, row, 0);
   const engine::Size s = end->getContentSize();
@@ -153,12 +130,12 @@ void MainGame::lessonConsumer(int col, int row, float lampWait, float lampHold, 
   loop(needle.get(), swing);
 }
 
-void MainGame::lessonTint(engine::Sprite* piece, float waitFirst, float lit, float tail) {
+void LessonNotice::lessonTint(engine::Sprite* piece, float waitFirst, float lit, float tail) {
   loop(piece, {wait(waitFirst), tint(), wait(lit), untint(), wait(tail)});
 }
 
-void MainGame::showStarterNotice() {
-  if (!openNotice("--= How To =--\nFirst Level")) return;
+void LessonNotice::showStarter() {
+  if (!openWithTitle("--= How To =--\nFirst Level")) return;
   noticeFrame(false);
   lessonSource(1, 1);
   engine::Sprite* line = lessonPiece("line1.png", 2, 1, 0);
@@ -175,12 +152,12 @@ void MainGame::showStarterNotice() {
   steps.insert(steps.begin(), wait(0.25f));
   steps.push_back(wait(2.25f));
   loop(tap.get(), steps);
-  noticeLayer_->addChild(tap);
+  layer()->addChild(tap);
   addNoticeCloser(-106);
 }
 
-void MainGame::showNightmareNotice() {
-  if (!openNotice("-= How To =-\nNightmare Level")) return;
+void LessonNotice::showNightmare() {
+  if (!openWithTitle("-= How To =-\nNightmare Level")) return;
   noticeFrame(true);
   engine::Sprite* split = lessonPiece("split.png", 2, 1, 0);
   split->setScaleY(3);
@@ -198,51 +175,42 @@ void MainGame::showNightmareNotice() {
   addNoticeCloser(-108);
 }
 
-void MainGame::addNoticeCloser(float okY) {
+void LessonNotice::addNoticeCloser(float okY) {
   const float W = layout_.width, H = layout_.height;
   auto ok = GameButton::create("btnunlock.png", "btnunlock.png");
   ok->setPosition(W / 2, H / 2 + okY);
   ok->setHandler([this](GameButton*, ButtonPhase p) {
-    if (p == ButtonPhase::Ended) noticeClose();
+    if (p == ButtonPhase::Ended) close();
   });
   const engine::Size s = ok->getContentSize();
   auto label = engine::Label::createWithTTF("OK", kFont, 22);
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->setPosition(s.width / 2, s.height / 1.7f);
   ok->addChild(label);
-  noticeLayer_->addChild(ok);
+  layer()->addChild(ok);
 
-  noticeLayer_->setScale(0);
-  noticeLayer_->runAction(act::Sequence::create(
+  layer()->setScale(0);
+  layer()->runAction(act::Sequence::create(
       act::DelayTime::create(1), act::EaseElasticOut::create(act::ScaleTo::create(1, 1), 0.3f)));
-  auto touches = engine::EventListenerTouchOneByOne::create();
-  touches->onTouchBegan = [this](engine::Touch*, engine::Event*) {
-    noticeClose();
-    return true;
-  };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, noticeLayer_);
+  closeOnTap(false);
 }
 
-void MainGame::noticeClose() {
-  if (noticeLayer_) {
-    clickFeedback();
-    getEventDispatcher()->removeEventListenersForTarget(noticeLayer_, true);
-    noticeLayer_->setCascadeOpacityEnabled(true);
-    noticeLayer_->runAction(act::Sequence::create(act::FadeOut::create(0.5f), act::RemoveSelf::create()));
-    noticeLayer_ = nullptr;
-  }
-  resumeSceneInput();
+void LessonNotice::closingFeedback() { clickFeedback(); }
+
+void LessonNotice::leave(engine::Layer* layer) {
+  layer->setCascadeOpacityEnabled(true);
+  layer->runAction(act::Sequence::create(act::FadeOut::create(0.5f), act::RemoveSelf::create()));
 }
 
-void MainGame::showColorNotice() {
-  const float W = layout_.width, H = layout_.height;
+void LessonNotice::showColorNotice(engine::Node& scene, const GameLayout& layout) {
+  const float W = layout.width, H = layout.height;
   auto label = engine::Label::createWithTTF("Tap LEVEL to change background", kFont, 22);
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->enableOutline(engine::Color4B(166, 166, 166, 255), 2);
   label->setOpacity(0);
   label->setPosition(W / 2, H - 18);
   // Above the level button, which the gesture points at.
-  addChild(label, 1012);
+  scene.addChild(label, 1012);
   label->runAction(act::Sequence::create(
       wait(2), act::Spawn::create(act::MoveTo::create(1, {W / 2, H - 72}), act::FadeIn::create(1)), wait(4),
       act::FadeOut::create(0.5f), act::RemoveSelf::create()));
@@ -251,7 +219,7 @@ void MainGame::showColorNotice() {
   tap->setScale(1.2f);
   tap->setOpacity(0);
   tap->setPosition(W / 2, H - 36);
-  addChild(tap, 1012);
+  scene.addChild(tap, 1012);
   auto steps = tapGesture();
   steps.insert(steps.begin(), wait(4));
   steps.push_back(act::RemoveSelf::create());

@@ -119,11 +119,11 @@ bool MainGame::init() {
     const int pack = checkedPack(prefs);
     const bool lessons = !resumeResults;  // no lesson over the results of a level already won
     if (lessons && entry.nightmare && pack <= 14) {
-      showNightmareNotice();
+      notice_.showNightmare();
     } else if (lessons && !entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
-      showStarterNotice();
+      notice_.showStarter();
     }
-    if (lessons && pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) showColorNotice();
+    if (lessons && pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) LessonNotice::showColorNotice(*this, layout_);
 
     auto& store = engine::KeyValueStore::instance();
     store.setInteger("currentPack", prefs.currentPack);
@@ -154,12 +154,12 @@ bool MainGame::wonBeforeLeaving() const {
 
 void MainGame::onEnter() {
   engine::Scene::onEnter();
-  engine::Layer* overlay = noticeLayer_ ? noticeLayer_ : optionsLayer_;
+  engine::Layer* overlay = notice_.isOpen() ? notice_.layer() : options_.layer();
   if (!overlay) return;
-  pauseSceneInput();
+  SceneOverlay::pauseInput(*this);
   getEventDispatcher()->resumeEventListenersForTarget(overlay, true);
   // The back key closes an open notice, so its handler keeps listening then.
-  if (noticeLayer_ && keyTarget_) getEventDispatcher()->resumeEventListenersForTarget(keyTarget_, false);
+  if (notice_.isOpen() && keyTarget_) getEventDispatcher()->resumeEventListenersForTarget(keyTarget_, false);
 }
 
 void MainGame::buildActionBar() {
@@ -194,8 +194,8 @@ void MainGame::addKeyListener() {
 }
 
 void MainGame::onBackKey() {
-  if (anyNoticeOpen()) {
-    noticeClose();
+  if (notice_.isOpen()) {
+    notice_.close();
     return;
   }
   leaveToMenu(false);
@@ -225,10 +225,10 @@ void MainGame::leaveToMenu(bool vibrate) {
 void MainGame::GameLevel() {
   clickFeedback();
   if (board_.data.solved) return;
-  if (optionsLayer_) {
-    levelOptionsClose();
+  if (options_.isOpen()) {
+    options_.close();
   } else {
-    showLevelOptions();
+    options_.show();
   }
 }
 
@@ -295,7 +295,3 @@ void MainGame::Generate() {
   bar_.show(ActionBar::Undo, false);
   settingsSave();
 }
-
-void MainGame::pauseSceneInput() { getEventDispatcher()->pauseEventListenersForTarget(this, true); }
-
-void MainGame::resumeSceneInput() { getEventDispatcher()->resumeEventListenersForTarget(this, true); }

@@ -15,7 +15,10 @@
 #include "game/action_bar.h"
 #include "model/board.h"
 #include "game/board_view.h"
+#include "game/game_notices.h"
+#include "game/game_options.h"
 #include "game/game_pictures.h"
+#include "game/game_progress_card.h"
 #include "game/layout.h"
 #include "model/level_play.h"
 #include "core/screen_widgets.h"
@@ -70,23 +73,14 @@ class MainGame : public engine::Scene {
   void resetAutoHint();
   void GameAutoHint();
 
-  // --- Options and notices -------------------------------------------------------------------
-  void showLevelOptions();
-  void levelOptionsClose();
-  void showStarterNotice();
-  void showNightmareNotice();
-  void showColorNotice();
-  void noticeClose();
   // --- Keys (game_keys.cpp) --------------------------------------------------------------------
   // The board's cells for the keyboard cursor, or the buttons of what lies over the board.
   bool focusTargets(engine::FocusList& list) override;
   // U, H, L and O press the undo, hint, highlight and level buttons; true when the key is one.
   bool onShortcutKey(engine::KeyCode key);
 
-  // The progress card over the board (a tap on the balance): closes on a tap or the back key.
+  // The progress card over the board (a tap on the balance), unless another panel is open.
   void showProgressCard();
-  void progressCardClose();
-  engine::Layer* progressCardLayer() const { return cardLayer_; }
 
   // --- Backgrounds ---------------------------------------------------------------------------
   engine::Ref<engine::DrawNode> refreshBG();
@@ -108,9 +102,13 @@ class MainGame : public engine::Scene {
   const BoardView& boardView() const { return view_; }
   engine::DrawNode* backgroundNode() const { return background_; }
   engine::Node* resultsPanel() const { return results_; }
-  engine::Layer* noticeLayer() const { return noticeLayer_; }
-  engine::Layer* optionsLayer() const { return optionsLayer_; }
-  GameButton* optionsButton(int i) const { return i == 0 ? colorButton_ : i == 1 ? restartButton_ : skipButton_; }
+  // The panels over the board.
+  LessonNotice& notice() { return notice_; }
+  OptionsPanel& options() { return options_; }
+  ProgressCardPanel& progressCard() { return card_; }
+  const LessonNotice& notice() const { return notice_; }
+  const OptionsPanel& options() const { return options_; }
+  const ProgressCardPanel& progressCard() const { return card_; }
   bool autoHintOn() const { return autoHint_; }
   engine::Node* sparkEmitter() const { return spark_.get(); }
   int coinsEarned() const { return coinsEarned_; }
@@ -134,27 +132,7 @@ class MainGame : public engine::Scene {
   void GameNext();
   void GameReload();
   void onCoinBar();
-  bool anyNoticeOpen() const { return noticeLayer_ != nullptr; }
-  void pauseSceneInput();
-  void resumeSceneInput();
-
-  // Options panel
-  void optionsChangeBGB(GameButton* sender);
-  void optionsRestartB(GameButton* sender);
-  void optionsSkipLevelB(GameButton* sender);
-  void pressPulse(GameButton* button);
-  // Notices
-  bool openNotice(const char* title);
-  void makeNoticeBG();
-  // The blueprint panel behind notices and the progress card.
-  void makePlanBG(engine::Node* layer);
-  void noticeFrame(bool arrows);
-  void addNoticeCloser(float okY);
-  engine::Sprite* lessonPiece(const char* picture, int col, int row, float angle);
-  void lessonSource(int col, int row);
-  void lessonConsumer(int col, int row, float waitLamp, float lampOn, float lampTail,
-                      float needleWait, float needleHold, float needleTail);
-  void lessonTint(engine::Sprite* piece, float wait, float lit, float tail);
+  bool anyPanelOpen() const { return notice_.isOpen() || card_.isOpen() || options_.isOpen(); }
 
   Board board_;
   UndoHistory history_;
@@ -172,12 +150,10 @@ class MainGame : public engine::Scene {
   engine::Node* results_ = nullptr;
   engine::Ref<engine::Node> spark_;
 
-  engine::Layer* noticeLayer_ = nullptr;
-  engine::Layer* optionsLayer_ = nullptr;
-  engine::Layer* cardLayer_ = nullptr;
-  GameButton* colorButton_ = nullptr;
-  GameButton* restartButton_ = nullptr;
-  GameButton* skipButton_ = nullptr;
+  LessonNotice notice_{*this, layout_};
+  OptionsPanel options_{*this, layout_,
+                        {[this] { replaceBackground(); }, [this] { levelRebuild(); }, [this] { levelOptionsSkipLevel(); }}};
+  ProgressCardPanel card_{*this, layout_};
 
   int musicId_ = -1;
   int coinsEarned_ = 0;

@@ -14,21 +14,21 @@ TEST_F(GameSceneTest, TheBalanceOpensTheProgressCardWhichHoldsTheBoardUntilClose
 
   tapNode(scene->actionBar().coinButton());
   harness->advanceSeconds(0.5);
-  ASSERT_NE(scene->progressCardLayer(), nullptr);
+  ASSERT_NE(scene->progressCard().layer(), nullptr);
   // A tap on a piece only closes the card.
   tapCellOf(row, column);
   harness->advanceSeconds(0.5);
-  EXPECT_EQ(scene->progressCardLayer(), nullptr);
+  EXPECT_EQ(scene->progressCard().layer(), nullptr);
   EXPECT_EQ(scene->board().cell(row, column).current, before);
   EXPECT_EQ(scene->board().data.moves, 0u);
 
   // The back key closes it too, and the scene stays.
   tapNode(scene->actionBar().coinButton());
   harness->advanceSeconds(0.5);
-  ASSERT_NE(scene->progressCardLayer(), nullptr);
+  ASSERT_NE(scene->progressCard().layer(), nullptr);
   harness->keyBack();
   harness->advanceSeconds(0.8);
-  EXPECT_EQ(scene->progressCardLayer(), nullptr);
+  EXPECT_EQ(scene->progressCard().layer(), nullptr);
   EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene.get());
 
   // Afterwards the board answers again.

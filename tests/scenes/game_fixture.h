@@ -85,7 +85,7 @@ class GameSceneTest : public ::testing::Test {
   }
 
   void closeNotices() {
-    if (scene->noticeLayer()) harness->keyBack();
+    if (scene->notice().layer()) harness->keyBack();
     harness->advanceSeconds(0.6);
   }
 

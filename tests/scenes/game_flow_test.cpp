@@ -159,7 +159,7 @@ TEST_F(GameSceneTest, AWinLeftOnTheStarsIsStillPaidAfterARestart) {
 
     ASSERT_NE(open(), nullptr);
     EXPECT_TRUE(scene->board().data.solved);
-    EXPECT_EQ(scene->noticeLayer(), nullptr);
+    EXPECT_EQ(scene->notice().layer(), nullptr);
     EXPECT_FALSE(showsColourLesson(scene.get()));
     ASSERT_NE(scene->resultsPanel(), nullptr);
     EXPECT_EQ(scene->coinsEarned(), stars);

@@ -10,7 +10,7 @@ TEST_F(GameSceneTest, FirstLaunchGeneratesLevel111AndShowsTheStarterNotice) {
   EXPECT_EQ(game->actionBar().levelLabel()->getString(), "Level 1-1-1");
   EXPECT_EQ(prefsCrypted->levelStarted[0], 1);
   EXPECT_EQ(game->board().cell(kSourceRow, kSourceColumn).role, kRoleSource);
-  EXPECT_NE(game->noticeLayer(), nullptr);
+  EXPECT_NE(game->notice().layer(), nullptr);
   // tutorial_begin, then level_start of 1-1-1.
   const auto names = analytics.eventNames();
   ASSERT_GE(names.size(), 2u);

@@ -6,14 +6,14 @@ namespace {
 
 TEST_F(GameSceneTest, TheBackKeyClosesTheNoticeFirst) {
   ASSERT_NE(open(), nullptr);
-  ASSERT_NE(scene->noticeLayer(), nullptr);
+  ASSERT_NE(scene->notice().layer(), nullptr);
   // While the notice is open a tap on the board closes the notice and turns nothing.
   int r = -1, c = -1;
   for (int i = 0; i < kBoardCells && r < 0; ++i)
     if (scene->boardView().pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
   ASSERT_GE(r, 0);
   harness->keyBack();
-  EXPECT_EQ(scene->noticeLayer(), nullptr);
+  EXPECT_EQ(scene->notice().layer(), nullptr);
   EXPECT_EQ(harness->runningScene(), scene.get());
   harness->advanceSeconds(0.6);
   // Closed: the board takes taps again, and the back key now leaves for the menu.
@@ -29,57 +29,57 @@ TEST_F(GameSceneTest, ATouchAnywhereClosesTheNoticeWithoutTurningAPiece) {
   // The notice opens with the scene, before it is entered: the first tap on a piece or on a
   // button only closes it.
   ASSERT_NE(open(), nullptr);
-  ASSERT_NE(scene->noticeLayer(), nullptr);
+  ASSERT_NE(scene->notice().layer(), nullptr);
   const SavedBoard before = scene->board().data;
   int r = -1, c = -1;
   for (int i = 0; i < kBoardCells && r < 0; ++i)
     if (scene->boardView().pieceSprite(i / kBoardColumns, i % kBoardColumns)) r = i / kBoardColumns, c = i % kBoardColumns;
   ASSERT_GE(r, 0);
   tapCellOf(r, c);
-  EXPECT_EQ(scene->noticeLayer(), nullptr);
+  EXPECT_EQ(scene->notice().layer(), nullptr);
   EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
   EXPECT_TRUE(scene->undoHistory().empty());
 
-  scene->showStarterNotice();
-  ASSERT_NE(scene->noticeLayer(), nullptr);
+  scene->notice().showStarter();
+  ASSERT_NE(scene->notice().layer(), nullptr);
   tapNode(scene->actionBar().menuButton());
   harness->advanceSeconds(1);
   EXPECT_EQ(harness->runningScene(), scene.get());
-  EXPECT_EQ(scene->noticeLayer(), nullptr);
-  scene->showStarterNotice();  // a second opening is possible once closed, not while open
-  engine::Layer* again = scene->noticeLayer();
+  EXPECT_EQ(scene->notice().layer(), nullptr);
+  scene->notice().showStarter();  // a second opening is possible once closed, not while open
+  engine::Layer* again = scene->notice().layer();
   ASSERT_NE(again, nullptr);
-  scene->showStarterNotice();
-  scene->showNightmareNotice();
-  EXPECT_EQ(scene->noticeLayer(), again);
+  scene->notice().showStarter();
+  scene->notice().showNightmare();
+  EXPECT_EQ(scene->notice().layer(), again);
 }
 
 TEST_F(GameSceneTest, OptionsPanelOpensOnceAndTheBackKeyClosesOnlyThePanel) {
   ASSERT_NE(openAt(1, 0, 2), nullptr);
   closeNotices();
   tapNode(scene->actionBar().levelButton());
-  engine::Layer* panel = scene->optionsLayer();
+  engine::Layer* panel = scene->options().layer();
   ASSERT_NE(panel, nullptr);
-  scene->showLevelOptions();
-  EXPECT_EQ(scene->optionsLayer(), panel);
+  scene->options().show();
+  EXPECT_EQ(scene->options().layer(), panel);
   // The board waits while the panel is open: a tap closes the panel instead.
   const SavedBoard before = scene->board().data;
   tapCellOf(kSourceRow, kSourceColumn);
-  EXPECT_EQ(scene->optionsLayer(), nullptr);
+  EXPECT_EQ(scene->options().layer(), nullptr);
   EXPECT_EQ(std::memcmp(&before, &scene->board().data, sizeof(SavedBoard)), 0);
   harness->advanceSeconds(1.1);
 
   tapNode(scene->actionBar().levelButton());
-  ASSERT_NE(scene->optionsLayer(), nullptr);
+  ASSERT_NE(scene->options().layer(), nullptr);
   harness->keyBack();
-  EXPECT_EQ(scene->optionsLayer(), nullptr);
+  EXPECT_EQ(scene->options().layer(), nullptr);
   EXPECT_EQ(harness->runningScene(), scene.get()) << "the back key also left the scene";
   harness->advanceSeconds(1.1);
   // Nothing open: closing only resumes the scene's input.
-  scene->levelOptionsClose();
-  scene->noticeClose();
+  scene->options().close();
+  scene->notice().close();
   tapNode(scene->actionBar().levelButton());
-  EXPECT_NE(scene->optionsLayer(), nullptr);
+  EXPECT_NE(scene->options().layer(), nullptr);
 }
 
 TEST_F(GameSceneTest, ColorDrawsANewBackgroundAndKeepsThePanelOpen) {
@@ -88,17 +88,17 @@ TEST_F(GameSceneTest, ColorDrawsANewBackgroundAndKeepsThePanelOpen) {
   tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
   engine::Ref<engine::DrawNode> first(scene->backgroundNode());  // held, so its address stays its own
-  tapNode(scene->optionsButton(0));
+  tapNode(scene->options().button(OptionsPanel::Color));
   engine::Ref<engine::DrawNode> second(scene->backgroundNode());
   EXPECT_NE(second.get(), first.get());
   EXPECT_EQ(first->getParent(), nullptr);
   EXPECT_EQ(second->getParent(), scene.get());
   EXPECT_EQ(second->getLocalZOrder(), -1);
-  EXPECT_NE(scene->optionsLayer(), nullptr);
+  EXPECT_NE(scene->options().layer(), nullptr);
   harness->advanceSeconds(0.3);
-  tapNode(scene->optionsButton(0));
+  tapNode(scene->options().button(OptionsPanel::Color));
   EXPECT_NE(scene->backgroundNode(), second.get());
-  EXPECT_NE(scene->optionsLayer(), nullptr);
+  EXPECT_NE(scene->options().layer(), nullptr);
 }
 
 TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
@@ -111,8 +111,8 @@ TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
   tapCellOf(r, c);
   tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
-  tapNode(scene->optionsButton(1));
-  EXPECT_EQ(scene->optionsLayer(), nullptr);
+  tapNode(scene->options().button(OptionsPanel::Restart));
+  EXPECT_EQ(scene->options().layer(), nullptr);
   for (int i = 0; i < kBoardCells; ++i) EXPECT_EQ(scene->board().data.cells[i].current, generated.cells[i].current);
   EXPECT_EQ(scene->board().data.moves, 0u);
   EXPECT_TRUE(scene->undoHistory().empty());
@@ -120,7 +120,7 @@ TEST_F(GameSceneTest, RestartReplaysTheSameBoardAndSkipMovesOn) {
 
   tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
-  tapNode(scene->optionsButton(2));
+  tapNode(scene->options().button(OptionsPanel::Skip));
   EXPECT_EQ(prefsCrypted->currentLevel, 3);
   EXPECT_EQ(prefsCrypted->score, 0u);
   harness->advanceSeconds(1);
@@ -133,7 +133,7 @@ TEST_F(GameSceneTest, NightmareLevelsOfEarlyPacksOpenWithTheirNoticeAndThePipeFi
   ASSERT_GE(level, 0);
   ASSERT_NE(openAt(12, system, level), nullptr);
   EXPECT_EQ(scene->board().data.nightmare, 1);
-  EXPECT_NE(scene->noticeLayer(), nullptr);
+  EXPECT_NE(scene->notice().layer(), nullptr);
   EXPECT_FALSE(scene->pipeEnds().empty());
   EXPECT_EQ(playCount("sound.ogg/musicnm.ogg"), 1);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(scene->glowDot(i)->getParent(), scene->backgroundNode());
@@ -141,7 +141,7 @@ TEST_F(GameSceneTest, NightmareLevelsOfEarlyPacksOpenWithTheirNoticeAndThePipeFi
   closeNotices();
   tapNode(scene->actionBar().levelButton());
   harness->advanceSeconds(1.2);
-  tapNode(scene->optionsButton(0));
+  tapNode(scene->options().button(OptionsPanel::Color));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(scene->glowDot(i)->getParent(), nullptr);
   EXPECT_EQ(scene->backgroundNode()->getChildrenCount(), 1u);  // its shading overlay, no dots
 }

@@ -160,7 +160,7 @@ TEST_P(AutoHintTest, FirstSweepComesAfterTheIdleDelay) {
   // Seen the lesson once already: no notice keeps the scene waiting.
   scene = MainGame::createScene();
   ASSERT_TRUE(scene);
-  if (scene->noticeLayer()) scene->noticeClose();
+  if (scene->notice().layer()) scene->notice().close();
   harness->run(scene);
   harness->advanceSeconds(c.firstAfter - 0.5);
   EXPECT_EQ(scene->sparkEmitter(), nullptr);

@@ -81,7 +81,7 @@ TEST_P(GameShots, NightmareLevelAndItsNotice) {
   ASSERT_GE(level, 0);
   openAt(12, system, level, 0);
   harness->advanceSeconds(3);
-  ASSERT_NE(scene->noticeLayer(), nullptr);
+  ASSERT_NE(scene->notice().layer(), nullptr);
   shot("notice_nightmare");
   harness->keyBack();
   harness->advanceSeconds(3);
@@ -91,7 +91,7 @@ TEST_P(GameShots, NightmareLevelAndItsNotice) {
 TEST_P(GameShots, StarterNotice) {
   openAt(0, 0, 0, 0);
   harness->advanceSeconds(3);
-  ASSERT_NE(scene->noticeLayer(), nullptr);
+  ASSERT_NE(scene->notice().layer(), nullptr);
   shot("notice_starter");
 }
 
@@ -100,7 +100,7 @@ TEST_P(GameShots, ResultsAndOptions) {
   harness->advanceSeconds(2.5);
   tapAt(scene->actionBar().levelButton()->convertToWorldSpaceAR({0, 0}));
   harness->advanceSeconds(1.2);
-  ASSERT_NE(scene->optionsLayer(), nullptr);
+  ASSERT_NE(scene->options().layer(), nullptr);
   shot("options");
   harness->keyBack();
   harness->advanceSeconds(1.2);
@@ -126,11 +126,11 @@ TEST_P(GameShots, ProgressCard) {
   prefsCrypted->nightmareDone = 3;
   openAt(3, 1, 2, 57);
   harness->advanceSeconds(3);
-  if (scene->noticeLayer()) harness->keyBack();
+  if (scene->notice().layer()) harness->keyBack();
   harness->advanceSeconds(1);
   tapAt(scene->actionBar().coinButton()->convertToWorldSpaceAR({0, 0}));
   harness->advanceSeconds(1);
-  ASSERT_NE(scene->progressCardLayer(), nullptr);
+  ASSERT_NE(scene->progressCard().layer(), nullptr);
   shot("progress_card");
 }
 

@@ -90,9 +90,9 @@ class GameSoakTest : public GameSceneTest {
     }
     tapNode(scene->actionBar().levelButton());
     harness->advanceSeconds(1.2);
-    tapNode(scene->optionsButton(0));
+    tapNode(scene->options().button(OptionsPanel::Color));
     harness->advanceSeconds(0.3);
-    tapNode(scene->optionsButton(0));
+    tapNode(scene->options().button(OptionsPanel::Color));
     harness->keyBack();
     harness->advanceSeconds(1.5);
     solve();

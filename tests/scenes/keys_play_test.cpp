@@ -142,19 +142,19 @@ TEST_F(KeysGame, OOpensTheOptionsTheCursorPressesColourAndBackCloses) {
   ASSERT_NE(openAt(0, 0, 3), nullptr);
   closeNotices();
   harness->key(KeyCode::O);
-  ASSERT_NE(scene->optionsLayer(), nullptr);
+  ASSERT_NE(scene->options().layer(), nullptr);
   harness->advanceSeconds(1);
   // Held, so that the new background cannot take the old one's address.
   const engine::Ref<engine::DrawNode> background(scene->backgroundNode());
   harness->key(KeyCode::Enter);  // shows the cursor on Color
-  EXPECT_EQ(ring().focusedNode(), scene->optionsButton(0));
+  EXPECT_EQ(ring().focusedNode(), scene->options().button(OptionsPanel::Color));
   harness->key(KeyCode::RightArrow);
-  EXPECT_EQ(ring().focusedNode(), scene->optionsButton(1));
+  EXPECT_EQ(ring().focusedNode(), scene->options().button(OptionsPanel::Restart));
   harness->key(KeyCode::LeftArrow);
   harness->key(KeyCode::Enter);
   EXPECT_NE(scene->backgroundNode(), background.get());
   harness->keyBack();
-  EXPECT_EQ(scene->optionsLayer(), nullptr);
+  EXPECT_EQ(scene->options().layer(), nullptr);
   EXPECT_EQ(harness->runningScene(), scene.get());
 }
 
@@ -209,11 +209,11 @@ TEST_F(KeysJourney, MenuMapALevelSolvedResultsAndNextByKeysAlone) {
   harness.key(KeyCode::Enter);  // the house is all there is to press
   auto* game = dynamic_cast<MainGame*>(settledScene());
   ASSERT_NE(game, nullptr);
-  ASSERT_NE(game->noticeLayer(), nullptr) << "the first level opens with its lesson";
+  ASSERT_NE(game->notice().layer(), nullptr) << "the first level opens with its lesson";
   harness.advanceSeconds(2.5);
   harness.key(KeyCode::Enter);  // its OK
   harness.advanceSeconds(0.6);
-  EXPECT_EQ(game->noticeLayer(), nullptr);
+  EXPECT_EQ(game->notice().layer(), nullptr);
 
   solveByKeys(harness, game);
   ASSERT_TRUE(game->board().data.solved);

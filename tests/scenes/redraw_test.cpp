@@ -96,7 +96,7 @@ TEST_P(Redraw, PuzzleWhilePiecesTurn) {
     ASSERT_NE(game, nullptr);
     harness->run(game);
     harness->advanceSeconds(3);
-    if (game->noticeLayer()) harness->keyBack();
+    if (game->notice().layer()) harness->keyBack();
     harness->advanceSeconds(0.6);
     // A tap on a different cell each round: the turn runs through the frames drawn in part.
     Outcome o = compare(6, 5, [&](int round) {
