@@ -2,6 +2,7 @@
 #include "app/game_app.h"
 
 #include "app/asset_bucket.h"
+#include "app/scene_routes.h"
 #include "core/prefs.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/director.h"
@@ -62,6 +63,7 @@ bool GameApp::applicationDidFinishLaunching() {
   platform::analyticsClient().setUserProperty("screen_resolution",
                                               screenResolutionText(int(frame.width), int(frame.height)));
 
+  installAppSceneRoutes();
   director->runWithScene(MainMenu::createScene());
   return true;
 }

@@ -8,15 +8,13 @@
 #include "core/prefs.h"
 #include "core/screen_furniture.h"
 #include "core/switches.h"
+#include "core/scene_routes.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/2d/particle_system.h"
-#include "engine/scene/transition.h"
-#include "menu/main_menu.h"
-#include "packmap/main_pack.h"
 #include "services/analytics.h"
 
 using namespace engine;
@@ -228,7 +226,7 @@ bool BonusScene::ReadyTouch(Touch*, Event*) {
   if (reward != 0) fbEarnCurrency(reward);
   stopMusic();
   stopLoops();
-  Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
+  Director::getInstance()->replaceScene(sceneRoutes().afterBonus());
   return true;
 }
 
@@ -241,5 +239,5 @@ void BonusScene::onKeyReleased(KeyCode key, Event*) {
   stopLoops();
   Audio::stopAll();
   musicId = Audio::kInvalidId;
-  Director::getInstance()->replaceScene(TransitionMoveInL::create(0.5f, MainMenu::createScene()));
+  Director::getInstance()->replaceScene(sceneRoutes().menu());
 }

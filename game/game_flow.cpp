@@ -5,16 +5,15 @@
 #include "core/level_number.h"
 #include "core/prefs.h"
 #include "core/switches.h"
+#include "core/scene_routes.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/base/clock.h"
 #include "engine/scene/director.h"
-#include "engine/scene/transition.h"
 #include "game/game_effects.h"
 #include "model/level_rules.h"
 #include "game/main_game.h"
-#include "game/scene_links.h"
 #include "services/analytics.h"
 #include "services/play_services.h"
 
@@ -172,10 +171,8 @@ void MainGame::GameNextLevel() {
     musicId_ = engine::Audio::kInvalidId;
   }
   settingsSave();
-  engine::Ref<engine::Scene> next = isDaily() ? engine::Ref<engine::Scene>(engine::TransitionMoveInL::create(
-                                                    0.5f, menuSceneAfterPuzzle()))
-                                              : sceneAfterLevel(prefsCrypted->pendingBonus);
-  engine::Director::getInstance()->replaceScene(next);
+  const SceneRoutes& routes = sceneRoutes();
+  engine::Director::getInstance()->replaceScene(isDaily() ? routes.menu() : routes.afterLevel(prefsCrypted->pendingBonus));
 }
 
 void MainGame::creditLevel() {

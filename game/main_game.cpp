@@ -10,14 +10,13 @@
 #include "core/prefs.h"
 #include "core/screen_furniture.h"
 #include "core/switches.h"
+#include "core/scene_routes.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/io/kv_store.h"
-#include "engine/scene/transition.h"
 #include "model/level_rules.h"
-#include "game/scene_links.h"
 #include "services/analytics.h"
 
 using engine::Ref;
@@ -218,8 +217,7 @@ void MainGame::leaveToMenu(bool vibrate) {
     engine::Audio::stop(musicId_);
     musicId_ = engine::Audio::kInvalidId;
   }
-  engine::Director::getInstance()->replaceScene(
-      engine::TransitionMoveInL::create(0.5f, menuSceneAfterPuzzle()));
+  engine::Director::getInstance()->replaceScene(sceneRoutes().menu());
 }
 
 void MainGame::GameLevel() {

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "bonus/watermain/disasters.h"
 #include "core/focus_buttons.h"
 #include "core/prefs.h"
 #include "core/switches.h"
+#include "core/scene_routes.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
@@ -15,11 +15,9 @@
 #include "engine/scene/event_dispatcher.h"
 #include "engine/io/kv_store.h"
 #include "engine/2d/particle_system.h"
-#include "engine/scene/transition.h"
 #include "engine/ui/ui_check_box.h"
 #include "menu/menu_column.h"
 #include "menu/menu_rules.h"
-#include "packmap/main_pack.h"
 #include "services/analytics.h"
 #include "services/play_services.h"
 
@@ -428,13 +426,6 @@ void MainMenu::endApp() {
 }
 
 void MainMenu::leaveForPlay() {
-  Director* director = Director::getInstance();
   const std::uint8_t pending = prefsCrypted ? prefsCrypted->pendingBonus : 0;
-  if (playTargetFor(pending) == PlayTarget::WaterMain) {
-    if (Ref<Scene> waterMain = Disasters::createScene()) {
-      director->replaceScene(TransitionFadeBL::create(2, waterMain));
-      return;
-    }
-  }
-  director->replaceScene(TransitionFlipX::create(0.5f, MainPack::createScene()));
+  Director::getInstance()->replaceScene(sceneRoutes().play(pending));
 }

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "core/switches.h"
+#include "core/scene_routes.h"
 #include "engine/audio/audio.h"
 #include "engine/base/clock.h"
 #include "engine/scene/director.h"
 #include "engine/2d/draw_node.h"
-#include "engine/scene/transition.h"
 #include "model/daily_board.h"
-#include "game/main_game.h"
 #include "menu/main_menu.h"
 
 using namespace engine;
@@ -68,10 +67,10 @@ void MainMenu::addDailyButton(const DailyRoom& room) {
 
 void MainMenu::menuDaily() {
   if (leaving_) return;
-  Ref<MainGame> daily = MainGame::createDaily(dailyDayNumber(wallClockSeconds()));
+  Ref<Scene> daily = sceneRoutes().daily(dailyDayNumber(wallClockSeconds()));
   if (!daily) return;
   leaving_ = true;
   clickFeedback();
   stopMusicAndSave();
-  Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, daily));
+  Director::getInstance()->replaceScene(daily);
 }

@@ -8,6 +8,7 @@
 #include "core/screen_furniture.h"
 #include "core/prefs.h"
 #include "core/switches.h"
+#include "core/scene_routes.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
@@ -15,9 +16,6 @@
 #include "engine/scene/event_dispatcher.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/2d/particle_system.h"
-#include "engine/scene/transition.h"
-#include "game/main_game.h"
-#include "menu/main_menu.h"
 #include "packmap/map_backgrounds.h"
 #include "packmap/pack_leaks.h"
 #include "services/analytics.h"
@@ -341,11 +339,7 @@ void MainPack::leave(bool toMenu) {
   leaving_ = true;
   saveCryptedSettings(*prefsCrypted);
   Director* director = Director::getInstance();
-  if (toMenu) {
-    director->replaceScene(TransitionMoveInL::create(0.5f, MainMenu::createScene()));
-  } else {
-    director->replaceScene(TransitionFlipX::create(0.5f, MainGame::createScene()));
-  }
+  director->replaceScene(toMenu ? sceneRoutes().menu() : sceneRoutes().puzzle());
 }
 
 void MainPack::showLeaks(Vec2 position, int z, float delay, int system) {

@@ -12,7 +12,6 @@
 #include "engine/scene/director.h"
 #include "engine/2d/progress_bar.h"
 #include "engine/scene/transition.h"
-#include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 #include "model/unlock_rules.h"
 #include "services/analytics.h"

@@ -3,8 +3,8 @@
 // loops that must stop on every way out.
 #include <cstring>
 
+#include "core/scene_routes.h"
 #include "engine/scene/transition.h"
-#include "game/scene_links.h"
 #include "tests/scenes/boiler_fixture.h"
 
 namespace {
@@ -281,7 +281,7 @@ TEST_F(BoilerTest, BackKeyInTheIntroLeavesTheRecordAsItWas) {
 TEST_F(BoilerTest, AFinishedLevelWithTheBoilerPendingSlidesItInFromBelow) {
   prefsCrypted->pendingBonus = 2;
   harness.run(engine::Scene::create());
-  engine::Ref<engine::Scene> next = sceneAfterLevel(2);
+  engine::Ref<engine::Scene> next = sceneRoutes().afterLevel(2);
   ASSERT_NE(dynamic_cast<engine::TransitionSlideInB*>(next.get()), nullptr);
   harness.run(next);
   harness.advanceSeconds(1.9);

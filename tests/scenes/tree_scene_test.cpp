@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "bonus/tree/disaster_tree.h"
+#include "core/scene_routes.h"
 #include "engine/scene/director.h"
 #include "engine/scene/transition.h"
-#include "game/scene_links.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -302,13 +302,13 @@ TEST_F(TreeScene, SnowMovesToTheTopAfterTwoSecondsAndBurstsComeFromSmallPools) {
 
 TEST_F(TreeScene, AFinishedLevelSlidesTheTreeInFromTheTop) {
   prefsCrypted->pendingBonus = 3;
-  engine::Ref<engine::Scene> next = sceneAfterLevel(3);
+  engine::Ref<engine::Scene> next = sceneRoutes().afterLevel(3);
   ASSERT_NE(dynamic_cast<engine::TransitionSlideInT*>(next.get()), nullptr);
   harness.run(next);
   harness.advanceSeconds(1.9);
   EXPECT_TRUE(harness.director().isInTransition());
   EXPECT_EQ(settledScene()->getTag(), DisasterTree::kSceneTag);
-  EXPECT_EQ(dynamic_cast<engine::TransitionSlideInT*>(sceneAfterLevel(0).get()), nullptr);
+  EXPECT_EQ(dynamic_cast<engine::TransitionSlideInT*>(sceneRoutes().afterLevel(0).get()), nullptr);
 }
 
 // The roof runs edge to edge on every screen, on 4:3 tablets (where the cell is smaller than a

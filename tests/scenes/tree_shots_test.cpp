@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bonus/tree/disaster_tree.h"
+#include "core/scene_routes.h"
 #include "engine/scene/director.h"
-#include "game/scene_links.h"
 #include "tests/scenes/menu_map_fixture.h"
 #include "tests/scenes/shots.h"
 
@@ -50,7 +50,7 @@ class TreeShots : public ::testing::TestWithParam<Frame> {
 TEST_P(TreeShots, IntroPlayWinAndLoss) {
   // Sliding in from the top over the last scene.
   harness.run(engine::Scene::create());
-  harness.director().replaceScene(sceneAfterLevel(3));
+  harness.director().replaceScene(sceneRoutes().afterLevel(3));
   harness.advanceSeconds(1);
   shot("tree-intro");
   harness.advanceSeconds(1.5);
