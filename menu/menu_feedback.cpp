@@ -32,8 +32,11 @@ constexpr const char* kPlaceholder =
 // The menu on screen, for answers that arrive after the menu that asked was replaced.
 MainMenu* gLiveMenu = nullptr;
 
+// FLUMO_FEEDBACK_URL, else the game service's server (FLUMO_SERVICES_URL), which answers the
+// same form.
 std::string feedbackEndpoint() {
   const char* host = std::getenv("FLUMO_FEEDBACK_URL");
+  if (!host || !*host) host = std::getenv("FLUMO_SERVICES_URL");
   if (!host || !*host) return "";
   std::string url = host;
   while (!url.empty() && url.back() == '/') url.pop_back();

@@ -1,9 +1,14 @@
-// The installed game-services client (the local desktop one is made on first use), and the
-// names of the connection states as the log lines print them.
+// The installed game-services client (made on first use: the online one when
+// FLUMO_SERVICES_URL names a server, else the local desktop one), and the names of the
+// connection states as the log lines print them.
 #include "platform/game_services_client.h"
+
+#include <memory>
 
 #include "platform/client_registry.h"
 #include "platform/local_game_services.h"
+#include "platform/online_game_services.h"
+#include "platform/online_session.h"
 
 namespace platform {
 namespace {
@@ -14,8 +19,11 @@ GameServicesClient* gGameServices = nullptr;
 
 GameServicesClient& gameServicesClient() {
   if (gGameServices) return *gGameServices;
-  static LocalGameServices local;
-  return local;
+  static const std::unique_ptr<GameServicesClient> chosen = []() -> std::unique_ptr<GameServicesClient> {
+    if (auto session = defaultOnlineSession()) return std::make_unique<OnlineGameServices>(session);
+    return std::make_unique<LocalGameServices>();
+  }();
+  return *chosen;
 }
 
 void setGameServicesClient(GameServicesClient* client) { gGameServices = client; }

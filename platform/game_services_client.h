@@ -18,6 +18,10 @@ enum class ConnectionStatus {
 };
 const char* connectionStatusName(ConnectionStatus status);
 
+// The error of onGameDataSaved when another device saved the slot first: the client then
+// delivers the slot's current data through onGameDataLoaded, and the game runs its cloud rule.
+inline constexpr const char* kGameDataConflict = "conflict";
+
 struct LeaderboardScore {
   std::string leaderboard;
   std::string playerId;

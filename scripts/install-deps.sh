@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libchipmunk-dev
-  libcurl4-openssl-dev libpugixml-dev libvorbis-dev
+  libcurl4-openssl-dev libpugixml-dev libvorbis-dev nlohmann-json3-dev
   fonts-roboto librsvg2-bin sox libsox-fmt-all vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev libwebp-dev

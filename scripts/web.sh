@@ -3,11 +3,13 @@
 # index.html, flumo.js, flumo.wasm, one data file for the sounds and fonts and one per picture
 # bucket). Installs emscripten and chromium, builds the libraries once into a cached prefix
 # (web/deps.sh), takes the pictures and sounds from the host build (scripts/build.sh BUILD_DIR).
-# Usage: scripts/web.sh [BUILD_DIR] [--serve] [--port N] [--feedback-url URL] [--libraries]
+# Usage: scripts/web.sh [BUILD_DIR] [--serve] [--port N] [--feedback-url URL] [--services-url URL] [--libraries]
 #   --serve            afterwards serve BUILD_DIR/web/ on 127.0.0.1 and print the address
 #   --libraries        only install the tools and build the libraries (the slow, cached part; it
 #                      needs no host build, so the test command runs it beside the host build)
 #   --feedback-url URL the feedback form's endpoint (scheme and host); none by default
+#   --services-url URL the game service (a flumo-server, scheme://host:port); none by default
+#                      (a page on 127.0.0.1 also takes ?services=URL in its address)
 # Where emscripten or chromium cannot be installed it says so in one line, writes
 # BUILD_DIR/web-unavailable with the reason, and exits 0 (the browser test skips).
 set -euo pipefail
@@ -17,12 +19,14 @@ serve=0
 libraries_only=0
 port=8080
 feedback=""
+services=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve) serve=1 ;;
     --libraries) libraries_only=1 ;;
     --port) port="$2"; shift ;;
     --feedback-url) feedback="$2"; shift ;;
+    --services-url) services="$2"; shift ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) build="$1" ;;
   esac
@@ -98,11 +102,11 @@ pack() {   # pack NAME FOLDER...: NAME.data and its loader NAME.js
 }
 pack common sound.ogg fonts
 for b in 36 72 108 144; do pack "pictures-$b" "$b"; done
-python3 - "$site.new" "$feedback" <<'EOF'
+python3 - "$site.new" "$feedback" "$services" <<'EOF'
 import json, os, sys
-site, feedback = sys.argv[1], sys.argv[2]
+site, feedback, services = sys.argv[1], sys.argv[2], sys.argv[3]
 sizes = {f: os.path.getsize(os.path.join(site, f)) for f in os.listdir(site) if f.endswith(('.wasm', '.data'))}
-config = {"sizes": sizes, "env": {"FLUMO_FEEDBACK_URL": feedback}}
+config = {"sizes": sizes, "env": {"FLUMO_FEEDBACK_URL": feedback, "FLUMO_SERVICES_URL": services}}
 with open(os.path.join(site, "config.js"), "w") as out:
     out.write("// Written by scripts/web.sh: download sizes for the progress bar, and the game's settings.\n")
     out.write("window.flumoConfig = " + json.dumps(config, indent=1, sort_keys=True) + ";\n")

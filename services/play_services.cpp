@@ -121,7 +121,9 @@ void PlayServices::onSignedIn() {
   storeOptOut(0);
   platform::analyticsClient().setUserId(client_.playerId());
   if (pendingCheckAchievements) checkAchievements(true);
-  if (pendingUpdateLeaderboards) updateLeaderboards();
+  // Every connection sends the current values: levels finished while the services were off
+  // never set the pending mark, and the boards would show nothing until the next level.
+  updateLeaderboards();
   if (pendingLoadGame) loadGame();
   if (pendingSaveGame) saveGame();
   if (pendingShowScores) {
@@ -219,14 +221,21 @@ void PlayServices::onAchievementUnlocked(const std::string& name, bool newly) {
 }
 
 void PlayServices::onGameDataSaved(bool success, const std::string& error) {
-  (void)success, (void)error;
+  // Refused because another device saved first: the client loads that copy next, and if this
+  // record still wins it must be saved again, on the copy's revision.
+  if (!success && error == platform::kGameDataConflict) resaveAfterLoad_ = true;
   FLUMO_LOGI("GAME SAVED");
 }
 
 void PlayServices::onGameDataLoaded(const std::vector<std::uint8_t>& data, const std::string& error) {
-  (void)error;
-  if (data.empty()) return;
-  if (adoptCloudCopy(loadCryptedSettings(data.data(), data.size()))) retireSavedBoard();
+  if (!error.empty() && data.empty()) return;
+  const bool resave = resaveAfterLoad_;
+  resaveAfterLoad_ = false;
+  if (!data.empty() && adoptCloudCopy(loadCryptedSettings(data.data(), data.size()))) {
+    retireSavedBoard();
+  } else if (resave) {
+    saveGame();
+  }
 }
 
 // The client's other answers need nothing from the game.

@@ -1,6 +1,7 @@
 // The game's side of the game services: silent and interactive sign-in, achievements, the two
 // leaderboards and the cloud copy of the progress record. One object, PlayServicesInstance,
-// listens to the installed client; requests made while signed out wait for the next connection.
+// listens to the installed client; requests made while signed out wait for the next connection,
+// and every connection sends the current leaderboard values.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -72,6 +73,7 @@ class PlayServices : public platform::GameServicesListener {
 
   platform::GameServicesClient& client_;
   bool listening_ = false;
+  bool resaveAfterLoad_ = false;  // a cloud save was refused for a newer copy: see onGameDataSaved
 };
 
 // Made at launch, lives for the whole process.

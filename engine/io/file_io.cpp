@@ -131,7 +131,8 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why) {
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why,
+                         unsigned mode) {
   std::string reason;
   auto fail = [&](const std::string& text) {
     FLUMO_LOGE("FLUMO: cannot write %s: %s", path.c_str(), text.c_str());
@@ -141,8 +142,16 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
   const std::string target = replaceTarget(path, reason);
   if (target.empty()) return fail(reason);
   const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
   if (fd < 0) return fail(std::strerror(errno));
+  // A leftover temporary file keeps its old permissions through O_TRUNC: narrow them before a
+  // byte of a secret is written.
+  if (mode != 0644 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail(std::strerror(e));
+  }
   const auto* p = static_cast<const std::uint8_t*>(data);
   std::size_t left = size;
   int err = 0;

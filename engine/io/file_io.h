@@ -31,8 +31,9 @@ std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes
 // disk and renames it over the target. A symbolic link is followed and its target replaced; a
 // target that exists and is not a regular file (a folder, a FIFO, a device) is refused unwritten.
 // Returns false (the old file untouched) on any failure, logs one "FLUMO" line, and puts the
-// reason in *why when asked.
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why = nullptr);
+// reason in *why when asked. mode is the new file's permissions (0600 for a secret).
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why = nullptr,
+                         unsigned mode = 0644);
 inline bool writeFileAtomically(const std::string& path, const Bytes& bytes, std::string* why = nullptr) {
   return writeFileAtomically(path, bytes.data(), bytes.size(), why);
 }

@@ -136,7 +136,8 @@ TEST_F(PlayServicesTest, GameServicesButtonPausesSignsInAndLoadsTheCloudCopy) {
   EXPECT_FALSE(services->disabled);
   EXPECT_FALSE(services->failed);
   EXPECT_EQ(userId(), "player-1");
-  EXPECT_EQ(client.calls, (std::vector<std::string>{"signIn silent", "loadGameData default"}));
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"signIn silent", "submitScore totallevels 0",
+                                                    "submitScore totalscores 0", "loadGameData default"}));
   harness.advance();
   EXPECT_FALSE(harness.director().isPaused());
 
@@ -239,6 +240,60 @@ TEST_F(PlayServicesTest, RequestsWhileSignedOutRunInOrderAfterTheConnection) {
   auto cloud = loadCryptedSettings(client.lastSaved.data(), client.lastSaved.size());
   EXPECT_EQ(cloud->currentPack, 6);
   EXPECT_EQ(cloud->score, 321u);
+}
+
+// Levels finished while the services were off never set the pending mark: the connection
+// itself must send the values, or the boards show nothing until the next finished level.
+TEST_F(PlayServicesTest, EveryConnectionSendsTheCurrentLeaderboardValues) {
+  makeServices();
+  menuSetUp();  // a fresh install: off, so the level ends below send nothing
+  prefsCrypted->currentPack = 1;
+  prefsCrypted->currentSystem = 1;
+  prefsCrypted->currentLevel = 2;
+  prefsCrypted->score = 96;
+  services->updateLeaderboards();
+  EXPECT_FALSE(services->pendingUpdateLeaderboards);
+  client.clear();
+
+  services->disabled = false;
+  services->resetFailedStatus();
+  client.deliverStatus(ConnectionStatus::Connected);
+  EXPECT_EQ(client.count("submitScore totallevels 16"), 1);
+  EXPECT_EQ(client.count("submitScore totalscores 96"), 1);
+  // And again on a later connection in the same run, with the values of that moment.
+  prefsCrypted->score = 120;
+  client.deliverStatus(ConnectionStatus::Disconnected);
+  client.deliverStatus(ConnectionStatus::Connected);
+  EXPECT_EQ(client.count("submitScore totalscores 120"), 1);
+}
+
+TEST_F(PlayServicesTest, ASaveRefusedForANewerCopySavesAgainOnlyWhenTheLocalRecordWins) {
+  connected();
+  for (int p = 0; p < 3; ++p) prefsCrypted->packOpen[p] = 1;
+  prefsCrypted->currentPack = 2;
+  prefsCryptedType behind = defaultPrefsRecord();
+  prefsCryptedType ahead = *prefsCrypted;
+  ahead.packOpen[3] = 1;
+  ahead.currentPack = 3;
+  std::size_t length = 0;
+  const engine::Bytes behindBytes = saveCryptedSettings(behind, length);
+  const engine::Bytes aheadBytes = saveCryptedSettings(ahead, length);
+
+  // A plain load that loses saves nothing.
+  client.listener()->onGameDataLoaded(behindBytes, "");
+  EXPECT_TRUE(client.calls.empty());
+  // Refused, then the other device's copy loses: this record goes up again.
+  client.listener()->onGameDataSaved(false, platform::kGameDataConflict);
+  client.listener()->onGameDataLoaded(behindBytes, "");
+  EXPECT_EQ(client.calls, std::vector<std::string>{"saveGameData default 1316"});
+  EXPECT_EQ(loadCryptedSettings(client.lastSaved.data(), client.lastSaved.size())->currentPack, 2);
+  // Refused, and the other copy wins: it replaces this record and nothing is saved back.
+  client.clear();
+  client.listener()->onGameDataSaved(false, platform::kGameDataConflict);
+  client.listener()->onGameDataLoaded({}, "no answer from the server");  // a failed load waits
+  client.listener()->onGameDataLoaded(aheadBytes, "");
+  EXPECT_TRUE(client.calls.empty());
+  EXPECT_EQ(prefsCrypted->currentPack, 3);
 }
 
 TEST_F(PlayServicesTest, ScoresAskedForWhileSignedOutShowAfterEachLaterConnection) {
