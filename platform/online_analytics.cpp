@@ -75,6 +75,8 @@ void OnlineAnalytics::sent(const std::vector<QueuedEvent>& batch, long status, c
   std::vector<std::string> ids;
   for (const auto& e : batch) ids.push_back(e.id);
   if (status >= 200 && status < 300) {
+    if (auto j = online_json::parseObject(body))
+      accepted_ += static_cast<std::size_t>(std::max<std::int64_t>(0, online_json::getInt(*j, "accepted").value_or(0)));
     queue_.drop(ids);
     retryDelay_ = kFlushDelay;
     batchEvents_ = kBatchEvents;

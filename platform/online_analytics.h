@@ -30,6 +30,8 @@ class OnlineAnalytics : public AnalyticsClient {
   // Sends the oldest batch now unless one is on its way (the timer calls this).
   void flush();
   bool sending() const { return sending_; }
+  // Events the server counted as new, over this client's batches (a resent one counts 0).
+  std::size_t acceptedTotal() const { return accepted_; }
   EventQueue& queue() { return queue_; }
 
   // Largest batch: the server's limit of events and a body under its 64 KiB.
@@ -49,6 +51,7 @@ class OnlineAnalytics : public AnalyticsClient {
   bool sending_ = false;
   float retryDelay_ = kFlushDelay;
   std::size_t batchEvents_ = kBatchEvents;
+  std::size_t accepted_ = 0;
   std::shared_ptr<char> alive_;
 };
 
