@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bonus/pipe_run.h"
 #include "core/switches.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -37,11 +38,7 @@ bool DisasterBoiler::init() {
   addWaterBar();
   setCountdownText("ok");
   addGasLine();
-  for (int i = 0; i < 3; ++i) {
-    const int a = 2 - i;
-    createTubeArray(kTubeCount / 2 + a, a + 3, 0);
-    createTubeArray(kTubeCount / 2 + a, i + 6, 11);
-  }
+  addPipeRuns(kTubeCount / 2);
   addBurnersAndValves();
 
   const float w = visibleSize.width, h = visibleSize.height;
@@ -157,24 +154,26 @@ void DisasterBoiler::addGasLine() {
   addPipePiece("angle0.png", Vec2(270, y), 180, 0, &kOrange);
 }
 
-void DisasterBoiler::createTubeArray(int a, int b, int c) {
-  const int f = int(Sprite::create("line1.png")->getContentSize().width);
-  const float h2 = visibleSize.height / 2;
-  const bool tinted = a == 3;
-  auto tint = [tinted](bool orange) { return tinted ? (orange ? &kOrange : &kBlue) : nullptr; };
-  const float runY = h2 - float(f / 2) - float(a * f);
-  const float turnX = float(f * b - f / 2);
-
-  if (a >= 3) {
-    const int lowest = (b >= 4 && b <= 7) ? 5 : 4;
-    for (int k = a + 1; k >= lowest; --k)
-      addPipePiece("line1.png", Vec2(turnX, h2 + float((3 * f) / 2 - f * k)), 0, k + 499, tint(b > 5));
-  }
-  if (b < c) addPipePiece("angle0.png", Vec2(turnX, runY), 0, a + 500, tint(true));
-  const int last = b < c ? c : b - 1;
-  for (int i = std::min(b, c); i < last; ++i)
-    addPipePiece("line1.png", Vec2(float(f * i + f / 2), runY), 90, a + 500, tint(i > 5));
-  if (c < b) addPipePiece("angle0.png", Vec2(turnX, runY), 270, a + 500, tint(false));
+void DisasterBoiler::addPipeRuns(int pairs) {
+  PipeRunFrame frame;
+  frame.unit = int(Sprite::create("line1.png")->getContentSize().width);
+  frame.top = visibleSize.height / 2;
+  // Beside the middle the risers stop under the gas line; further out they reach up to it.
+  frame.riserTop = [](int column) { return column >= 4 && column <= 7 ? 4 : 3; };
+  layPipeRuns(frame, pairs, [this](const PipeRunPiece& p) {
+    // The shallowest runs, just under the gas line, carry its colours: blue on the left, orange on the right.
+    const Color3B* tint = nullptr;
+    if (p.depth == 3) {
+      bool orange = false;
+      switch (p.part) {
+        case PipePart::Riser: case PipePart::Run: orange = p.column > 5; break;
+        case PipePart::TurnRight: orange = true; break;
+        case PipePart::TurnLeft: orange = false; break;
+      }
+      tint = orange ? &kOrange : &kBlue;
+    }
+    addPipePiece(p.picture, p.at, p.rotation, p.z, tint);
+  });
 }
 
 void DisasterBoiler::addBurnersAndValves() {

@@ -38,8 +38,8 @@ class DisasterBoiler : public BonusScene {
   engine::Sprite* makeCran(int column, int row, int z);
   // A burner flame at the position.
   engine::ParticleSystemQuad* createGas(engine::Vec2 position, int z);
-  // One decorative pipe run `depth` cells below the gas line, from `column` towards `targetColumn`.
-  void createTubeArray(int depth, int column, int targetColumn);
+  // The decorative pipe runs below the gas line (bonus/pipe_run.h), `pairs` pairs of them.
+  void addPipeRuns(int pairs);
   // The tank's effects, each made on its first call and restarted on later ones.
   void createWaterBoom();
   void createWaterLow();

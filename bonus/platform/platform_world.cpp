@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bonus/bonus_random.h"
 #include "bonus/platform/disaster_platform.h"
 #include "core/switches.h"
 #include "engine/scene/actions/action_ease.h"

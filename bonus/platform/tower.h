@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "bonus/bonus_random.h"
 #include "engine/base/types.h"
 
 // The top of one platform, from left to right at height y, made for generated row `row`.
@@ -32,9 +33,6 @@ struct TowerPlan {
 inline constexpr int kTowerRows = 60;
 inline constexpr int kTowerColumns = 10;
 inline constexpr int kStartRow = 5;
-
-// rand() as a number in [0, 1).
-inline double randomUnit() { return static_cast<double>(std::rand()) / 2147483648.0; }
 
 // Rows are 1.5 * rowUnit apart (rowUnit is a tenth of the screen width); cellSize places the
 // columns. Draws from rand() in a fixed order, so a seed gives one tower.

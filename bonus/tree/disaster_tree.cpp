@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bonus/bonus_random.h"
 #include "bonus/tree/tree_shape.h"
 #include "core/background_nodes.h"
 #include "core/prefs.h"
@@ -30,8 +31,6 @@ constexpr PhysicsMaterial kPaddleMaterial{0.1f, 1.5f, 0.1f};
 constexpr PhysicsMaterial kBallMaterial{0.1f, 1, 0.5f};
 constexpr PhysicsMaterial kAnchorMaterial{0.1f, 0.5f, 0.5f};
 constexpr PhysicsMaterial kLampMaterial{0.1f, 1, 0.5f};
-
-float random01() { return float(double(std::rand()) / 2147483648.0); }
 }  // namespace
 
 bool DisasterTree::init() {

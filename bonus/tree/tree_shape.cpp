@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "bonus/bonus_random.h"
+
 using engine::Vec2;
 
 std::vector<Vec2> ChristmasTreeShape::branchPoints() const {
@@ -54,7 +56,7 @@ std::vector<Vec2> pickLampPositions(const std::vector<Vec2>& candidates, const s
   if (candidates.empty()) return lamps;
   for (int attempt = 0; attempt < kLampAttempts; ++attempt) {
     for (int tries = 0; tries < kLampTriesPerAttempt; ++tries) {
-      const double r = double(std::rand()) / 2147483648.0;
+      const double r = randomUnit();
       const std::size_t index = std::min(std::size_t(r * double(candidates.size())), candidates.size() - 1);
       const Vec2 p = candidates[index];
       const bool clear =

@@ -47,12 +47,7 @@ bool Disasters::init() {
   const float ledTop = h - led->getContentSize().height / 2;
   if (led->getPositionY() > ledTop) led->setPositionY(float(int(ledTop)));
 
-  const int m = tapCount / 2;
-  for (int j = 0; j < m; ++j) {
-    const int a = 2 - j;
-    createTubeArray(m + a, a + 3, 0);
-    createTubeArray(m + a, j + 6, 11);
-  }
+  addPipeRuns(tapCount / 2);
 
   listenForBackKey();
   listenForArrowKeys();

@@ -32,8 +32,8 @@ class Disasters : public BonusScene {
 
   // Starts play: the tap tick and the countdown tick.
   void Ready();
-  // One decorative pipe run: depth in pipe units below the top, start column, target column.
-  void createTubeArray(int depth, int column, int target);
+  // The decorative pipe runs down from the top (bonus/pipe_run.h), `pairs` pairs of them.
+  void addPipeRuns(int pairs);
   // A stopped drip emitter.
   engine::Ref<ParticleSystemQuadM> createEmitter();
   // A burst: the screen jitters for 2 s and up to 11 pipe pieces fall off.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "bonus/bonus_random.h"
+#include "bonus/pipe_run.h"
 #include "bonus/watermain/disasters.h"
 #include "core/colors.h"
 #include "core/switches.h"
@@ -15,31 +17,20 @@ namespace {
 constexpr const char* kShakeKey = "Shake";
 constexpr float kShakeSeconds = 2;
 
-// A number in [0, 1) from the game's generator.
-float random01() { return float(double(std::rand()) / 2147483648.0); }
-
 }  // namespace
 
-void Disasters::createTubeArray(int a, int b, int c) {
-  const float h = visibleSize.height;
-  const int g = int(pipeUnit_);
-  const auto piece = [this](const char* file, float x, float y, float rotation, int z) {
-    Ref<Sprite> s = Sprite::create(file);
-    s->setPosition(x, y);
-    s->setRotation(rotation);
+void Disasters::addPipeRuns(int pairs) {
+  PipeRunFrame frame;
+  frame.unit = int(pipeUnit_);
+  frame.top = visibleSize.height;
+  frame.riserTop = [](int) { return 4; };
+  layPipeRuns(frame, pairs, [this](const PipeRunPiece& p) {
+    Ref<Sprite> s = Sprite::create(p.picture);
+    s->setPosition(p.at);
+    s->setRotation(p.rotation);
     attachShadow(s.get());
-    tubePieces.push_back(addChild(s, z));
-  };
-  if (a >= 4) {
-    for (int k = a; k >= 4; --k) piece("line1.png", float(g * b - g / 2), h + float(g / 2 - g * k), 0, k + 500);
-  }
-  if (b < c) piece("angle0.png", float(g * b - g / 2), h - float(g / 2) - float(g * a), 0, a + 500);
-  const int end = b < c ? c : b - 1;
-  for (int i = std::min(b, c); i < end; ++i) piece("line1.png", float(g / 2 + g * i), h - float(g / 2) - float(g * a), 90, a + 500);
-  if (c < b) {
-    const int v = int(Sprite::create("angle0.png")->getContentSize().width);
-    piece("angle0.png", float(v * b - v / 2), h - float(v / 2) - float(a * v), 270, a + 500);
-  }
+    tubePieces.push_back(addChild(s, p.z));
+  });
 }
 
 void Disasters::shake() {
