@@ -275,8 +275,8 @@ void Autoplay::onBonus(double dt) {
   bonus_.step(*game, inScene_, dt);
   if (!before && bonus_.finishTapped()) {
     ++bonusFinished_;
-    if (game->reward > 0) ++bonusWon_;
-    FLUMO_LOGI("autoplay: bonus game %d %s", game->getTag(), game->reward > 0 ? "won" : "lost");
+    if (game->getReward() > 0) ++bonusWon_;
+    FLUMO_LOGI("autoplay: bonus game %d %s", game->getTag(), game->getReward() > 0 ? "won" : "lost");
   }
 }
 

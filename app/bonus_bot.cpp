@@ -171,7 +171,7 @@ void BonusBot::playTree(DisasterTree& game, double dt) {
   if (wait_ <= 0) {
     wait_ = reaction(0.05, 0.1);
     // Follow the ball's flight down to the paddle's top, off the side walls and the ceiling.
-    const float w = game.visibleSize.width, h = game.visibleSize.height;
+    const float w = game.getVisibleSize().width, h = game.getVisibleSize().height;
     const float meet = y + paddle->getBoundingBox().size.height / 2 + kBallRadius;
     Vec2 p = b, v = ballVelocity_;
     const float step = 1.0f / 60;

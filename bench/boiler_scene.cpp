@@ -32,7 +32,7 @@ struct BoilerBench {
     harness.advanceUntil([this] { return scene->playing(); }, 9 * 60);
     scene->stopActionByTag(777);
     scene->mutableState().waterLeak = 0;
-    scene->countdown = 1 << 30;
+    scene->setCountdown(1 << 30);
     harness.advanceSeconds(2);
   }
   ~BoilerBench() {

@@ -35,7 +35,7 @@ struct Fixture {
     harness->run(scene);
     harness->advanceSeconds(16);
     if (mode == 2) {
-      scene->countdown = 1 << 30;
+      scene->setCountdown(1 << 30);
       scene->slider->setPercent(0);
       scene->basket.x = scene->sliderLeft;
     } else {

@@ -84,7 +84,17 @@ class BonusScene : public engine::Scene {
   bool hasLeft() const { return leaving_; }
   // "Tap to continue" once shown (null before).
   engine::Label* tapToContinueLabel() const { return tapToContinue_; }
+  engine::Size getVisibleSize() const { return visibleSize; }
+  int getCellSize() const { return cellSize; }
+  engine::Label* getLedLabel() const { return ledLabel; }
+  // Seconds left on the game's clock; a benchmark holds the end off with a large number.
+  int getCountdown() const { return countdown; }
+  void setCountdown(int seconds) { countdown = seconds; }
+  // What the finish tap pays: 1 after a win, 0 otherwise.
+  int getReward() const { return reward; }
+  int getMusicId() const { return musicId; }
 
+ protected:
   engine::Size visibleSize;
   engine::Vec2 visibleOrigin;
   int cellSize = 0;
@@ -94,7 +104,6 @@ class BonusScene : public engine::Scene {
   int reward = 0;
   int musicId = engine::Audio::kInvalidId;
 
- protected:
   // The game's own loops and effects (flame, water, sparks, physics drawing), stopped on every
   // way out, before the next scene is made.
   virtual void stopLoops() {}

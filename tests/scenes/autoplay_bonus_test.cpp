@@ -63,7 +63,7 @@ class AutoplayBonus : public scenetest::SceneTest {
       bot.beforeUpdate(1.0 / 60);
       harness.advance(1);
     }
-    out.won = scene->reward > 0;
+    out.won = scene->getReward() > 0;
     out.coinsPaid = prefsCrypted->coins - coins;
     out.pendingAfter = prefsCrypted->pendingBonus;
     if (out.reachedMap) {

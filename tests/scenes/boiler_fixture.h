@@ -57,7 +57,7 @@ class BoilerTest : public scenetest::SceneTest {
     for (const auto& name : analytics.eventNames()) n += name == "earn_virtual_currency";
     return n;
   }
-  std::string led() const { return scene->ledLabel->getString(); }
+  std::string led() const { return scene->getLedLabel()->getString(); }
 
   engine::Ref<DisasterBoiler> scene;
 };

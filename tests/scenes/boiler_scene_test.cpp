@@ -110,12 +110,12 @@ TEST_F(BoilerTest, TouchingNothingBurstsTheTankAndEndsInError) {
   harness.advanceUntil([b] { return !b->playing(); }, 70);
   EXPECT_FALSE(b->playing());
   EXPECT_EQ(led(), "er");
-  EXPECT_GT(b->countdown, 0);
+  EXPECT_GT(b->getCountdown(), 0);
   for (int i = 0; i < boiler::kBurners; ++i) EXPECT_FALSE(b->state().burnerOpen[std::size_t(i)]) << i;
   EXPECT_EQ(engine::Audio::getState(b->flameLoop()), engine::AudioState::Paused);
   harness.advanceSeconds(3.6);
   EXPECT_EQ(b->star()->getPosition(), b->gauge()->getPosition());
-  EXPECT_EQ(b->reward, 0);
+  EXPECT_EQ(b->getReward(), 0);
 
   const int flame = b->flameLoop();
   harness.advanceSeconds(1.5);
@@ -146,7 +146,7 @@ TEST_F(BoilerTest, OpenWaterValveOverflowsAndTheWaterLoopsUntilTheTap) {
     EXPECT_FLOAT_EQ(jet->getLife(), 0.8f);
     EXPECT_GT(jet->getParticleCount(), 0);
   }
-  EXPECT_FLOAT_EQ(b->waterJet()->getDef().endSize, float(b->cellSize));
+  EXPECT_FLOAT_EQ(b->waterJet()->getDef().endSize, float(b->getCellSize()));
 
   harness.advanceUntil([b] { return !b->playing(); }, 70);
   EXPECT_EQ(led(), "er");
@@ -171,9 +171,9 @@ TEST_F(BoilerTest, OnlyATemperatureAboveEightyWinsAtTheEnd) {
     s.waterLeak = 0;
     harness.advanceUntil([b] { return !b->playing(); }, 31 * 60);
     const bool won = temperature > 80;
-    EXPECT_EQ(b->countdown, 0);
+    EXPECT_EQ(b->getCountdown(), 0);
     EXPECT_EQ(b->state().temperature, temperature);
-    EXPECT_EQ(b->reward, won ? 1 : 0) << temperature;
+    EXPECT_EQ(b->getReward(), won ? 1 : 0) << temperature;
     EXPECT_EQ(led(), won ? "" : "--");
     EXPECT_EQ(b->state().failed, !won);
     for (int i = 0; i < boiler::kBurners; ++i) EXPECT_EQ(b->state().burnerOpen[std::size_t(i)], won);
@@ -243,7 +243,7 @@ TEST_F(BoilerTest, AWinPaysExactlyOneCoinAndClearsThePendingGame) {
   playWell();
   ASSERT_FALSE(b->playing());
   EXPECT_GT(b->state().temperature, 80);
-  EXPECT_EQ(b->reward, 1);
+  EXPECT_EQ(b->getReward(), 1);
   EXPECT_EQ(playsOf("sound.ogg/musicwin.ogg"), 1);
   EXPECT_FLOAT_EQ(engine::Audio::getVolume(b->flameLoop()), 0.4f);
   // Valves still answer until the finish tap is armed a second later.
@@ -252,7 +252,7 @@ TEST_F(BoilerTest, AWinPaysExactlyOneCoinAndClearsThePendingGame) {
   harness.advanceSeconds(1);
   EXPECT_TRUE(b->finishListening());
 
-  const int flame = b->flameLoop(), music = b->musicId;
+  const int flame = b->flameLoop(), music = b->getMusicId();
   harness.tap(180, 100);
   EXPECT_EQ(settledScene()->getTag(), 2);
   EXPECT_EQ(prefsCrypted->coins, 6u);

@@ -32,7 +32,7 @@ TEST_P(BoilerShots, IntroPlayAndWin) {
   harness.advanceSeconds(6);
   shot("play");
   playWell();
-  ASSERT_EQ(scene->reward, 1);
+  ASSERT_EQ(scene->getReward(), 1);
   harness.advanceSeconds(1.2);
   shot("win");
   harness.advanceSeconds(5);

@@ -22,6 +22,8 @@ class BareBonus : public BonusScene {
     playMusic("sound.ogg/musicnm.ogg");
     return true;
   }
+  // As a game's win leaves it for the finish tap.
+  void setWon() { reward = 1; }
   int loopStops = 0;
 
  protected:
@@ -91,7 +93,7 @@ TEST_F(BonusFrame, FinishListenerCanWaitAndReplacesEveryOtherListener) {
 
 TEST_F(BonusFrame, BackKeyLeavesUnpaidForTheMenuAndKeepsThePendingGame) {
   BareBonus* b = open();
-  b->reward = 1;  // even a won game pays only through the finish tap
+  b->setWon();  // even a won game pays only through the finish tap
   engine::Audio::clearRequests();
   harness.keyBack();
   harness.keyBack();
@@ -108,13 +110,13 @@ TEST_F(BonusFrame, BackKeyLeavesUnpaidForTheMenuAndKeepsThePendingGame) {
 
 TEST_F(BonusFrame, LedTextIsWhiteAgainAndStopsItsBlink) {
   BareBonus* b = open();
-  b->ledLabel->runAction(engine::RepeatForever::create(engine::TintTo::create(0.3f, 255, 0, 0)));
+  b->getLedLabel()->runAction(engine::RepeatForever::create(engine::TintTo::create(0.3f, 255, 0, 0)));
   harness.advanceSeconds(0.2);
   b->showTime(7);
   harness.advanceSeconds(0.5);
-  EXPECT_EQ(b->ledLabel->getString(), "time:07");
-  EXPECT_EQ(b->ledLabel->getNumberOfRunningActions(), 0);
-  EXPECT_EQ(b->ledLabel->getColor(), kLedWhite);
+  EXPECT_EQ(b->getLedLabel()->getString(), "time:07");
+  EXPECT_EQ(b->getLedLabel()->getNumberOfRunningActions(), 0);
+  EXPECT_EQ(b->getLedLabel()->getColor(), kLedWhite);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(BoilerSoak, EveryFrameOfPlayAllocatesNothing) {
   harness.advanceSeconds(2);
   harness.renderFrame();
   FrameCount count;
-  const int countdownBefore = b->countdown;
+  const int countdownBefore = b->getCountdown();
   int allocating = 0;
   for (int second = 0; second < 3; ++second) {
     for (int i = 0; i < boiler::kBurners; ++i)
@@ -205,7 +205,7 @@ TEST_F(BoilerSoak, EveryFrameOfPlayAllocatesNothing) {
     allocating += count.allocatingFrames(harness, 60);
   }
   EXPECT_EQ(allocating, 0) << count.total << " allocations";
-  EXPECT_EQ(b->countdown, countdownBefore - 3);
+  EXPECT_EQ(b->getCountdown(), countdownBefore - 3);
   EXPECT_TRUE(b->playing());
 }
 
@@ -226,11 +226,11 @@ TEST_F(WaterMainSoak, EveryFrameOfPlayAllocatesNothingWhileTheTransformerTakesHi
   harness.advanceSeconds(2);
   harness.renderFrame();
   FrameCount count;
-  const int countdownBefore = d->countdown;
+  const int countdownBefore = d->getCountdown();
   const int healthBefore = d->transformer.health();
   const int allocating = count.allocatingFrames(harness, 3 * 60);
   EXPECT_EQ(allocating, 0) << count.total << " allocations";
-  EXPECT_EQ(d->countdown, countdownBefore - 3);
+  EXPECT_EQ(d->getCountdown(), countdownBefore - 3);
   EXPECT_GT(healthBefore - d->transformer.health(), 20) << "the transformer took hits";
 }
 

@@ -149,10 +149,10 @@ TEST_F(PlatformBot, WinsTheGameByKeys) {
         if (f > move->walkFrames + 2 && p.state == PersonState::idle && p.velocity.x == 0 && p.velocity.y == 0) break;
       }
     }
-    if (s->reward == 1) {
+    if (s->getReward() == 1) {
       ++wins;
     } else {
-      std::printf("seed %d: no win (%d s left, line y %.0f)\n", seed, s->countdown, p.position.y);
+      std::printf("seed %d: no win (%d s left, line y %.0f)\n", seed, s->getCountdown(), p.position.y);
     }
   }
   std::printf("platform bot: won %d of %d games by keys\n", wins, seeds);

@@ -264,7 +264,7 @@ TEST_F(PlatformScene, AWinPaysOneCoinAndClearsThePendingGame) {
   player().setPosition(s->getGoal()->getPosition());
   harness.advance(1);
   EXPECT_TRUE(s->isFinished());
-  EXPECT_EQ(s->reward, 1);
+  EXPECT_EQ(s->getReward(), 1);
   EXPECT_EQ(s->getGoal()->getParent(), s->getInterfaceLayer());
   EXPECT_EQ(s->getGoal()->getCameraMask(), DisasterPlatform::kInterfaceGroup);
   EXPECT_GT(playsOf("sound.ogg/musicwin.ogg"), 0);
@@ -289,7 +289,7 @@ TEST_F(PlatformScene, TimeRunningOutEndsUnpaidAndTheFinishTapStillClearsThePendi
   EXPECT_FALSE(s->isFinished());
   harness.advanceSeconds(1);
   EXPECT_TRUE(s->isFinished());
-  EXPECT_EQ(s->countdown, 0);
+  EXPECT_EQ(s->getCountdown(), 0);
   harness.advanceSeconds(1.1);
   ASSERT_TRUE(s->finishListening());
   harness.tap(180, 300);

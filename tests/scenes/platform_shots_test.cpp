@@ -66,7 +66,7 @@ TEST_P(PlatformShots, StartClimbAndCut) {
   shot("climbing");
   // The top bar has slid in: a heart shows near the top-left corner.
   const engine::Vec2 heart = s->getHearts()[0]->convertToWorldSpaceAR(engine::Vec2());
-  EXPECT_GT(heart.y, harness.visibleSize().height - 2.0f * float(s->cellSize));
+  EXPECT_GT(heart.y, harness.visibleSize().height - 2.0f * float(s->getCellSize()));
   const engine::Color4B c = harness.pixelAt(heart.x, heart.y);
   EXPECT_GT(c.r, c.g + 60) << "the heart is red";
   hold(false, false, 60 * 37);

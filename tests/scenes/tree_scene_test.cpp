@@ -86,12 +86,12 @@ TEST_F(TreeScene, LightingTheLastLampWinsAndTheStarFlies) {
   const int lamps = t->unlitLamps;
   while (t->unlitLamps > 1) {
     ASSERT_TRUE(lightOne()) << t->unlitLamps;
-    EXPECT_EQ(t->reward, 0);
+    EXPECT_EQ(t->getReward(), 0);
     EXPECT_FALSE(t->isFinished());
   }
   ASSERT_TRUE(lightOne());
   EXPECT_EQ(t->unlitLamps, 0);
-  EXPECT_EQ(t->reward, 1);
+  EXPECT_EQ(t->getReward(), 1);
   EXPECT_EQ(t->ball(), nullptr);
   EXPECT_EQ(playsOf("sound.ogg/hint.ogg"), lamps);
   EXPECT_EQ(playsOf("sound.ogg/musicwin.ogg"), 1);
@@ -126,7 +126,7 @@ TEST_F(TreeScene, OneLampHungAndLitWins) {
   }
   EXPECT_EQ(t->unlitLamps, 0);
   EXPECT_EQ(lamp->getTag(), DisasterTree::kLitLampTag);
-  EXPECT_EQ(t->reward, 1);
+  EXPECT_EQ(t->getReward(), 1);
   EXPECT_EQ(t->ball(), nullptr);
   harness.advanceSeconds(0.9);
   EXPECT_TRUE(t->isFinished());
@@ -165,7 +165,7 @@ TEST_F(TreeScene, TheBallBouncesOnThePaddleAndIsLostBelowIt) {
   EXPECT_TRUE(harness.advanceUntil([t] { return t->isFinished(); }, 240));
   EXPECT_EQ(t->ball(), nullptr);
   EXPECT_TRUE(t->isFinished());
-  EXPECT_EQ(t->reward, 0);
+  EXPECT_EQ(t->getReward(), 0);
   EXPECT_EQ(t->paddle(), nullptr);
   EXPECT_EQ(playsOf("sound.ogg/explosion.ogg"), 1);
   EXPECT_EQ(prefsCrypted->reserved1084, 4);
@@ -322,7 +322,7 @@ TEST_P(TreeScreens, TheRoofHasNoGapAndLampsAreTheSizeOfTheirBodies) {
   std::srand(5);
   engine::Ref<DisasterTree> t = DisasterTree::createScene();
   harness.run(t);
-  const float w = t->visibleSize.width, roofY = t->visibleSize.height / 4;
+  const float w = t->getVisibleSize().width, roofY = t->getVisibleSize().height / 4;
   std::vector<std::pair<float, float>> spans;
   for (engine::Node* n : t->sky()->getChildren()) {
     if (n->getPositionY() != roofY) continue;  // the wall rows hang below the roof line

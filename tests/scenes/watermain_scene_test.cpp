@@ -40,7 +40,7 @@ class WaterMain : public SceneTest {
     const auto names = analytics.eventNames();
     return int(std::count(names.begin(), names.end(), "earn_virtual_currency"));
   }
-  std::string led() const { return scene->ledLabel->getString(); }
+  std::string led() const { return scene->getLedLabel()->getString(); }
 
   engine::Ref<Disasters> scene;
   int frames_ = 0;
@@ -77,7 +77,7 @@ TEST_F(WaterMain, IntroThenThirtySecondsEndingFortyFiveAndAHalfSecondsIn) {
   advanceTo(45.55);
   EXPECT_TRUE(d->ended());
   EXPECT_EQ(led(), "all right");
-  EXPECT_EQ(d->reward, 1);
+  EXPECT_EQ(d->getReward(), 1);
   EXPECT_EQ(d->star->getGlobalZOrder(), 5000);
   for (ParticleSystemQuadM* e : d->emitters) EXPECT_FALSE(e->isActive());
   EXPECT_TRUE(d->finishListening());
@@ -125,7 +125,7 @@ TEST_F(WaterMain, BrokenAtSecondTenEndsAtTheNextTickUnpaid) {
   advanceTo(26.55);
   EXPECT_TRUE(d->ended());
   EXPECT_EQ(led(), "damaged");
-  EXPECT_EQ(d->reward, 0);
+  EXPECT_EQ(d->getReward(), 0);
   EXPECT_EQ(playsOf("sound.ogg/musicwin.ogg"), 0);
   ASSERT_NE(d->transformer.smoke(), nullptr);
 
@@ -336,7 +336,7 @@ TEST_F(WaterMain, SwitchesOffMeansSilenceAndEveryWayOutStopsTheMusic) {
     engine::Audio::clearRequests();
     Disasters* d = open();
     advanceTo(byTap ? 47 : 20);  // won or lost, the finish tap; or the back key in play
-    ASSERT_NE(d->musicId, engine::Audio::kInvalidId);
+    ASSERT_NE(d->getMusicId(), engine::Audio::kInvalidId);
     if (byTap) {
       harness.tap(180, 100);
     } else {
@@ -344,7 +344,7 @@ TEST_F(WaterMain, SwitchesOffMeansSilenceAndEveryWayOutStopsTheMusic) {
     }
     settledScene();
     ASSERT_TRUE(d->hasLeft());
-    EXPECT_EQ(d->musicId, engine::Audio::kInvalidId) << byTap;
+    EXPECT_EQ(d->getMusicId(), engine::Audio::kInvalidId) << byTap;
     EXPECT_TRUE(everyLoopStopped()) << byTap;
   }
 }

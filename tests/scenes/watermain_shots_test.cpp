@@ -48,7 +48,7 @@ class WaterMainShots : public ::testing::TestWithParam<Frame> {
     shots::expectArt(harness.renderFrame(), name);
     // The display stays on screen (measured in the scene, which a burst shakes).
     const engine::Size v = harness.visibleSize();
-    engine::Rect led = scenetest::screenBox(scene->ledLabel);
+    engine::Rect led = scenetest::screenBox(scene->getLedLabel());
     led.origin = led.origin - scene->getPosition();
     EXPECT_TRUE(scenetest::inside(led, engine::Rect(0, 0, v.width, v.height))) << name;
     shots::keep(harness, "watermain_" + name, GetParam());
