@@ -10,7 +10,7 @@ packages=(
   fonts-roboto librsvg2-bin sox libsox-fmt-all vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev libwebp-dev
-  libcpp-httplib-dev nlohmann-json3-dev
+  libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev libssl-dev
 )
 if [ "${1:-}" = "play" ]; then
   packages+=(xauth)
