@@ -14,7 +14,6 @@
 #include "platform/main_thread.h"
 #include "platform/online_json.h"
 #include "platform/online_session.h"
-#include "platform/services_overlay.h"
 
 namespace platform {
 namespace {
@@ -27,9 +26,6 @@ constexpr const char* kNoAnswer = "no answer from the server";
 constexpr std::size_t kMaxSavedGameBytes = std::size_t{3} << 20;
 constexpr double kSlotTimeoutSeconds = 60;
 constexpr const char* kCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
-
-LeaderboardsPresenter gLeaderboardsPresenter;
-AchievementsPresenter gAchievementsPresenter;
 
 bool isDefined(const std::vector<ServicesDefinition>& defs, const std::string& id) {
   return std::any_of(defs.begin(), defs.end(), [&](const ServicesDefinition& d) { return id == d.id; });
@@ -57,6 +53,13 @@ std::string reasonOf(const OnlineAnswer& a) {
 // A 4xx other than 401, 408 and 429 will not change by sending the same request again.
 bool refusedForGood(long status) { return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429; }
 
+LinkFailure linkFailureOf(const OnlineAnswer& a) {
+  if (a.status == 0) return LinkFailure::NoConnection;
+  if (a.status == 404) return LinkFailure::UnknownCode;
+  if (a.status == 410) return LinkFailure::ExpiredCode;
+  return LinkFailure::Refused;
+}
+
 std::optional<LeaderboardEntry> entryOf(const oj::Json& j) {
   if (!j.is_object()) return std::nullopt;
   auto rank = oj::getInt(j, "rank");
@@ -80,34 +83,7 @@ std::vector<LeaderboardEntry> entriesOf(const oj::Json& page, const char* key) {
   return out;
 }
 
-std::string shownName(const LeaderboardEntry& e) { return e.name.empty() ? e.playerId.substr(0, 8) : e.name; }
-
-// The rows overlay, until the services overlay draws the pages itself.
-void presentLeaderboardRows(const std::vector<LeaderboardPage>& pages, const std::string& error) {
-  ServicesOverlayContent c{"Leaderboards", {}};
-  if (!error.empty()) c.rows.emplace_back("No answer from the server", "-");
-  for (const auto& p : pages) {
-    c.rows.emplace_back(p.title, p.me ? "#" + std::to_string(p.me->rank) + "  " + std::to_string(p.me->value) : "-");
-    for (std::size_t i = 0; i < p.top.size() && i < 3; ++i)
-      c.rows.emplace_back("   " + std::to_string(p.top[i].rank) + ". " + shownName(p.top[i]),
-                          std::to_string(p.top[i].value));
-  }
-  showServicesOverlay(c);
-}
-
-void presentAchievementRows(const std::vector<AchievementState>& list, const std::string& error) {
-  ServicesOverlayContent c{"Achievements", {}};
-  if (!error.empty()) c.rows.emplace_back("No answer from the server", "-");
-  for (const auto& a : list) c.rows.emplace_back(a.title, a.unlocked ? "unlocked" : "locked");
-  showServicesOverlay(c);
-}
-
 }  // namespace
-
-void setOnlinePresenters(LeaderboardsPresenter leaderboards, AchievementsPresenter achievements) {
-  gLeaderboardsPresenter = std::move(leaderboards);
-  gAchievementsPresenter = std::move(achievements);
-}
 
 OnlineGameServices* onlineGameServices() { return dynamic_cast<OnlineGameServices*>(&gameServicesClient()); }
 
@@ -197,7 +173,7 @@ void OnlineGameServices::finishSignIn(ConnectionStatus status) {
   auto waiting = std::move(afterSignIn_);
   afterSignIn_.clear();
   if (listener_) listener_->onConnectionStatusChanged(status);
-  for (auto& w : waiting) w(signedIn_, signedIn_ ? "" : kNoAnswer);
+  for (auto& w : waiting) w(signedIn_);
   if (signedIn_) {
     sendOutbox();
     sendSave();
@@ -419,28 +395,7 @@ void OnlineGameServices::showAllLeaderboards() {
     FLUMO_LOGW("FLUMO services: leaderboards asked for while signed out");
     return;
   }
-  struct Gather {
-    std::vector<LeaderboardPage> pages;
-    std::string error;
-    std::size_t left = 0;
-  };
-  auto gather = std::make_shared<Gather>();
-  const auto& defs = leaderboardDefinitions();
-  gather->pages.resize(defs.size());
-  gather->left = defs.size();
-  for (std::size_t i = 0; i < defs.size(); ++i) {
-    fetchLeaderboard(defs[i].id, 10, 5, [gather, i](const LeaderboardPage& page, const std::string& error) {
-      gather->pages[i] = page;
-      if (!error.empty()) gather->error = error;
-      if (--gather->left > 0) return;
-      if (!gather->error.empty()) gather->pages.clear();
-      if (gLeaderboardsPresenter) {
-        gLeaderboardsPresenter(gather->pages, gather->error);
-      } else {
-        presentLeaderboardRows(gather->pages, gather->error);
-      }
-    });
-  }
+  showLeaderboardsOverlay(overlayHooks());
 }
 
 void OnlineGameServices::showAchievements() {
@@ -448,13 +403,41 @@ void OnlineGameServices::showAchievements() {
     FLUMO_LOGW("FLUMO services: achievements asked for while signed out");
     return;
   }
-  fetchAchievements([](const std::vector<AchievementState>& list, const std::string& error) {
-    if (gAchievementsPresenter) {
-      gAchievementsPresenter(list, error);
-    } else {
-      presentAchievementRows(list, error);
-    }
-  });
+  showAchievementsOverlay(overlayHooks());
+}
+
+ServicesOverlayHooks OnlineGameServices::overlayHooks() {
+  // The overlay may outlive this client (tests make and drop clients): then nothing answers.
+  std::weak_ptr<char> alive = alive_;
+  ServicesOverlayHooks h;
+  h.loadBoard = [this, alive](const std::string& board, int top, int around, ServicesOverlayHooks::BoardDone done) {
+    if (!alive.lock()) return;
+    fetchLeaderboard(board, top, around, [done = std::move(done)](const LeaderboardPage& page, const std::string& error) {
+      BoardAnswer answer;
+      answer.ok = error.empty();
+      answer.scores.top = page.top;
+      answer.scores.around = page.around;
+      answer.scores.me = page.me;
+      done(std::move(answer));
+    });
+  };
+  h.loadAchievements = [this, alive](ServicesOverlayHooks::AchievementsDone done) {
+    if (!alive.lock()) return;
+    fetchAchievements([done = std::move(done)](const std::vector<AchievementState>& list, const std::string& error) {
+      AchievementsAnswer answer;
+      answer.ok = error.empty();
+      for (const auto& a : list)
+        if (a.unlocked) answer.unlocked.push_back(a.id);
+      done(std::move(answer));
+    });
+  };
+  h.requestLinkCode = [this, alive](ServicesOverlayHooks::CodeDone done) {
+    if (alive.lock()) requestLinkCode(std::move(done));
+  };
+  h.redeemLinkCode = [this, alive](const std::string& code, ServicesOverlayHooks::RedeemDone done) {
+    if (alive.lock()) redeemLinkCode(code, std::move(done));
+  };
+  return h;
 }
 
 void OnlineGameServices::fetchLeaderboard(const std::string& board, int top, int around, LeaderboardDone done) {
@@ -518,30 +501,32 @@ void OnlineGameServices::fetchAchievements(AchievementsDone done) {
 
 void OnlineGameServices::requestLinkCode(LinkCodeDone done) {
   if (!signedIn_) {
-    postToMainThread([done = std::move(done)] { done(LinkCode{}, kNotSignedIn); });
+    postToMainThread([done = std::move(done)] { done(LinkCodeAnswer{LinkFailure::Refused, "", 0}); });
     return;
   }
   session_->post("/v1/link-codes", "{}", true, [done = std::move(done)](const OnlineAnswer& a) {
     auto j = a.ok() ? oj::parseObject(a.body) : std::nullopt;
     auto code = j ? oj::getString(*j, "code") : std::nullopt;
+    LinkCodeAnswer answer;
     if (!a.ok() || !code) {
-      done(LinkCode{}, a.ok() ? "malformed answer" : reasonOf(a));
-      return;
+      answer.failure = a.ok() ? LinkFailure::Refused : linkFailureOf(a);
+    } else {
+      answer.code = *code;
+      answer.validSeconds = static_cast<int>(oj::getInt(*j, "expires_in").value_or(600));
     }
-    LinkCode c;
-    c.code = *code;
-    c.expiresInSeconds = static_cast<int>(oj::getInt(*j, "expires_in").value_or(0));
-    done(c, "");
+    done(std::move(answer));
   });
 }
 
 void OnlineGameServices::redeemLinkCode(const std::string& typed, RedeemDone done) {
   std::string code;
   for (char c : typed)
-    if (!std::isspace(static_cast<unsigned char>(c)) && c != '-') code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!std::isspace(static_cast<unsigned char>(c)) && c != '-')
+      code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const bool wellFormed = code.size() == 6 && code.find_first_not_of(kCodeAlphabet) == std::string::npos;
   if (!wellFormed) {
-    postToMainThread([done = std::move(done)] { done(false, "a code is six letters and digits"); });
+    // No code the server makes looks like this one: no need to ask it.
+    postToMainThread([done = std::move(done)] { done(LinkFailure::UnknownCode); });
     return;
   }
   std::weak_ptr<char> alive = alive_;
@@ -549,18 +534,15 @@ void OnlineGameServices::redeemLinkCode(const std::string& typed, RedeemDone don
                  [this, alive, done = std::move(done)](const OnlineAnswer& a) mutable {
                    if (!alive.lock()) return;
                    if (!a.ok()) {
-                     const std::string why = a.status == 404   ? "unknown or already used code"
-                                             : a.status == 410 ? "this code has expired"
-                                             : a.status == 429 ? "too many tries; wait a moment"
-                                                               : reasonOf(a);
-                     done(false, why);
+                     done(linkFailureOf(a));
                      return;
                    }
                    auto j = oj::parseObject(a.body);
                    auto id = j ? oj::getString(*j, "player_id") : std::nullopt;
                    auto token = j ? oj::getString(*j, "token") : std::nullopt;
                    if (!id || !token || !session_->replaceAccount(*id, *token)) {
-                     done(false, "cannot store the linked player");
+                     FLUMO_LOGW("FLUMO services: the linked player could not be stored");
+                     done(LinkFailure::Refused);
                      return;
                    }
                    FLUMO_LOGI("FLUMO services: this device now plays as %s", id->c_str());
@@ -568,7 +550,9 @@ void OnlineGameServices::redeemLinkCode(const std::string& typed, RedeemDone don
                    signedIn_ = false;
                    slotRevision_ = 0;
                    nextSave_.reset();
-                   afterSignIn_.push_back(std::move(done));
+                   afterSignIn_.push_back([done = std::move(done)](bool ok) {
+                     done(ok ? LinkFailure::None : LinkFailure::NoConnection);
+                   });
                    signIn(true);
                  });
 }

@@ -5,8 +5,8 @@
 // a save refused because another device saved first loads the slot for the game's cloud rule.
 // Like every client it answers on the main thread, on a later frame, and never waits.
 //
-// For the services overlay: leaderboards and achievements as data, and link codes that move
-// this player to another device ("Play on another device").
+// For the services overlay (platform/services_overlay.h): leaderboards and achievements as
+// data, and link codes that move this player to another device ("Play on another device").
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -17,21 +17,17 @@
 
 #include "platform/game_services_client.h"
 #include "platform/online_outbox.h"
+#include "platform/services_overlay.h"
 
 namespace platform {
 
 class OnlineSession;
 
-struct LeaderboardEntry {
-  int rank = 0;  // 1-based; ties share the rank of the first
-  std::string playerId;
-  std::string name;  // "" when the player has none
-  std::int64_t value = 0;
-};
+using LeaderboardEntry = BoardEntry;
 
 struct LeaderboardPage {
   std::string board;  // "totallevels", "totalscores"
-  std::string title;  // as the overlay shows it
+  std::string title;  // as the game names the board
   std::vector<LeaderboardEntry> top;     // the best, rank 1 first
   std::vector<LeaderboardEntry> around;  // the entries above and below this player, with it
   std::optional<LeaderboardEntry> me;    // this player's entry; none before a first score
@@ -44,24 +40,12 @@ struct AchievementState {
   std::int64_t unlockedAt = 0;  // epoch seconds; 0 while locked
 };
 
-struct LinkCode {
-  std::string code;          // six characters, to be typed on the other device
-  int expiresInSeconds = 0;  // from when it arrived
-};
-
-// How showAllLeaderboards and showAchievements present what they fetched; error is "" or why
-// nothing could be fetched (the lists are empty then). Unset: the services overlay's rows.
-using LeaderboardsPresenter = std::function<void(const std::vector<LeaderboardPage>& pages, const std::string& error)>;
-using AchievementsPresenter =
-    std::function<void(const std::vector<AchievementState>& achievements, const std::string& error)>;
-void setOnlinePresenters(LeaderboardsPresenter leaderboards, AchievementsPresenter achievements);
-
 class OnlineGameServices : public GameServicesClient {
  public:
   using LeaderboardDone = std::function<void(const LeaderboardPage& page, const std::string& error)>;
   using AchievementsDone = std::function<void(const std::vector<AchievementState>& list, const std::string& error)>;
-  using LinkCodeDone = std::function<void(const LinkCode& code, const std::string& error)>;
-  using RedeemDone = std::function<void(bool ok, const std::string& error)>;
+  using LinkCodeDone = ServicesOverlayHooks::CodeDone;
+  using RedeemDone = ServicesOverlayHooks::RedeemDone;
 
   explicit OnlineGameServices(std::shared_ptr<OnlineSession> session);
   OnlineGameServices(std::shared_ptr<OnlineSession> session, std::string outboxPath);
@@ -88,8 +72,12 @@ class OnlineGameServices : public GameServicesClient {
   void requestLinkCode(LinkCodeDone done);
   // Becomes the player the code belongs to: the stored account is replaced and the client
   // signs in again; the connection status follows, and with it the game's cloud load, whose
-  // cloud rule brings that player's progress here. done(true) once signed in as that player.
+  // cloud rule brings that player's progress here. LinkFailure::None once signed in as that
+  // player. The code is taken as typed (case, spaces and dashes do not matter).
   void redeemLinkCode(const std::string& code, RedeemDone done);
+  // The services overlay's hooks over the four above (showAllLeaderboards and showAchievements
+  // open the overlay with them).
+  ServicesOverlayHooks overlayHooks();
 
   // What the server has not confirmed yet.
   const OnlineOutbox& outbox() const { return outbox_; }
@@ -119,7 +107,7 @@ class OnlineGameServices : public GameServicesClient {
   std::shared_ptr<char> alive_;      // network answers check it
   bool signedIn_ = false;
   bool signingIn_ = false;
-  std::vector<RedeemDone> afterSignIn_;  // a redeemed code waits for its sign-in
+  std::vector<std::function<void(bool)>> afterSignIn_;  // a redeemed code waits for its sign-in
   bool outboxSending_ = false;
   float retryDelay_ = kRetryDelay;
   // The cloud slot: the revision this device last saw, and the save in flight and the next one.
