@@ -33,6 +33,9 @@ class Overlay : public engine::Node {
   void setContent(const ServicesOverlayContent& content);
   void load();
   void rebuild();
+  // A page of its own for the cursor: it starts on the page's first target, where a change
+  // within a page keeps it on the button nearest to where it stood.
+  void newFocusPage();
   void close();
   bool open() const { return getParent() != nullptr; }
 
@@ -49,6 +52,7 @@ class Overlay : public engine::Node {
   void requestCode();
   void submitCode(const std::string& code);
   void tick(float dt);
+  bool pickCodeCharacter(engine::KeyCode key);
 
   ServicesOverlayHooks hooks_;
   Page page_, from_;  // shown now; the page Back returns to from the device page
@@ -57,6 +61,7 @@ class Overlay : public engine::Node {
   DevicePage device_;
   int generation_ = 0;  // every request and every page change bumps it; older answers are dropped
   engine::Node* content_ = nullptr;
+  engine::Node* focusOwner_ = nullptr;
   engine::Rect card_;
   std::vector<engine::Node*> focusOrder_;
   CardButton* pressed_ = nullptr;
@@ -113,8 +118,9 @@ bool Overlay::init() {
   // The back key ends the typing first, then closes the card; it goes no further (it would
   // leave the scene below).
   auto keys = engine::EventListenerKeyboard::create();
-  keys->onKeyPressed = [](engine::KeyCode key, engine::Event* e) {
+  keys->onKeyPressed = [this](engine::KeyCode key, engine::Event* e) {
     if (key == engine::KeyCode::Back) e->stopPropagation();
+    if (device_.codeBox && device_.codeBox->isEditing() && pickCodeCharacter(key)) e->stopPropagation();
   };
   keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) {
     if (key != engine::KeyCode::Back) return;
@@ -197,6 +203,7 @@ void Overlay::rebuild() {
       ++generation_;
       page_ = from_;
       load();
+      newFocusPage();
     };
     d.close = actions.close;
     d.submit = [this](const std::string& code) { submitCode(code); };
@@ -235,6 +242,14 @@ void Overlay::showDevicePage() {
   page_ = Page::Device;
   if (link_.mode != DeviceLink::Mode::Shown && link_.mode != DeviceLink::Mode::Linked) link_.mode = DeviceLink::Mode::Choose;
   rebuild();
+  newFocusPage();
+}
+
+void Overlay::newFocusPage() {
+  if (focusOwner_) focusOwner_->removeFromParent();
+  focusOwner_ = addChild(engine::Node::create());
+  engine::Director::getInstance()->focusRing().pushOverlay(focusOwner_,
+                                                           [this](engine::FocusList& list) { fillFocus(list); });
 }
 
 void Overlay::requestCode() {
@@ -293,6 +308,36 @@ void Overlay::tick(float dt) {
   }
 }
 
+// A gamepad has no letters: while the code box edits, up and down turn its last character
+// through the letters a code may hold, right adds a character and left takes one away.
+bool Overlay::pickCodeCharacter(engine::KeyCode key) {
+  const std::string alphabet = kLinkCodeAlphabet;
+  const std::size_t n = alphabet.size();
+  std::string code = link_.typed;
+  switch (key) {
+    case engine::KeyCode::UpArrow:
+    case engine::KeyCode::DownArrow: {
+      const bool up = key == engine::KeyCode::UpArrow;
+      const std::size_t at = code.empty() ? std::string::npos : alphabet.find(code.back());
+      const char next = at == std::string::npos ? alphabet[up ? 0 : n - 1] : alphabet[(at + (up ? 1 : n - 1)) % n];
+      if (code.empty()) code += next;
+      else code.back() = next;
+      break;
+    }
+    case engine::KeyCode::RightArrow:
+      if (int(code.size()) < kLinkCodeLength) code += alphabet[0];
+      break;
+    case engine::KeyCode::LeftArrow:
+      if (!code.empty()) code.pop_back();
+      break;
+    default:
+      return false;
+  }
+  link_.typed = code;
+  device_.codeBox->setText(code);
+  return true;
+}
+
 CardButton* Overlay::buttonAt(engine::Vec2 world) const {
   if (!content_) return nullptr;
   std::vector<CardButton*> buttons;
@@ -310,7 +355,7 @@ void present(engine::Ref<Overlay> overlay, const ServicesOverlayContent* content
   if (content) overlay->setContent(*content);
   Overlay* node = scene->addChild(overlay);
   node->load();
-  director->focusRing().pushOverlay(node, [node](engine::FocusList& list) { node->fillFocus(list); });
+  node->newFocusPage();
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ DevicePage buildDevicePage(Column& column, DeviceLink& link, const DeviceActions
         column.line(redeemFailureSentence(link.failure), 15, kBadColour);
       } else {
         column.line("Type the code that the other device shows.", 15, kTextColour);
+        column.space(4);
+        column.line("Gamepad: up and down pick a letter, right adds one.", 13, kDimColour);
       }
       page.focusOrder.push_back(page.codeBox);
       page.focusOrder.push_back(linkNode);

@@ -48,5 +48,7 @@ std::string countdownText(int seconds);
 // at most six characters.
 std::string canonicalLinkCode(const std::string& typed);
 inline constexpr int kLinkCodeLength = 6;
+// The characters a code is made of (no 0, O, 1, I or L, which read alike).
+inline constexpr const char* kLinkCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_edit_box.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/menu_map_fixture.h"
+#include "platform/services_overlay_widgets.h"
 #include "tests/scenes/services_overlay_fixture.h"
 
 namespace {
@@ -33,11 +34,17 @@ class ServicesOverlayTest : public scenetest::SceneTest {
     const engine::Rect r = scenetest::screenBox(n);
     harness.tap(r.getMidX(), r.getMidY());
   }
+  // A key, then a frame drawn (the cursor goes to the button nearest to where it was drawn when
+  // the page changes under it).
+  void press(KeyCode k) {
+    harness.key(k);
+    harness.renderFrame();
+  }
   // Moves the cursor with one arrow until it stands on the button with that caption.
   void cursorTo(const std::string& caption, KeyCode arrow) {
-    for (int i = 0; i < 6 && ring().focusedNode() != platform::servicesOverlayButton(caption); ++i)
-      harness.key(arrow);
-    ASSERT_EQ(ring().focusedNode(), platform::servicesOverlayButton(caption)) << caption;
+    for (int i = 0; i < 6 && ring().focusedNode() != platform::servicesOverlayButton(caption); ++i) press(arrow);
+    auto* at = dynamic_cast<platform::overlay::CardButton*>(ring().focusedNode());
+    ASSERT_EQ(ring().focusedNode(), platform::servicesOverlayButton(caption)) << caption << " not " << (at ? at->caption() : "?");
   }
 
   overlaytest::PendingService service;
@@ -142,14 +149,14 @@ TEST_F(ServicesOverlayTest, TapsOnTheCardStayTapsOutsideCloseNothingReachesTheSc
 TEST_F(ServicesOverlayTest, ACodeShownAndOneEnteredByKeysAlone) {
   platform::showLeaderboardsOverlay(service.hooks());
   service.answerBoards({true, overlaytest::busyBoard()});
-  harness.key(KeyCode::Enter);  // the first key shows the cursor, on Close
+  press(KeyCode::Enter);  // the first key shows the cursor, on Close
   ASSERT_EQ(ring().focusedNode(), platform::servicesOverlayButton("Close"));
   cursorTo("Play on another device", KeyCode::UpArrow);
-  harness.key(KeyCode::Enter);
+  press(KeyCode::Enter);
   ASSERT_TRUE(shows("Play on another device"));
   ASSERT_EQ(ring().focusedNode(), platform::servicesOverlayButton("Show a code"));
 
-  harness.key(KeyCode::Enter);
+  press(KeyCode::Enter);
   ASSERT_EQ(service.codes.size(), 1u);
   EXPECT_TRUE(shows("Asking for a code..."));
   service.codes[0]({LinkFailure::None, "K7RW3P", 600});
@@ -158,12 +165,13 @@ TEST_F(ServicesOverlayTest, ACodeShownAndOneEnteredByKeysAlone) {
   harness.advanceSeconds(61);
   EXPECT_TRUE(shows("8:59 left"));
   harness.advanceSeconds(540);
+  harness.renderFrame();
   EXPECT_TRUE(shows("This code has expired."));
   EXPECT_FALSE(shows("K7RW3P"));
   EXPECT_NE(platform::servicesOverlayButton("Show a new code"), nullptr);
 
   cursorTo("Enter a code", KeyCode::RightArrow);
-  harness.key(KeyCode::Enter);
+  press(KeyCode::Enter);
   engine::ui::EditBox* box = platform::servicesOverlayCodeBox();
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->isEditing());  // typing starts at once
@@ -176,7 +184,7 @@ TEST_F(ServicesOverlayTest, ACodeShownAndOneEnteredByKeysAlone) {
   harness.director().queueTextInput("9x2zz");
   harness.advance(1);
   EXPECT_EQ(box->getText(), "AB39X2");
-  harness.key(KeyCode::Enter);
+  press(KeyCode::Enter);
   ASSERT_EQ(service.redeems.size(), 1u);
   EXPECT_EQ(service.redeems[0].first, "AB39X2");
   EXPECT_TRUE(shows("Checking the code..."));
@@ -217,6 +225,16 @@ TEST_F(ServicesOverlayTest, TheBackKeyEndsTypingFirstAndShortCodesAreNotSent) {
   harness.keyBack();
   ASSERT_TRUE(platform::servicesOverlayOpen());
   EXPECT_FALSE(platform::servicesOverlayCodeBox()->isEditing());
+  // A gamepad picks the characters: up and down turn the last one, right adds one, left takes
+  // one away.
+  box = platform::servicesOverlayCodeBox();
+  box->openKeyboard();
+  for (KeyCode k : {KeyCode::LeftArrow, KeyCode::LeftArrow, KeyCode::LeftArrow, KeyCode::UpArrow, KeyCode::UpArrow, KeyCode::RightArrow, KeyCode::DownArrow, KeyCode::DownArrow,
+                    KeyCode::RightArrow, KeyCode::RightArrow, KeyCode::LeftArrow})
+    harness.key(k);
+  EXPECT_EQ(box->getText(), "B8A");
+  ASSERT_TRUE(box->isEditing());
+  harness.keyBack();
   // Back returns to the page the card opened on.
   tapNode(platform::servicesOverlayButton("Back"));
   EXPECT_TRUE(shows("Achievements"));
