@@ -16,7 +16,6 @@ using engine::Director;
 
 namespace {
 
-constexpr int kMenuTag = 1, kPuzzleTag = 3;
 constexpr double kShowSolvedSeconds = 4;  // the demo's solved board stays on screen this long
 
 // The files a demo may read: everything in the data folder but the logs.
@@ -52,7 +51,7 @@ void AttractMode::beforeUpdate(double dt) {
   engine::Scene* scene = d->getRunningScene();
   switch (state_) {
     case State::Idle:
-      if (touched || !scene || scene->getTag() != kMenuTag || d->isInTransition()) {
+      if (touched || !scene || scene->getTag() != MainMenu::kSceneTag || d->isInTransition()) {
         idle_ = 0;
         return;
       }
@@ -65,7 +64,7 @@ void AttractMode::beforeUpdate(double dt) {
         stopDemo();
         return;
       }
-      if (auto* game = dynamic_cast<MainGame*>(scene); game && scene->getTag() == kPuzzleTag && game->board().data.solved) {
+      if (auto* game = dynamic_cast<MainGame*>(scene); game && scene->getTag() == MainGame::kSceneTag && game->board().data.solved) {
         // The stars are the demo's end: the bot takes no Next (nothing goes to the scores).
         bot_->setHandsOff(true);
         solvedFor_ += dt;

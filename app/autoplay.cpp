@@ -22,8 +22,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kMenuTag = 1, kMapTag = 2, kPuzzleTag = 3;
-
 // The mask a piece picture shows at rotation 0, by picture slot.
 constexpr std::uint8_t kUnturned[5] = {0, kUp, kUp | kRight, kUp | kDown, kLeft | kUp | kRight};
 
@@ -91,7 +89,7 @@ void Autoplay::beforeUpdate(double dt) {
     bonus_.reset();
   }
   inScene_ += dt;
-  const bool bonusGame = scene->getTag() >= 5 && scene->getTag() <= 8;
+  const bool bonusGame = dynamic_cast<BonusScene*>(scene) != nullptr;
   if (bonusGame && !(levelsWanted_ > 0 && levelsSolved_ >= levelsWanted_)) {
     onBonus(dt);  // played in real time, not by the menu's pauses
     return;
@@ -101,16 +99,16 @@ void Autoplay::beforeUpdate(double dt) {
     return;
   }
   const int tag = scene->getTag();
-  if (levelsWanted_ > 0 && levelsSolved_ >= levelsWanted_ && tag != kPuzzleTag && inScene_ > 1) {
+  if (levelsWanted_ > 0 && levelsSolved_ >= levelsWanted_ && tag != MainGame::kSceneTag && inScene_ > 1) {
     logProgress("done");
     done_ = true;
     return;
   }
-  if (tag == kMenuTag) {
+  if (tag == MainMenu::kSceneTag) {
     onMenu();
-  } else if (tag == kMapTag) {
+  } else if (tag == MainPack::kSceneTag) {
     onMap();
-  } else if (tag == kPuzzleTag) {
+  } else if (tag == MainGame::kSceneTag) {
     if (auto* game = dynamic_cast<MainGame*>(scene)) onPuzzle(*game);
   }
 }

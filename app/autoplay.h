@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/bonus_bot.h"
+#include "model/board.h"
 #include "engine/app/app_shell.h"
 #include "engine/scene/node.h"
 #include "engine/base/types.h"
@@ -64,7 +65,7 @@ class Autoplay : public engine::FrameDriver {
   struct Turn {
     std::int8_t row, column, taps;
   };
-  Turn plan_[120];
+  Turn plan_[kBoardRows * kBoardColumns];
   int planSize_ = 0, planNext_ = 0;
   bool planned_ = false;
   int replans_ = 0;

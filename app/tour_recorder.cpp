@@ -2,10 +2,17 @@
 
 #include <cstdio>
 
-#include "engine/scene/director.h"
-#include "engine/io/file_io.h"
+#include "bonus/boiler/disaster_boiler.h"
+#include "bonus/platform/disaster_platform.h"
+#include "bonus/tree/disaster_tree.h"
+#include "bonus/watermain/disasters.h"
 #include "engine/base/log.h"
+#include "engine/io/file_io.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "game/main_game.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 
 #ifdef FLUMO_HAVE_WEBP
 #include <webp/encode.h>
@@ -21,13 +28,13 @@ constexpr std::uint64_t kShotAfterUpdates = 60;   // a scene is shot once it has
 
 const char* sceneName(int tag) {
   switch (tag) {
-    case 1: return "menu";
-    case 2: return "map";
-    case 3: return "puzzle";
-    case 5: return "water-main";
-    case 6: return "boiler";
-    case 7: return "tree";
-    case 8: return "platform";
+    case MainMenu::kSceneTag: return "menu";
+    case MainPack::kSceneTag: return "map";
+    case MainGame::kSceneTag: return "puzzle";
+    case Disasters::kSceneTag: return "water-main";
+    case DisasterBoiler::kSceneTag: return "boiler";
+    case DisasterTree::kSceneTag: return "tree";
+    case DisasterPlatform::kSceneTag: return "platform";
     default: return "scene";
   }
 }

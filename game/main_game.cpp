@@ -40,39 +40,64 @@ MainGame::~MainGame() = default;
 bool MainGame::init() {
   if (!engine::Scene::init()) return false;
   if (!prefsCrypted) prefsCrypted = loadCryptedSettings();
-  auto& prefs = *prefsCrypted;
-
-  // 1. The scene, its state and the saved board.
-  setTag(3);
+  setTag(kSceneTag);
   fbScreenView(2);
-  settingsLoad();
-  system_ = isDaily() ? daily_.system : checkedSystem(prefs);
-  view_.setSystem(system_, pack_.get());
+  loadLevel();
+  measureScreen();
+  addBackground();
+  buildActionBar();
+  listenForBoardTouches();
+  const bool resumeResults = prepareBoard();
+  startPlay();
+  startIndicatorRounds();
+  preloadSounds();
+  if (!isDaily()) {
+    // No lesson over the results of a level already won.
+    if (!resumeResults) showLessons();
+    rememberPosition();
+  }
+  // After the notices, so that it stays active while one is open.
+  addKeyListener();
+  if (resumeResults) showResultsAgain();
+  return true;
+}
 
-  // 2. Geometry.
+void MainGame::loadLevel() {
+  settingsLoad();
+  system_ = isDaily() ? daily_.system : checkedSystem(*prefsCrypted);
+  view_.setSystem(system_, pack_.get());
+}
+
+const LevelEntry& MainGame::currentEntry() const {
+  return levelEntry(*pack_, system_, checkedEntryLevel(*prefsCrypted));
+}
+
+void MainGame::measureScreen() {
   auto* director = engine::Director::getInstance();
   const engine::Size size = director->getVisibleSize();
   const Vec2 origin = director->getVisibleOrigin();
   layout_ = GameLayout::make(size.width, size.height, origin.x, origin.y);
-  const int W = static_cast<int>(size.width), H = static_cast<int>(size.height);
+}
 
-  // 3. Background.
-  const LevelEntry& entry = levelEntry(*pack_, system_, checkedEntryLevel(prefs));
-  board_.data.nightmare = entry.nightmare;
-  Ref<engine::DrawNode> bg =
-      entry.nightmare ? generateCellBG(W, H, std::rand() % 360, 3, 1.0f, 0.3f, false) : refreshBG();
+void MainGame::addBackground() {
+  const bool nightmare = currentEntry().nightmare != 0;
+  board_.data.nightmare = currentEntry().nightmare;
+  const int W = static_cast<int>(layout_.width), H = static_cast<int>(layout_.height);
+  Ref<engine::DrawNode> bg = nightmare ? generateCellBG(W, H, std::rand() % 360, 3, 1.0f, 0.3f, false) : refreshBG();
   background_ = addChild(bg, -1);
+}
 
-  // 4.-7. The top bar, the level button and the helpers.
-  buildActionBar();
-  // 8. Board touches.
+void MainGame::listenForBoardTouches() {
   auto touches = engine::EventListenerTouchOneByOne::create();
   touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return touchScene(t); };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+}
 
-  // 9. A fresh board for a level not started yet, a finished one, or one never saved.
+bool MainGame::prepareBoard() {
+  auto& prefs = *prefsCrypted;
   const int level = checkedEntryLevel(prefs);
   bool resumeResults = false;
+  // A fresh board for a level not started yet, a finished one, or one never saved.
   if (isDaily()) {
     if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
       Generate();
@@ -93,51 +118,55 @@ bool MainGame::init() {
     board_.TraceOn();
   }
   if (!board_.data.highlighted) bar_.show(ActionBar::Highlight, true);
+  return resumeResults;
+}
 
-  // 10.
+void MainGame::startPlay() {
   toggleMusic();
   runDust();
   view_.Display(0);
   bonusUpdate(0, 0);
   resetAutoHint();
+}
 
-  // 11. Indicator rounds on the network and gas systems.
-  if (system_ == 6 || system_ == 4) {
-    const float wait = system_ == 6 ? 1.0f : 2.0f;
-    runAction(act::RepeatForever::create(act::Sequence::create(
-        act::DelayTime::create(wait), act::CallFunc::create([this] { view_.animateEnded(); }),
-        act::DelayTime::create(wait))));
-  }
+void MainGame::startIndicatorRounds() {
+  if (!hasIndicators(system_)) return;
+  const float wait = system_ == 6 ? 1.0f : 2.0f;
+  runAction(act::RepeatForever::create(act::Sequence::create(
+      act::DelayTime::create(wait), act::CallFunc::create([this] { view_.animateEnded(); }),
+      act::DelayTime::create(wait))));
+}
 
-  // 12.
+void MainGame::preloadSounds() {
   if (isMusic) engine::Audio::preload("sound.ogg/musicwin.ogg");
   if (isSound) engine::Audio::preload("sound.ogg/rotate.ogg");
+}
 
-  // 13. Notices, and 14. copies of the position for the feedback form: the player's own level only.
-  if (!isDaily()) {
-    const int pack = checkedPack(prefs);
-    const bool lessons = !resumeResults;  // no lesson over the results of a level already won
-    if (lessons && entry.nightmare && pack <= 14) {
-      notice_.showNightmare();
-    } else if (lessons && !entry.nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
-      notice_.showStarter();
-    }
-    if (lessons && pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) LessonNotice::showColorNotice(*this, layout_);
-
-    auto& store = engine::KeyValueStore::instance();
-    store.setInteger("currentPack", prefs.currentPack);
-    store.setInteger("currentSystem", prefs.currentSystem);
-    store.setInteger("currentLevel", prefs.currentLevel);
-    store.flush();
+void MainGame::showLessons() {
+  const auto& prefs = *prefsCrypted;
+  const int pack = checkedPack(prefs);
+  const bool nightmare = currentEntry().nightmare != 0;
+  if (nightmare && pack <= 14) {
+    notice_.showNightmare();
+  } else if (!nightmare && pack == 0 && prefs.currentSystem == 0 && prefs.currentLevel == 0) {
+    notice_.showStarter();
   }
+  if (pack <= 9 && prefs.currentSystem == 1 && prefs.currentLevel == 0) LessonNotice::showColorNotice(*this, layout_);
+}
 
-  // 15. Added after the notices, so it stays active while one is open.
-  addKeyListener();
-  if (resumeResults) {
-    board_.data.resultsShown = 0;
-    checkWin();
-  }
-  return true;
+void MainGame::rememberPosition() {
+  // Copies of the position for the feedback form, and for wonBeforeLeaving at the next opening.
+  const auto& prefs = *prefsCrypted;
+  auto& store = engine::KeyValueStore::instance();
+  store.setInteger("currentPack", prefs.currentPack);
+  store.setInteger("currentSystem", prefs.currentSystem);
+  store.setInteger("currentLevel", prefs.currentLevel);
+  store.flush();
+}
+
+void MainGame::showResultsAgain() {
+  board_.data.resultsShown = 0;
+  checkWin();
 }
 
 bool MainGame::wonBeforeLeaving() const {

@@ -27,6 +27,8 @@
 
 class MainGame : public engine::Scene {
  public:
+  static constexpr int kSceneTag = 3;
+
   static engine::Ref<MainGame> createScene();
   static engine::Ref<MainGame> create() { return createScene(); }
   // The daily board of `day` (days since 1970-01-01): the puzzle's rules on a board of its own,
@@ -116,12 +118,29 @@ class MainGame : public engine::Scene {
   engine::DrawNode* glowDot(int i) const { return cellOwner_.glowDots[i].get(); }
 
  private:
+  // The opening sequence's steps, in order.
+  void loadLevel();  // the saved board, the pack and the system
+  void measureScreen();
+  void addBackground();
+  void buildActionBar();
+  void listenForBoardTouches();
+  // The board to play: a fresh one, the saved one, or a won one whose results come back (true).
+  bool prepareBoard();
+  // Music, dust, the board drawn whole, the balance and the auto-hint's wait.
+  void startPlay();
+  // The network and gas systems' indicator rounds.
+  void startIndicatorRounds();
+  void preloadSounds();
+  void showLessons();
+  void rememberPosition();
+  void showResultsAgain();
+
+  const LevelEntry& currentEntry() const;
   void Generate();
   void dailyLoad();
   void dailySave();
   // A solved daily board counts for the streak; then back to the main menu.
   void dailyFinish();
-  void buildActionBar();
   void addKeyListener();
   void onBackKey();
   void leaveToMenu(bool vibrate);

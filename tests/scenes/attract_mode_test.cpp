@@ -13,6 +13,7 @@
 
 #include "app/attract_mode.h"
 #include "engine/io/kv_store.h"
+#include "game/main_game.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/menu_map_fixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNot
     SCOPED_TRACE(wake.name);
     const auto files = filesIn(harness.dataDir());
     const prefsCryptedType record = *prefsCrypted;
-    ASSERT_EQ(harness.runningScene()->getTag(), 1);
+    ASSERT_EQ(harness.runningScene()->getTag(), MainMenu::kSceneTag);
 
     step(attract, 59);
     EXPECT_FALSE(attract.demoRunning());
@@ -80,7 +81,7 @@ TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNot
     bool played = false;
     for (int f = 0; f < 60 * 30 && attract.demoRunning() && !played; ++f) {
       step(attract, 1.0 / 60);
-      played = harness.runningScene()->getTag() == 3 && bytesOf(scratch + "settings.kv") != settings;
+      played = harness.runningScene()->getTag() == MainGame::kSceneTag && bytesOf(scratch + "settings.kv") != settings;
     }
     EXPECT_TRUE(played);
     ASSERT_TRUE(attract.demoRunning());
@@ -88,7 +89,7 @@ TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNot
     wake.input();
     step(attract, 0.1);
     EXPECT_FALSE(attract.demoRunning());
-    EXPECT_EQ(settledScene()->getTag(), 1);
+    EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
     EXPECT_FALSE(fs::exists(scratch));
     EXPECT_TRUE(isRecord(record));
     EXPECT_EQ(filesIn(harness.dataDir()), files);
@@ -114,7 +115,7 @@ TEST_F(AttractModeTest, ADemoLeftAloneEndsOnItsSolvedLevelWithoutGoingOn) {
   EXPECT_TRUE(puzzle);
   EXPECT_FALSE(wentOn);  // no Next: the level flow's payment, scores and reports stay out of it
   EXPECT_FALSE(attract.demoRunning());
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_TRUE(isRecord(record));
   EXPECT_EQ(filesIn(harness.dataDir()), files);
 }

@@ -12,6 +12,7 @@
 #include "bonus/platform/disaster_platform.h"
 #include "bonus/tree/disaster_tree.h"
 #include "bonus/watermain/disasters.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ class AutoplayBonus : public scenetest::SceneTest {
     Autoplay bot(0, seed);
     for (int f = 0; f < 60 * 700; ++f) {
       engine::Scene* now = harness.runningScene();
-      if (now && now->getTag() == 2 && !harness.director().isInTransition()) {
+      if (now && now->getTag() == MainPack::kSceneTag && !harness.director().isInTransition()) {
         out.reachedMap = true;
         break;
       }

@@ -3,8 +3,11 @@
 // loops that must stop on every way out.
 #include <cstring>
 
+#include "bonus/boiler/disaster_boiler.h"
 #include "core/scene_routes.h"
 #include "engine/scene/transition.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/boiler_fixture.h"
 
 namespace {
@@ -16,7 +19,7 @@ constexpr const char* kCran = "sound.ogg/cran.ogg";
 
 TEST_F(BoilerTest, IntroShowsTheHotGaugeThenGoesColdAndTakesNoValveTouches) {
   DisasterBoiler* b = open();
-  EXPECT_EQ(b->getTag(), 6);
+  EXPECT_EQ(b->getTag(), DisasterBoiler::kSceneTag);
   EXPECT_EQ(analytics.calls.front().name, "DisasterBoiler");
   EXPECT_EQ(led(), "ok");
   EXPECT_FLOAT_EQ(b->arrow()->getRotation(), boiler::arrowAngle(95));
@@ -120,7 +123,7 @@ TEST_F(BoilerTest, TouchingNothingBurstsTheTankAndEndsInError) {
   const int flame = b->flameLoop();
   harness.advanceSeconds(1.5);
   harness.tap(180, 100);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 3u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
   EXPECT_EQ(savedRecord()->pendingBonus, 0);
@@ -155,7 +158,7 @@ TEST_F(BoilerTest, OpenWaterValveOverflowsAndTheWaterLoopsUntilTheTap) {
   EXPECT_EQ(requestsOf(AudioOp::Stop, water), 0);
   harness.tap(180, 100);
   EXPECT_EQ(requestsOf(AudioOp::Stop, water), 1);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(earnEvents(), 0);
 }
 
@@ -187,7 +190,7 @@ TEST_F(BoilerTest, OnlyATemperatureAboveEightyWinsAtTheEnd) {
     }
     harness.advanceSeconds(4);
     harness.tap(180, 100);
-    EXPECT_EQ(settledScene()->getTag(), 2);
+    EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
     EXPECT_EQ(prefsCrypted->coins, won ? 4u : 3u);
     EXPECT_EQ(earnEvents(), won ? 1 : 0);
   }
@@ -254,7 +257,7 @@ TEST_F(BoilerTest, AWinPaysExactlyOneCoinAndClearsThePendingGame) {
 
   const int flame = b->flameLoop(), music = b->getMusicId();
   harness.tap(180, 100);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 6u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
   const auto saved = savedRecord();
@@ -271,7 +274,7 @@ TEST_F(BoilerTest, BackKeyInTheIntroLeavesTheRecordAsItWas) {
   harness.advanceSeconds(6);
   const int flame = scene->flameLoop();
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_EQ(std::memcmp(&before, prefsCrypted.get(), sizeof before), 0);
   EXPECT_FALSE(savedRecordExists());
   EXPECT_EQ(requestsOf(AudioOp::Stop, flame), 1);
@@ -286,7 +289,7 @@ TEST_F(BoilerTest, AFinishedLevelWithTheBoilerPendingSlidesItInFromBelow) {
   harness.run(next);
   harness.advanceSeconds(1.9);
   EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
-  EXPECT_EQ(settledScene()->getTag(), 6);
+  EXPECT_EQ(settledScene()->getTag(), DisasterBoiler::kSceneTag);
 }
 
 }  // namespace

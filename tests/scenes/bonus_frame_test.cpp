@@ -6,6 +6,8 @@
 #include "bonus/bonus_frame.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -61,7 +63,7 @@ TEST_F(BonusFrame, FinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
     EXPECT_EQ(label->getOpacity(), 255) << won;
 
     harness.tap(10, 10);
-    EXPECT_EQ(settledScene()->getTag(), 2) << won;
+    EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag) << won;
     EXPECT_EQ(b->loopStops, 1);
     EXPECT_EQ(prefsCrypted->coins, won ? 8u : 7u);
     EXPECT_EQ(prefsCrypted->pendingBonus, 0);
@@ -97,7 +99,7 @@ TEST_F(BonusFrame, BackKeyLeavesUnpaidForTheMenuAndKeepsThePendingGame) {
   engine::Audio::clearRequests();
   harness.keyBack();
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_EQ(b->loopStops, 1);
   EXPECT_EQ(prefsCrypted->pendingBonus, 2);
   EXPECT_EQ(prefsCrypted->coins, 7u);

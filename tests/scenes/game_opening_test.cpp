@@ -1,4 +1,5 @@
 // Opening the puzzle scene: the first launch, resuming a saved board, music and copies.
+#include "game/main_game.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {
@@ -6,7 +7,7 @@ namespace {
 TEST_F(GameSceneTest, FirstLaunchGeneratesLevel111AndShowsTheStarterNotice) {
   MainGame* game = open();
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->getTag(), 3);
+  EXPECT_EQ(game->getTag(), MainGame::kSceneTag);
   EXPECT_EQ(game->actionBar().levelLabel()->getString(), "Level 1-1-1");
   EXPECT_EQ(prefsCrypted->levelStarted[0], 1);
   EXPECT_EQ(game->board().cell(kSourceRow, kSourceColumn).role, kRoleSource);

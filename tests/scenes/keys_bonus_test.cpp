@@ -1,5 +1,6 @@
 // The bonus games by keys: the boiler's valves chosen by the cursor and turned by Enter, the
 // finish tap by Enter; the keys stay with the game while it has nothing for the cursor.
+#include "packmap/main_pack.h"
 #include "tests/scenes/boiler_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(KeysBoiler, TheCursorTurnsTheValvesAndEnterTakesTheFinishTap) {
   harness.key(KeyCode::Enter);
   engine::Scene* next = settledScene();
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->getTag(), 2);
+  EXPECT_EQ(next->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
 }
 

@@ -1,6 +1,8 @@
 // The lock panel of a house that is not open: prices, the starter bonus, the countdown and its
 // persistence, and opening by coins or by time.
 #include "engine/2d/progress_bar.h"
+#include "game/main_game.h"
+#include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
@@ -78,7 +80,7 @@ TEST_F(LockPanel, StarterBonusFillsTheBalanceButThePackWaitsForUnlock) {
   EXPECT_TRUE(m->leakEffect->isVisible());
   for (engine::DrawNode* cover : m->floorCovers) EXPECT_EQ(cover->getOpacity(), 0);
   harness.tap(180, 100);
-  EXPECT_EQ(settledScene()->getTag(), 3);
+  EXPECT_EQ(settledScene()->getTag(), MainGame::kSceneTag);
 }
 
 TEST_F(LockPanel, CountdownShowsTheShortfallAndTimeAfterTheFirstTick) {
@@ -147,7 +149,7 @@ TEST_F(LockPanel, BackKeyLeavesDuringThePanelAnimation) {
   open(6, 0);
   harness.advanceSeconds(0.5);
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
 }
 
 struct LockFrame {

@@ -4,6 +4,8 @@
 #include <tuple>
 #include <vector>
 
+#include "game/main_game.h"
+#include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
@@ -78,7 +80,7 @@ TEST_F(MapScene, TapOpensThePuzzleAndSavesTheRecord) {
   harness.advanceSeconds(1);
   harness.tap(180, 320);
   EXPECT_TRUE(savedRecordExists());
-  EXPECT_EQ(settledScene()->getTag(), 3);
+  EXPECT_EQ(settledScene()->getTag(), MainGame::kSceneTag);
   EXPECT_GE(playsOf("sound.ogg/rotate.ogg"), 1);
 }
 
@@ -86,7 +88,7 @@ TEST_F(MapScene, BackKeyReturnsToTheMenuAndSaves) {
   prefsCrypted->coins = 17;
   open();
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   ASSERT_TRUE(savedRecordExists());
   EXPECT_EQ(savedRecord()->coins, 17u);
 }

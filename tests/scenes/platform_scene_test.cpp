@@ -8,6 +8,8 @@
 
 #include "bonus/platform/disaster_platform.h"
 #include "engine/scene/event_dispatcher.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -274,7 +276,7 @@ TEST_F(PlatformScene, AWinPaysOneCoinAndClearsThePendingGame) {
   ASSERT_TRUE(s->finishListening());
   EXPECT_EQ(playsOf("sound.ogg/star.ogg"), 1);
   harness.tap(180, 300);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 11u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
   EXPECT_EQ(savedRecord()->pendingBonus, 0);
@@ -293,7 +295,7 @@ TEST_F(PlatformScene, TimeRunningOutEndsUnpaidAndTheFinishTapStillClearsThePendi
   harness.advanceSeconds(1.1);
   ASSERT_TRUE(s->finishListening());
   harness.tap(180, 300);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 10u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
 }
@@ -326,7 +328,7 @@ TEST_F(PlatformScene, TheBackKeyLeavesForTheMenuUnpaidAndKeepsThePendingGame) {
   open();
   harness.advanceSeconds(5);
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 10u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 4);
 }

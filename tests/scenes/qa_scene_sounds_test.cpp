@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/main_game.h"
 #include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -48,12 +50,12 @@ class SceneSounds : public scenetest::SceneTest {
     const engine::Vec2 play = menu->playItem()->convertToWorldSpaceAR(engine::Vec2());
     harness.tap(play.x, play.y);
     harness.advanceSeconds(6);
-    ASSERT_EQ(harness.runningScene()->getTag(), 2);
+    ASSERT_EQ(harness.runningScene()->getTag(), MainPack::kSceneTag);
     mapMusic = musicPlaying();
     mapLeak = leakSoundPlaying();
     harness.tap(180, 320);
     harness.advanceSeconds(3);
-    ASSERT_EQ(harness.runningScene()->getTag(), 3);
+    ASSERT_EQ(harness.runningScene()->getTag(), MainGame::kSceneTag);
   }
   engine::Ref<MainMenu> menu;
   std::vector<std::string> mapMusic;
@@ -71,7 +73,7 @@ TEST_F(SceneSounds, OneMusicTrackAtATimeAndTheLeakEndsWithTheMap) {
   harness.advanceSeconds(1);
   harness.keyBack();  // then the puzzle leaves for the menu
   harness.advanceSeconds(2);
-  ASSERT_EQ(harness.runningScene()->getTag(), 1);
+  ASSERT_EQ(harness.runningScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_EQ(musicPlaying(), std::vector<std::string>{"sound.ogg/music1.ogg"});
   EXPECT_FALSE(leakSoundPlaying());
 }
@@ -90,11 +92,11 @@ TEST_F(SceneSounds, MusicSwitchedOffInTheMenuStaysOffOnTheMapAndInThePuzzle) {
   const engine::Vec2 play = menu->playItem()->convertToWorldSpaceAR(engine::Vec2());
   harness.tap(play.x, play.y);
   harness.advanceSeconds(6);
-  ASSERT_EQ(harness.runningScene()->getTag(), 2);
+  ASSERT_EQ(harness.runningScene()->getTag(), MainPack::kSceneTag);
   EXPECT_TRUE(musicPlaying().empty());
   harness.tap(180, 320);
   harness.advanceSeconds(3);
-  ASSERT_EQ(harness.runningScene()->getTag(), 3);
+  ASSERT_EQ(harness.runningScene()->getTag(), MainGame::kSceneTag);
   EXPECT_TRUE(musicPlaying().empty());
 }
 

@@ -9,6 +9,8 @@
 #include "core/scene_routes.h"
 #include "engine/scene/director.h"
 #include "engine/scene/transition.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -53,7 +55,7 @@ class TreeScene : public scenetest::SceneTest {
 
 TEST_F(TreeScene, SetUpHangsLampsApartOnTheTreeAndStartsTheTune) {
   DisasterTree* t = open();
-  EXPECT_EQ(t->getTag(), 7);
+  EXPECT_EQ(t->getTag(), DisasterTree::kSceneTag);
   EXPECT_EQ(analytics.calls.front().name, "DisasterTree");
   EXPECT_EQ(t->treeBase, Vec2(180, 160));
   EXPECT_EQ(t->paddleY, 80);
@@ -203,7 +205,7 @@ TEST_F(TreeScene, TheFinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
       harness.key(engine::KeyCode::Enter);
       harness.key(engine::KeyCode::Enter);
     }
-    EXPECT_EQ(settledScene()->getTag(), 2) << won;
+    EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag) << won;
     EXPECT_EQ(prefsCrypted->coins, won ? 12u : 11u);
     EXPECT_EQ(earnEvents(), won ? 1 : 0);
     const auto saved = savedRecord();
@@ -218,7 +220,7 @@ TEST_F(TreeScene, TheBackKeyLeavesUnpaidAndKeepsThePendingGame) {
   DisasterTree* t = open();
   ASSERT_TRUE(lightOne());
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_TRUE(t->hasLeft());
   EXPECT_EQ(prefsCrypted->pendingBonus, 3);
   EXPECT_EQ(prefsCrypted->coins, 11u);

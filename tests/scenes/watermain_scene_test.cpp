@@ -7,6 +7,8 @@
 #include "bonus/watermain/disasters.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -49,7 +51,7 @@ class WaterMain : public SceneTest {
 TEST_F(WaterMain, IntroThenThirtySecondsEndingFortyFiveAndAHalfSecondsIn) {
   Disasters* d = open();
   shieldTransformer();
-  EXPECT_EQ(d->getTag(), 5);
+  EXPECT_EQ(d->getTag(), Disasters::kSceneTag);
   EXPECT_EQ(analytics.calls.front().name, "DisasterWater");
   EXPECT_EQ(led(), "system:ok");
   EXPECT_EQ(d->tubePieces.size(), 33u);
@@ -130,7 +132,7 @@ TEST_F(WaterMain, BrokenAtSecondTenEndsAtTheNextTickUnpaid) {
   ASSERT_NE(d->transformer.smoke(), nullptr);
 
   harness.tap(180, 100);  // accepted before the label shows
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 3u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
   EXPECT_EQ(savedRecord()->pendingBonus, 0);
@@ -151,7 +153,7 @@ TEST_F(WaterMain, HealthOneAtTheEndWinsOneCoin) {
   advanceTo(52);
   EXPECT_EQ(d->tapLabel()->getOpacity(), 255);
   harness.tap(180, 100);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 4u);
   EXPECT_EQ(savedRecord()->coins, 4u);
   EXPECT_EQ(prefsCrypted->pendingBonus, 0);
@@ -299,7 +301,7 @@ TEST_F(WaterMain, BackKeyInTheIntroKeepsTheGamePendingAndPaysNothing) {
   Disasters* d = open();
   advanceTo(14.5);
   harness.keyBack();
-  EXPECT_EQ(settledScene()->getTag(), 1);
+  EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_TRUE(d->hasLeft());
   EXPECT_EQ(prefsCrypted->pendingBonus, 1);
   EXPECT_EQ(prefsCrypted->coins, 3u);
@@ -364,7 +366,7 @@ TEST_F(WaterMain, EnterPressesTapToContinueOnlyOnceTheGameHasEnded) {
   advanceTo(46);
   ASSERT_TRUE(d->ended());
   harness.key(engine::KeyCode::Enter);
-  EXPECT_EQ(settledScene()->getTag(), 2);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 4u);
 }
 

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "engine/app/app_shell.h"
+#include "engine/app/view.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
-#include "engine/app/view.h"
 #include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "platform/recording_game_services.h"
 #include "services/play_services.h"
 #include "tests/scenes/menu_map_fixture.h"
@@ -91,7 +92,7 @@ TEST_F(WindowRenderer, MenuOpensAndPlayReachesTheMap) {
   ASSERT_TRUE(menu);
   harness.run(menu);
   frames(90);
-  ASSERT_EQ(harness.runningScene()->getTag(), 1);
+  ASSERT_EQ(harness.runningScene()->getTag(), MainMenu::kSceneTag);
 
   engine::Image shown;
   ASSERT_TRUE(harness.director().readFrame(shown));
@@ -105,10 +106,10 @@ TEST_F(WindowRenderer, MenuOpensAndPlayReachesTheMap) {
   EXPECT_GT(colours.size(), 50u) << "the menu frame looks blank";
 
   clickAt(menu->playItem()->convertToWorldSpaceAR(engine::Vec2()));
-  for (int i = 0; i < 240 && !(harness.runningScene()->getTag() == 2 && !harness.director().isInTransition()); ++i) {
+  for (int i = 0; i < 240 && !(harness.runningScene()->getTag() == MainPack::kSceneTag && !harness.director().isInTransition()); ++i) {
     frame();
   }
-  EXPECT_EQ(harness.runningScene()->getTag(), 2) << "a click on Play did not reach the house map";
+  EXPECT_EQ(harness.runningScene()->getTag(), MainPack::kSceneTag) << "a click on Play did not reach the house map";
 }
 
 // The shell's window loop paces itself: 60 updates take about a second, and it draws no more
