@@ -25,6 +25,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/test_harness.h"
+#include "engine/ui/focus_ring.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 #include "bench/scene_frame.h"
@@ -86,10 +87,10 @@ void focusCursor(benchmark::State& state) {
   d->update(1.0f / 60);
   d->queueKey(engine::KeyCode::DownArrow, false);
   d->update(1.0f / 60);
-  if (!d->focusRing().isShown()) state.SkipWithError("the cursor did not show");
+  if (!engine::focusRing().isShown()) state.SkipWithError("the cursor did not show");
   const engine::AffineTransform view = bench::frameView();
   bench::NullDevice null;
-  for (auto _ : state) d->focusRing().draw(d->renderer(), null, view);
+  for (auto _ : state) engine::focusRing().draw(d->renderer(), null, view);
 }
 
 // From process start to the first menu frame drawn, headless: the game is started with a script

@@ -10,6 +10,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/focus_ring.h"
 #include "engine/ui/ui_edit_box.h"
 #include "platform/services_overlay_device.h"
 #include "platform/services_overlay_pages.h"

@@ -19,6 +19,7 @@
 #include "engine/app/input_recorder.h"
 #include "engine/base/log.h"
 #include "engine/net/http.h"
+#include "engine/ui/focus_ring.h"
 #include "engine/render/render_device.h"
 #include "engine/app/view.h"
 
@@ -132,6 +133,7 @@ bool launchApp(AppDelegate& app, bool headless, int frameWidth, int frameHeight,
              attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
   setViewChoice(headless, frameWidth, frameHeight, renderer);
   postHttpAnswersToDirector();
+  focusRing();  // the keyboard cursor hears keys from the first frame
   d->onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
   d->onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
   if (!app.applicationDidFinishLaunching()) {

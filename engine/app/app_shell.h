@@ -71,7 +71,7 @@ void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::st
 void postHttpAnswersToDirector();
 
 // The launch every shell shares: the app's surface attributes, the view it will get, the HTTP
-// answers' way to the main thread, the background and foreground hooks, the app's own launch and then the view if the app made none.
+// answers' way to the main thread, the keyboard cursor, the background and foreground hooks, the app's own launch and then the view if the app made none.
 // False when the app's launch failed (the director is shut down then).
 bool launchApp(AppDelegate& app, bool headless, int frameWidth, int frameHeight, const std::string& renderer = "");
 

@@ -220,12 +220,12 @@ void Director::render() {
     damage_.forget();
     device.clear(black);
     t->render(device);
-    focus_.draw(renderer_, device, worldToFramePixels());
+    if (cursor_) cursor_->draw(renderer_, device, worldToFramePixels());
   } else {
     damage_.begin(device);
     renderer_.recordInto(&damage_);
     if (running_) renderScene(running_.get(), AffineTransform::identity());
-    focus_.draw(renderer_, device, worldToFramePixels());
+    if (cursor_) cursor_->draw(renderer_, device, worldToFramePixels());
     renderer_.recordInto(nullptr);
     damage_.draw(device, black);
   }
@@ -282,11 +282,11 @@ void Director::deliverInput() {
     bool engineOnly = isInTransition();
     switch (e.kind) {
       case InputEvent::Kind::Touch:
-        focus_.onTouch();
+        if (cursor_) cursor_->onTouch();
         dispatcher_->handleTouch(e.phase, e.id, e.location, engineOnly);
         break;
       case InputEvent::Kind::Key:
-        if (!focus_.handleKey(e.key, e.pressed)) dispatcher_->handleKey(e.key, e.pressed, engineOnly);
+        if (!cursor_ || !cursor_->handleKey(e.key, e.pressed)) dispatcher_->handleKey(e.key, e.pressed, engineOnly);
         break;
       case InputEvent::Kind::Text:
         if (!engineOnly) dispatcher_->dispatchCustomEvent(kTextInputEvent, &e.text);
@@ -299,7 +299,7 @@ void Director::deliverInput() {
 // --- Reset -----------------------------------------------------------------------------------
 
 void Director::reset() {
-  focus_.reset();
+  if (cursor_) cursor_->reset();
   inputObserver_ = nullptr;
   Ref<Scene> old = std::move(running_);
   running_.reset();

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/input/event.h"
-#include "engine/ui/focus_ring.h"
 #include "engine/render/frame_damage.h"
 #include "engine/base/ref.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/key_cursor.h"
 #include "engine/base/types.h"
 
 namespace engine {
@@ -155,9 +155,10 @@ class Director {
   // update is getTotalFrames() of that update.
   using InputObserver = std::function<void(std::uint64_t update, const InputEvent& input)>;
   void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
-  // The keyboard and gamepad cursor: it hears keys before the scenes, hides at touches and
-  // draws over the frame.
-  FocusRing& focusRing() { return focus_; }
+  // The keyboard and gamepad cursor (not owned; null for none): it hears keys before the
+  // scenes, hides at touches and draws over the frame. It stays installed through reset().
+  void setKeyCursor(KeyCursor* cursor) { cursor_ = cursor; }
+  KeyCursor* keyCursor() const { return cursor_; }
 
   // Lifecycle hooks the app shell wires to the app delegate.
   std::function<void()> onEnterBackground;
@@ -203,7 +204,7 @@ class Director {
   std::vector<InputEvent> input_;
   std::vector<InputEvent> inputScratch_;
   InputObserver inputObserver_;
-  FocusRing focus_;
+  KeyCursor* cursor_ = nullptr;
   std::vector<std::function<void()>> resetHooks_;
   void runResetHooks();
 };

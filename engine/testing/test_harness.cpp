@@ -10,6 +10,7 @@
 #include "engine/io/file_io.h"
 #include "engine/render/render_device.h"
 #include "engine/io/search_paths.h"
+#include "engine/ui/focus_ring.h"
 #include "engine/app/view.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ void TestHarness::setUp(const HarnessOptions& o) {
   d->setDesignResolutionSize(360, 640, ResolutionPolicy::FixedWidth);
   d->setContentScaleFactor(o.contentScale);
   postHttpAnswersToDirector();
+  focusRing();  // the keyboard cursor hears keys from the first frame
   if (!o.assetsRoot.empty()) setAssetsRoot(o.assetsRoot);
   setSearchPaths({});
   if (!o.bucket.empty()) addSearchPath(o.bucket);

@@ -78,6 +78,16 @@ void FocusList::setGrid(const FocusGrid& grid) {
 
 FocusRing::FocusRing() = default;
 
+FocusRing& focusRing() {
+  // Never destroyed, like the director that holds it.
+  static FocusRing* ring = [] {
+    auto* r = new FocusRing();
+    Director::getInstance()->setKeyCursor(r);
+    return r;
+  }();
+  return *ring;
+}
+
 void FocusRing::reset() {
   list_.clear();
   overlays_.clear();

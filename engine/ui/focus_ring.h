@@ -12,6 +12,7 @@
 #include "engine/input/event.h"
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
+#include "engine/scene/key_cursor.h"
 
 namespace engine {
 
@@ -54,18 +55,18 @@ class FocusList {
   std::optional<FocusGrid> grid_;
 };
 
-class FocusRing {
+class FocusRing : public KeyCursor {
  public:
   FocusRing();
   // A key from the input queue, before any scene hears it. True when the cursor used it: the
   // arrows, W/A/S/D, Tab, Enter and Space while the screen lists targets and no text box edits,
   // and the release of every key whose press it used. The first key only shows the cursor,
   // except Enter or Space on a screen with one button, which presses it at once.
-  bool handleKey(KeyCode key, bool pressed);
+  bool handleKey(KeyCode key, bool pressed) override;
   // A touch from the input queue: the cursor hides.
-  void onTouch() { shown_ = false; }
+  void onTouch() override { shown_ = false; }
   // Draws the cursor over the finished frame when it shows.
-  void draw(Renderer& renderer, RenderDevice& device, const AffineTransform& worldToPixels);
+  void draw(Renderer& renderer, RenderDevice& device, const AffineTransform& worldToPixels) override;
 
   // An overlay with buttons of its own: while it is on the running scene, its list replaces the
   // scene's (the last pushed wins).
@@ -85,7 +86,7 @@ class FocusRing {
   int gridColumn() const { return column_; }
 
   // Forgets everything (the director's reset).
-  void reset();
+  void reset() override;
 
  private:
   struct Overlay {
@@ -113,5 +114,9 @@ class FocusRing {
   Ref<DrawNode> frame_;
   Rect drawn_;
 };
+
+// The one focus ring, made at the first call and installed in the director then as its key
+// cursor. The app shell and the test harness call this at start, so that the first key reaches it.
+FocusRing& focusRing();
 
 }  // namespace engine

@@ -60,7 +60,7 @@ class ButtonScene : public Scene {
 struct FocusRingTest : ::testing::Test {
   TestHarness h;
   ButtonScene* scene = nullptr;
-  FocusRing& ring = Director::getInstance()->focusRing();
+  FocusRing& ring = focusRing();
   std::string sceneKeys;
 
   void SetUp() override {

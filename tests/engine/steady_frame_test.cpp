@@ -112,7 +112,7 @@ TEST(SteadyFrame, TheKeyboardCursorAllocatesNothingWhileItFollowsAMovingButton) 
       Sequence::create(MoveBy::create(0.5f, Vec2(0, 40)), MoveBy::create(0.5f, Vec2(0, -40)))));
   h.run(scene);
   h.key(KeyCode::Tab);
-  ASSERT_TRUE(h.director().focusRing().isShown());
+  ASSERT_TRUE(focusRing().isShown());
   for (int i = 0; i < 40; ++i) {
     h.advance(1);
     h.director().render();
@@ -125,7 +125,7 @@ TEST(SteadyFrame, TheKeyboardCursorAllocatesNothingWhileItFollowsAMovingButton) 
   }
   gCounting = false;
   EXPECT_EQ(gAllocations.load(), 0);
-  EXPECT_EQ(h.director().focusRing().focusedNode(), scene->buttons[0]);
+  EXPECT_EQ(focusRing().focusedNode(), scene->buttons[0]);
 }
 
 // Balls bouncing in a box with strings drawn and every contact heard (by two listeners, so the

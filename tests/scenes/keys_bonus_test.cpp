@@ -1,5 +1,6 @@
 // The bonus games by keys: the boiler's valves chosen by the cursor and turned by Enter, the
 // finish tap by Enter; the keys stay with the game while it has nothing for the cursor.
+#include "engine/ui/focus_ring.h"
 #include "packmap/main_pack.h"
 #include "tests/scenes/boiler_fixture.h"
 
@@ -8,7 +9,7 @@ namespace {
 using boilertest::BoilerTest;
 using engine::KeyCode;
 
-engine::FocusRing& ring() { return engine::Director::getInstance()->focusRing(); }
+engine::FocusRing& ring() { return engine::focusRing(); }
 
 class KeysBoiler : public BoilerTest {};
 

@@ -4,6 +4,7 @@
 // and wraps on a nightmare board.
 #include <sstream>
 
+#include "engine/ui/focus_ring.h"
 #include "menu/main_menu.h"
 #include "model/level_rules.h"
 #include "packmap/main_pack.h"
@@ -15,7 +16,7 @@ namespace {
 
 using engine::KeyCode;
 
-engine::FocusRing& ring() { return engine::Director::getInstance()->focusRing(); }
+engine::FocusRing& ring() { return engine::focusRing(); }
 
 // Steps the cursor to a board cell by arrows (it shows first if it was hidden).
 void cursorTo(engine::TestHarness& h, int row, int column) {
