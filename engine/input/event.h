@@ -132,6 +132,9 @@ class EventListener : public RefCounted {
 
  protected:
   explicit EventListener(Type t) : type_(t) {}
+  // Heard when the listener is bound to a node (scene-graph priority): a kind of listener that
+  // hears something only on some scenes checks the node's scene here.
+  virtual void onBoundToNode(Node* node) { (void)node; }
 
  private:
   friend class EventDispatcher;

@@ -36,6 +36,10 @@ class EventListenerPhysicsContact : public EventListenerCustom {
   EventListenerPhysicsContact();
   // Returns whether the world should resolve the contact physically.
   std::function<bool(PhysicsContact&)> onContactBegin;
+
+ protected:
+  // Logs a listener bound on a scene without a physics world (it would hear nothing).
+  void onBoundToNode(Node* node) override;
 };
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include "engine/scene/director.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "engine/physics/physics_contact.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -58,14 +57,7 @@ void EventDispatcher::addListener(const Ref<EventListener>& listener) {
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<EventListener>& listener, Node* node) {
   assert(node && "scene-graph listener without a node");
   if (!listener || !node) return;
-  if (listener->getType() == EventListener::Type::Custom &&
-      static_cast<EventListenerCustom*>(listener.get())->getEventName() == kPhysicsContactEvent) {
-    const auto* scene = dynamic_cast<const Scene*>(node);
-    if (!scene) scene = node->getScene();
-    if (!scene || !scene->getPhysicsWorld()) {
-      FLUMO_LOGW("physics: contact listener on a scene without a physics world; it will hear nothing");
-    }
-  }
+  listener->onBoundToNode(node);
   listener->node_ = node;
   listener->fixedPriority_ = 0;
   addListener(listener);

@@ -6,7 +6,6 @@
 
 #include "engine/scene/camera.h"
 #include "engine/scene/director.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -24,26 +23,9 @@ Scene::~Scene() = default;
 
 Ref<Scene> Scene::create() { return engine::create<Scene>(); }
 
-Ref<Scene> Scene::createWithPhysics() {
-  Ref<Scene> s(new Scene());
-  if (!s->initWithPhysics()) return nullptr;
-  return s;
-}
-
 bool Scene::init() {
   makeFullScreen(this);
   return true;
-}
-
-bool Scene::initWithPhysics() {
-  if (!init()) return false;
-  addPhysicsWorld();
-  return true;
-}
-
-PhysicsWorld* Scene::addPhysicsWorld() {
-  if (!physics_) physics_ = std::make_unique<PhysicsWorld>(this);
-  return physics_.get();
 }
 
 Camera* Scene::getDefaultCamera() {

@@ -15,7 +15,8 @@ class FocusList;
 class Scene : public Node {
  public:
   static Ref<Scene> create();
-  // A scene with a physics world (see initWithPhysics).
+  // A scene with a physics world (see initWithPhysics). The physics functions here are defined
+  // with the physics (engine/physics/scene_physics.cpp), so that scene/ needs none of it.
   static Ref<Scene> createWithPhysics();
   Scene();
   ~Scene() override;
@@ -44,7 +45,8 @@ class Scene : public Node {
   std::vector<Camera*> cameras_;
   bool camerasDirty_ = true;
   Ref<Camera> defaultCamera_;
-  std::unique_ptr<PhysicsWorld> physics_;
+  // Made by the physics, which hands in its own deleter.
+  std::unique_ptr<PhysicsWorld, void (*)(PhysicsWorld*)> physics_{nullptr, nullptr};
 };
 
 class Layer : public Node {
