@@ -112,7 +112,7 @@ void engineWork(benchmark::State& state, int textureCount) {
     counter.calls = 0;
     d.update(1.0f / 60);
     d.renderer().resetStats();
-    d.renderer().collect(d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
+    collectTree(d.renderer(), d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
     d.renderer().submit(counter);
     benchmark::DoNotOptimize(counter.calls);
   }
@@ -154,7 +154,7 @@ struct RawProgram {
   }
   void capture(Director& d) {
     rec.batches.clear();
-    d.renderer().collect(d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
+    collectTree(d.renderer(), d.getRunningScene(), AffineTransform{2, 0, 0, -2, 0, kFrameH}, 1);
     d.renderer().submit(rec);
   }
   void submit() {

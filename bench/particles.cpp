@@ -71,11 +71,11 @@ void updateAndBatch(benchmark::State& state) {
   engine::Renderer& renderer = d->renderer();
   // One frame first so that every buffer has its steady size.
   d->update(1.0f / 60);
-  renderer.collect(f.scene.get(), f.worldToPixels, 1);
+  collectTree(renderer, f.scene.get(), f.worldToPixels, 1);
   const bench::FrameAllocations allocations;
   for (auto _ : state) {
     d->update(1.0f / 60);
-    renderer.collect(f.scene.get(), f.worldToPixels, 1);
+    collectTree(renderer, f.scene.get(), f.worldToPixels, 1);
     benchmark::DoNotOptimize(renderer.context().vertices.data());
   }
   allocations.report(state);
@@ -88,7 +88,7 @@ void engineSubmission(benchmark::State& state) {
   auto* d = engine::Director::getInstance();
   engine::Renderer& renderer = d->renderer();
   engine::RenderDevice& device = d->renderDevice();
-  renderer.collect(f.scene.get(), f.worldToPixels, 1);
+  collectTree(renderer, f.scene.get(), f.worldToPixels, 1);
   for (auto _ : state) {
     device.clear(engine::Color4B(0, 0, 0, 255));
     renderer.resetStats();
@@ -103,7 +103,7 @@ void engineSubmission(benchmark::State& state) {
 void rawSdl(benchmark::State& state) {
   Fixture f;
   engine::Renderer& renderer = engine::Director::getInstance()->renderer();
-  renderer.collect(f.scene.get(), f.worldToPixels, 1);
+  collectTree(renderer, f.scene.get(), f.worldToPixels, 1);
   const auto& ctx = renderer.context();
   std::vector<SDL_Vertex> vertices(ctx.vertices.size());
   static_assert(sizeof(SDL_Vertex) == sizeof(engine::Vertex));

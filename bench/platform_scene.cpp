@@ -68,7 +68,7 @@ struct Fixture {
     renderer.resetStats();
     for (engine::Camera* cam : scene->getCameras()) {
       const auto flag = static_cast<unsigned short>(cam->getCameraFlag());
-      renderer.collect(scene, viewOf(scene, cam), flag);
+      collectTree(renderer, scene, viewOf(scene, cam), flag);
       renderer.submit(device);
     }
   }

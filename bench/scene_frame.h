@@ -73,7 +73,7 @@ struct RawFrame {
 
   void capture(engine::Renderer& renderer, engine::Node* scene, const engine::AffineTransform& worldToPixels,
                unsigned short cameraFlag = 1) {
-    renderer.collect(scene, worldToPixels, cameraFlag);
+    collectTree(renderer, scene, worldToPixels, cameraFlag);
     const engine::RenderContext& ctx = renderer.context();
     std::vector<engine::RenderContext::Command> commands = ctx.commands;
     std::stable_sort(commands.begin(), commands.end(),
@@ -107,7 +107,7 @@ inline void ownFrame(engine::Node* scene, const engine::AffineTransform& view, N
   engine::Renderer& renderer = d->renderer();
   d->update(1.0f / 60);
   renderer.resetStats();
-  renderer.collect(scene, view, 1);
+  collectTree(renderer, scene, view, 1);
   renderer.submit(null);
 }
 

@@ -83,7 +83,7 @@ void ownWork(benchmark::State& state) {
     const double p = bench::msSince(t);
     t = std::chrono::steady_clock::now();
     renderer.resetStats();
-    renderer.collect(d->getRunningScene(), view, 1);
+    collectTree(renderer, d->getRunningScene(), view, 1);
     renderer.submit(null);
     r += bench::msSince(t);
     if (physics.size() < physics.capacity()) physics.push_back(p), rest.push_back(r);

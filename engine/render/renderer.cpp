@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/render/frame_damage.h"
-#include "engine/scene/node.h"
 #include "engine/render/render_device.h"
 
 namespace engine {
@@ -212,11 +211,6 @@ void RenderContext::addPixelTriangles(Texture* texture, BlendMode blend, const V
   recordCommand(*this, texture, blend, globalZ_, first, static_cast<std::uint32_t>(indexCount));
 }
 
-void Renderer::collect(Node* root, const AffineTransform& worldToPixels, unsigned short cameraFlag) {
-  ctx_.begin(worldToPixels, cameraFlag);
-  if (root) root->visit(ctx_, AffineTransform::identity(), false);
-}
-
 void Renderer::submit(RenderDevice& device) {
   const auto& cmds = ctx_.commands;
   stats_.commands += static_cast<int>(cmds.size());
@@ -278,13 +272,6 @@ void Renderer::emit(RenderDevice& device, const Texture* texture, BlendMode blen
   }
   device.drawTriangles(texture ? texture->getNative() : nullptr, blend, ctx_.vertices.data(),
                        static_cast<int>(ctx_.vertices.size()), indices, indexCount);
-}
-
-void Renderer::renderTree(Node* root, RenderDevice& device, const AffineTransform& worldToPixels,
-                          unsigned short cameraFlag) {
-  ctx_.quadsOverMeshes = device.prefersQuads();
-  collect(root, worldToPixels, cameraFlag);
-  submit(device);
 }
 
 }  // namespace engine

@@ -13,7 +13,6 @@
 namespace engine {
 
 class FrameDamage;
-class Node;
 class RenderDevice;
 
 // Where the visit writes; one per renderer, reset per camera pass.
@@ -69,14 +68,10 @@ struct RenderStats {
   int triangles = 0;
 };
 
+// Draws what a visit of a node tree put into its context (scene/node.h: renderTree, collectTree).
 class Renderer {
  public:
-  // Visits root with the given view and submits everything to the device.
-  void renderTree(Node* root, RenderDevice& device, const AffineTransform& worldToPixels,
-                  unsigned short cameraFlag);
-  // Visit only: fills the context (the engine's own work, measured apart from submission).
-  void collect(Node* root, const AffineTransform& worldToPixels, unsigned short cameraFlag);
-  // Orders and submits what collect() gathered.
+  // Orders and submits what the visit gathered.
   void submit(RenderDevice& device);
   // While set, submissions go to the frame's redraw tracking instead of the device.
   void recordInto(FrameDamage* frame) { recording_ = frame; }

@@ -206,7 +206,7 @@ void Director::renderScene(Scene* scene, const AffineTransform& screen) {
     AffineTransform view = cam->getCameraFlag() == CameraFlag::Default && cam == scene->getDefaultCamera()
                                ? base
                                : cam->viewToPixels();
-    renderer_.renderTree(scene, device, screen * view, static_cast<unsigned short>(cam->getCameraFlag()));
+    renderTree(renderer_, scene, device, screen * view, static_cast<unsigned short>(cam->getCameraFlag()));
   }
 }
 

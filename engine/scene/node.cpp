@@ -9,6 +9,7 @@
 #include "engine/scene/actions/action.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
+#include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
@@ -372,6 +373,19 @@ void Node::visit(RenderContext& ctx, const AffineTransform& parentToWorld, bool 
   if (drawSelf) draw(ctx, world);
   for (; i < n; ++i) children_[i]->visit(ctx, world, dirty);
   ctx.setGlobalZ(savedZ);
+}
+
+void collectTree(Renderer& renderer, Node* root, const AffineTransform& worldToPixels, unsigned short cameraFlag) {
+  RenderContext& ctx = renderer.context();
+  ctx.begin(worldToPixels, cameraFlag);
+  if (root) root->visit(ctx, AffineTransform::identity(), false);
+}
+
+void renderTree(Renderer& renderer, Node* root, RenderDevice& device, const AffineTransform& worldToPixels,
+                unsigned short cameraFlag) {
+  renderer.context().quadsOverMeshes = device.prefersQuads();
+  collectTree(renderer, root, worldToPixels, cameraFlag);
+  renderer.submit(device);
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ class Scene;
 class Scheduler;
 class EventDispatcher;
 class RenderContext;
+class RenderDevice;
+class Renderer;
 
 // Camera groups a node can belong to (a bit mask; the default camera is Default).
 enum class CameraFlag : unsigned short {
@@ -251,5 +253,11 @@ class Node : public RefCounted {
   std::vector<Node*> children_;
   unsigned nextArrival_ = 0;
 };
+
+// Visits the tree under root with the given view and has the renderer submit it to the device.
+void renderTree(Renderer& renderer, Node* root, RenderDevice& device, const AffineTransform& worldToPixels,
+                unsigned short cameraFlag);
+// The visit only: fills the renderer's context (the engine's own work, measured apart from submission).
+void collectTree(Renderer& renderer, Node* root, const AffineTransform& worldToPixels, unsigned short cameraFlag);
 
 }  // namespace engine

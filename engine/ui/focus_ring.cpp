@@ -298,7 +298,7 @@ void FocusRing::draw(Renderer& renderer, RenderDevice& device, const AffineTrans
       for (int i = 0; i < 4; ++i) frame_->drawSegment(corners[i], corners[(i + 1) % 4], radius, colour);
     }
   }
-  renderer.renderTree(frame_.get(), device, worldToPixels, 1);
+  renderTree(renderer, frame_.get(), device, worldToPixels, 1);
 }
 
 }  // namespace engine
