@@ -29,7 +29,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/test_harness.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"

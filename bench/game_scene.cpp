@@ -18,7 +18,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/test_harness.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 #include "game/main_game.h"
 #include "packs/pack_record.h"
 #include "bench/scene_frame.h"

@@ -21,21 +21,11 @@
 #include "engine/net/http.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/render/render_device.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 namespace {
 
-struct ViewChoice {
-  bool chosen = false;
-  bool headless = true;
-  int width = 720, height = 1280;
-  std::string renderer;
-};
-ViewChoice& viewChoice() {
-  static ViewChoice c;
-  return c;
-}
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -47,24 +37,6 @@ bool parseNumber(const std::string& s, T& out) {
 constexpr int kMaxCatchUpUpdates = 5;
 
 }  // namespace
-
-void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::string& renderer) {
-  viewChoice() = ViewChoice{true, headless, frameWidth, frameHeight, renderer};
-}
-
-std::unique_ptr<View> createChosenView(const std::string& title) {
-  const ViewChoice& c = viewChoice();
-  std::unique_ptr<View> view;
-  if (c.chosen && !c.headless) {
-    view = createWindowView(title, c.width, c.height, c.renderer);
-    if (!view) FLUMO_LOGW("no window could be opened: drawing offscreen");
-  }
-  if (!view) view = createHeadlessView(c.width, c.height, c.renderer);
-  if (view) {
-    FLUMO_LOGI("FLUMO: renderer %s (%s)", view->device().name().c_str(), view->isHeadless() ? "headless" : "window");
-  }
-  return view;
-}
 
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string* error) {
   AppOptions o;

@@ -63,9 +63,6 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
 int runApp(AppDelegate& app, int argc, char** argv);
 int runApp(AppDelegate& app, const AppOptions& options);
 
-// The shell's choice of view for Director::createView (set by runApp; tests may set it).
-void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::string& renderer = "");
-
 // HTTP answers (net/http.h) reach the main thread through the director's queue, a later update.
 // launchApp and the test harness install this.
 void postHttpAnswersToDirector();

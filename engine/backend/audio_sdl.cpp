@@ -14,7 +14,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/scene/director.h"
 #include "engine/base/log.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/backend/sdl_render_device.h"
 #include "engine/base/log.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 namespace {

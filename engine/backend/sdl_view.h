@@ -15,7 +15,7 @@
 #include "engine/backend/sdl_gamepad.h"
 #include "engine/backend/sdl_render_device.h"
 #include "engine/input/event.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 

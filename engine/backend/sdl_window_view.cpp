@@ -9,7 +9,7 @@
 #include "engine/backend/sdl_view.h"
 #include "engine/scene/director.h"
 #include "engine/base/log.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,6 @@
 // actions, update handlers), drawing through the view's device, and the resolution policy.
 #include "engine/scene/director.h"
 
-#include "engine/text/bitmap_font.h"
 #include "engine/scene/camera.h"
 #include "engine/base/clock.h"
 #include "engine/scene/event_dispatcher.h"
@@ -13,7 +12,7 @@
 #include "engine/scene/scheduler.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transition.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 
@@ -47,7 +46,6 @@ void Director::setView(std::unique_ptr<View> view) {
   // Textures belong to the old device.
   runResetHooks();
   textures_->removeAllTextures();
-  clearBitmapFonts();
   view_ = std::move(view);
 }
 
@@ -319,7 +317,6 @@ void Director::reset() {
   dispatcher_ = std::make_unique<EventDispatcher>();
   runResetHooks();
   textures_->removeAllTextures();
-  clearBitmapFonts();
   design_ = Size(360, 640);
   policy_ = ResolutionPolicy::FixedWidth;
   setContentScaleFactor(1);

@@ -11,7 +11,7 @@
 #include "engine/render/render_device.h"
 #include "engine/io/search_paths.h"
 #include "engine/ui/focus_ring.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 

@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 std::map<std::string, std::shared_ptr<const BitmapFont>>& fontCache() {
   static std::map<std::string, std::shared_ptr<const BitmapFont>> cache;
+  // The pages are textures of the director's device: the fonts go when its textures go.
+  static const bool hooked = (Director::getInstance()->addResetHook([] { cache.clear(); }), true);
+  (void)hooked;
   return cache;
 }
 }  // namespace

@@ -14,7 +14,7 @@
 #include "engine/scene/event_dispatcher.h"
 #include "engine/render/image.h"
 #include "engine/render/render_device.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 #include "engine/scene/scene.h"
 #include "engine/io/scratch_folder.h"
 

@@ -8,7 +8,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/scene/scene.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 using namespace engine;
 

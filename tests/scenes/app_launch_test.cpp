@@ -11,7 +11,7 @@
 #include "app/game_app.h"
 #include "engine/io/file_utils.h"
 #include "engine/base/log.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 #include "menu/main_menu.h"
 #include "services/play_services.h"
 #include "tests/scenes/menu_map_fixture.h"

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/app/app_shell.h"
-#include "engine/app/view.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/view.h"
 #include "menu/main_menu.h"
 #include "packmap/main_pack.h"
 #include "platform/recording_game_services.h"

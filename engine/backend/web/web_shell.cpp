@@ -12,7 +12,7 @@
 #include "engine/io/file_io.h"
 #include "engine/io/file_utils.h"
 #include "engine/base/log.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 namespace {

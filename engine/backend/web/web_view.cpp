@@ -10,7 +10,7 @@
 #include "engine/backend/web/web_page.h"
 #include "engine/scene/director.h"
 #include "engine/base/log.h"
-#include "engine/app/view.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,6 @@
 // A place to draw the frame: a desktop window or an offscreen frame. The view owns its render
-// device and turns the platform's input into the director's queued input.
+// device and turns the platform's input into the director's queued input. The director holds
+// one; the backends (engine/backend/) make them, through the functions declared below.
 #pragma once
 #include <memory>
 #include <string>
@@ -46,8 +47,9 @@ void windowSizeFor(int& frameWidth, int& frameHeight);
 // the invisible ones (SDL's "offscreen" or "dummy"), unless SDL_VIDEODRIVER asked for that one.
 bool windowSystemAvailable(std::string* why);
 
-// The kind of view the app shell chose (see setViewChoice in app_shell.h), headless 720x1280 when
-// nothing was chosen.
+// The app shell's choice of view for Director::createView (set by launchApp; tests may set it).
+void setViewChoice(bool headless, int frameWidth, int frameHeight, const std::string& renderer = "");
+// The kind of view chosen there, headless 720x1280 when nothing was chosen.
 std::unique_ptr<View> createChosenView(const std::string& title);
 
 }  // namespace engine
