@@ -1,7 +1,8 @@
 // The silent audio backend, used when no audio device opens (and by tests that ask for it).
 // It checks that files exist but decodes nothing; a voice stays active until it is stopped, or
 // until every voice is busy and the oldest sound that does not loop makes room, as it would
-// long have finished on a real mixer.
+// long have finished on a real mixer. Its one POSIX call, stat, allocates nothing (a filesystem
+// path would, on every sound played); the desktop and the browser share it.
 #include <sys/stat.h>
 
 #include <array>

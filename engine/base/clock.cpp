@@ -1,8 +1,7 @@
 // Fixed or system wall clock.
 #include "engine/base/clock.h"
 
-#include <sys/time.h>
-
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -21,10 +20,11 @@ void wallClockTime(std::int64_t* seconds, std::int64_t* microseconds) {
     *microseconds = gFixedMicros % 1000000;
     return;
   }
-  timeval tv{};
-  ::gettimeofday(&tv, nullptr);
-  *seconds = tv.tv_sec;
-  *microseconds = tv.tv_usec;
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  *seconds = now / 1000000;
+  *microseconds = now % 1000000;
 }
 
 std::int64_t wallClockSeconds() {

@@ -1,4 +1,7 @@
 // POSIX implementation of the whole-file helpers.
+// The POSIX implementation that the desktop and the browser (through emscripten's file system)
+// share: the platform seam's portable part, with file_io.cpp, file_utils.cpp and scratch_folder.cpp.
+// A platform without POSIX would give its own beside engine/backend/.
 #include "engine/io/file_io.h"
 
 #include <fcntl.h>

@@ -1,4 +1,7 @@
 // Search-path resolution over the POSIX file system, with a cache of resolved names.
+// The POSIX implementation that the desktop and the browser (through emscripten's file system)
+// share: the platform seam's portable part, with file_io.cpp, file_utils.cpp and scratch_folder.cpp.
+// A platform without POSIX would give its own beside engine/backend/.
 #include "engine/io/file_utils.h"
 
 #include <sys/stat.h>

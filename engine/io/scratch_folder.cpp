@@ -1,4 +1,7 @@
 // Scratch folders: made with mkdtemp under the temporary folder, removed by their own process.
+// The POSIX implementation that the desktop and the browser (through emscripten's file system)
+// share: the platform seam's portable part, with file_io.cpp, file_utils.cpp and scratch_folder.cpp.
+// A platform without POSIX would give its own beside engine/backend/.
 #include "engine/io/scratch_folder.h"
 
 #include <signal.h>
