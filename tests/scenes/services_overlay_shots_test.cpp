@@ -3,6 +3,7 @@
 // Each state is also checked to fit: the card inside the screen, its buttons inside the card.
 #include <gtest/gtest.h>
 
+#include "engine/ui/focus_ring.h"
 #include "engine/ui/ui_edit_box.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/menu_map_fixture.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/scene/event_dispatcher.h"
+#include "engine/ui/focus_ring.h"
 #include "engine/ui/ui_edit_box.h"
 #include "menu/main_menu.h"
 #include "tests/scenes/menu_map_fixture.h"
@@ -28,7 +29,7 @@ class ServicesOverlayTest : public scenetest::SceneTest {
     harness.run(MainMenu::createScene());
     harness.advanceSeconds(1);
   }
-  engine::FocusRing& ring() { return harness.director().focusRing(); }
+  engine::FocusRing& ring() { return engine::focusRing(); }
   void tapNode(engine::Node* n) {
     ASSERT_NE(n, nullptr);
     const engine::Rect r = scenetest::screenBox(n);
