@@ -249,7 +249,7 @@ void Overlay::showDevicePage() {
 void Overlay::newFocusPage() {
   if (focusOwner_) focusOwner_->removeFromParent();
   focusOwner_ = addChild(engine::Node::create());
-  engine::Director::getInstance()->focusRing().pushOverlay(focusOwner_,
+  engine::focusRing().pushOverlay(focusOwner_,
                                                            [this](engine::FocusList& list) { fillFocus(list); });
 }
 
