@@ -109,7 +109,8 @@ class Store {
                               const std::string& data) = 0;
 
   // codeHash: SHA-256 of the upper-cased code. A new code revokes the player's older ones.
-  virtual void createLinkCode(std::int64_t playerId, const std::string& codeHash, std::int64_t expiresAt) = 0;
+  // False when the code is another player's (draw another one).
+  virtual bool createLinkCode(std::int64_t playerId, const std::string& codeHash, std::int64_t expiresAt) = 0;
   // One use: a redeemed code is gone.
   virtual RedeemResult redeemLinkCode(const std::string& codeHash, std::int64_t now) = 0;
 
