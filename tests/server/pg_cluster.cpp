@@ -147,7 +147,8 @@ bool PgCluster::start() {
                                    "-p", std::to_string(port_),
                                    "-c", std::string("listen_addresses=") + (options_.tcp ? "127.0.0.1" : ""),
                                    "-c", "fsync=on",
-                                   "-c", "max_connections=" + std::to_string(options_.maxConnections)};
+                                   "-c", "max_connections=" + std::to_string(options_.maxConnections),
+                                   "-c", "shared_buffers=" + options_.sharedBuffers};
   pid_ = spawnProcess(args, logFile_, true);
   if (pid_ < 0) {
     error_ = "cannot start postgres (fork failed)";
@@ -197,9 +198,11 @@ bool PgCluster::exec(const std::string& sql, const std::string& db) {
   return done;
 }
 
-std::string PgCluster::createDatabase() {
+std::string PgCluster::createDatabase(std::string* created) {
   const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(nextDatabase_++);
-  return exec("CREATE DATABASE " + name) ? url(name) : std::string();
+  if (!exec("CREATE DATABASE " + name)) return {};
+  if (created) *created = name;
+  return url(name);
 }
 
 void PgCluster::kill9() {

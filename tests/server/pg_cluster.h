@@ -17,6 +17,7 @@ namespace flumo_test {
 struct PgClusterOptions {
   bool tcp = false;           // also listen on 127.0.0.1 on a free port (port())
   int maxConnections = 200;
+  std::string sharedBuffers = "32MB";  // small: many test clusters run side by side
 };
 
 class PgCluster {
@@ -34,8 +35,9 @@ class PgCluster {
 
   // A libpq URL for database `db` on the socket (or on TCP when the cluster listens there).
   std::string url(const std::string& db = "postgres") const;
-  // Creates an empty database with a fresh name and returns its URL; "" on failure (see error()).
-  std::string createDatabase();
+  // Creates an empty database with a fresh name (stored in *name when given) and returns its URL;
+  // "" on failure (see error()).
+  std::string createDatabase(std::string* name = nullptr);
   // Runs one SQL command as the superuser on database `db`; false (and error()) on failure.
   bool exec(const std::string& sql, const std::string& db = "postgres");
 
