@@ -65,25 +65,63 @@ void MainMenu::onEnterTransitionDidFinish() {
   if (PlayServicesInstance) PlayServicesInstance->trySignin();
 }
 
+// What the set-up's steps hand on to the next: the screen and where the column's pieces went.
+struct MainMenu::MenuPlaces {
+  float w = 0, h = 0, oy = 0;  // visible size and origin's y
+  float m = 0;                 // the column's centre
+  float Y[4] = {};             // its buttons' centres, the Play gauge last
+  float W = 0, H = 0;          // a colour button's size
+  Size gauge;                  // the Play gauge's size
+  Sprite* needle = nullptr;    // the gauge's needle
+  Sprite* lastTube = nullptr;  // the pipe the radiator hangs on
+  Sprite* logo = nullptr;
+  GameButton* exit = nullptr;
+  float rowY = 0;              // the sound switches' row
+  ui::CheckBox* sfx = nullptr;
+};
+
 bool MainMenu::init() {
   if (!Scene::init()) return false;
   setTag(kSceneTag);
   fbScreenView(0);
   rememberLiveMenu();
+  MenuPlaces places;
+  measureScreen(places);
+  addBackground(places);
+  settingsLoad();
+  addColourButtons();
+  addPlayGauge(places);
+  stackColumn(places);
+  addPipes(places);
+  swingNeedle(places);
+  addPlayPipe(places);
+  addLogoAndExit(places);
+  addSoundSwitches(places);
+  addDailyButton({places.w / 2 + places.gauge.width / 2, places.Y[3] - places.gauge.height / 2,
+                  places.Y[3] - Sprite::create("tube_01.png")->getContentSize().height / 2,
+                  places.rowY + places.sfx->getContentSize().height / 2});
+  toggleMusic();
+  listenForKeys();
+  checkBtnPlayServices();
+  return true;
+}
 
+void MainMenu::measureScreen(MenuPlaces& p) {
   Director* director = Director::getInstance();
   const Size visible = director->getVisibleSize();
-  const float w = visible.width, h = visible.height;
-  const float oy = director->getVisibleOrigin().y;
-  visibleW = w;
-  visibleH = h;
+  p.w = visible.width;
+  p.h = visible.height;
+  p.oy = director->getVisibleOrigin().y;
+  visibleW = p.w;
+  visibleH = p.h;
+}
 
-  Ref<DrawNode> bg = generateCellBG(int(w), int(h), 303, -3, 1.0f, 0.3f, false);
+void MainMenu::addBackground(const MenuPlaces& p) {
+  Ref<DrawNode> bg = generateCellBG(int(p.w), int(p.h), 303, -3, 1.0f, 0.3f, false);
   background = addChild(bg, 0);
+}
 
-  settingsLoad();
-
-  // The three colour buttons, then the gauge.
+void MainMenu::addColourButtons() {
   struct ColourButton {
     const char* caption;
     Color3B colour;
@@ -109,16 +147,18 @@ bool MainMenu::init() {
     *b.label = item->addChild(caption);
     menuItems.push_back(item);
   }
+}
 
+void MainMenu::addPlayGauge(MenuPlaces& p) {
   Ref<GameButton> play = GameButton::create("play_base.png", "play_base.png");
   play->setHandler([this](GameButton*, ButtonPhase phase) {
     if (phase == ButtonPhase::Ended) menuStart();
   });
   Sprite* gaugeBase = play.get();
-  const Size gp = play->getContentSize();
-  const Vec2 gaugeCentre(gp.width / 2, gp.height / 2);
+  p.gauge = play->getContentSize();
+  const Vec2 gaugeCentre(p.gauge.width / 2, p.gauge.height / 2);
   Ref<Sprite> needle = spriteAt("play_arrow.png", Vec2(0.5f, 0.15f), gaugeCentre, 17);
-  Sprite* needleSprite = play->addChild(needle);
+  p.needle = play->addChild(needle);
   play->addChild(spriteAt("play_text.png", Vec2(0.5f, 0.5f), gaugeCentre + Vec2(0, -32)));
   play->addChild(spriteAt("play_glass.png", Vec2(0.5f, 0.5f), gaugeCentre));
   play->addChild(spriteAt("play_shadow.png", Vec2(0.5f, 0.5f), gaugeCentre + Vec2(0, -8), 0, 4), -1);
@@ -131,21 +171,26 @@ bool MainMenu::init() {
                                            EaseBackOut::create(MoveTo::create(2, baseCentre + Vec2(72, 36)))));
   }
   menuItems.push_back(play);
+}
 
-  const float m = h / 2 - 18;
+void MainMenu::stackColumn(MenuPlaces& p) {
+  p.m = p.h / 2 - 18;
   Ref<Node> column = Node::create();
-  column->setPosition(w / 2, m);
+  column->setPosition(p.w / 2, p.m);
   for (const Ref<GameButton>& item : menuItems) column->addChild(item);
   alignItemsVerticallyWithPadding(std::vector<Node*>{menuItems[0].get(), menuItems[1].get(), menuItems[2].get(),
                                                      menuItems[3].get()},
                                   -1);
   menu = addChild(column, 100);
-
-  float Y[4];
-  for (int k = 0; k < 4; ++k) Y[k] = m + menuItems[k]->getPositionY();
+  for (int k = 0; k < 4; ++k) p.Y[k] = p.m + menuItems[k]->getPositionY();
   const Size button = menuItems[0]->getContentSize();
-  const float W = button.width, H = button.height;
+  p.W = button.width;
+  p.H = button.height;
+}
 
+void MainMenu::addPipes(MenuPlaces& p) {
+  const float w = p.w, W = p.W, H = p.H;
+  const float* Y = p.Y;
   struct Pipe {
     const char* file;
     float rotation;
@@ -164,18 +209,21 @@ bool MainMenu::init() {
       {"tube_04_shadow.png", 0, topRight, Vec2(w / 2 - W / 2, Y[2] + H / 2 - 8), true},
       {"tube_04.png", 0, topRight, Vec2(w / 2 - W / 2, Y[2] + H / 2), false},
   };
-  Sprite* lastTube = nullptr;
-  for (const Pipe& p : pipes) {
-    Sprite* s = addChild(spriteAt(p.file, p.anchor, p.position, p.rotation, p.shadow ? 4 : 1), p.shadow ? 98 : 99);
-    if (!p.shadow) lastTube = s;
+  for (const Pipe& pipe : pipes) {
+    Sprite* s = addChild(spriteAt(pipe.file, pipe.anchor, pipe.position, pipe.rotation, pipe.shadow ? 4 : 1),
+                         pipe.shadow ? 98 : 99);
+    if (!pipe.shadow) p.lastTube = s;
   }
 
-  Ref<Sprite> radiator = spriteAt("radiator.png", midLeft, Vec2(-12, lastTube->getContentSize().height / 2));
-  lastTube->addChild(radiator, 100);
-  showSteam(int(lastTube->getPositionX() - 44), int(lastTube->getPositionY() - 86));
+  Ref<Sprite> radiator = spriteAt("radiator.png", midLeft, Vec2(-12, p.lastTube->getContentSize().height / 2));
+  p.lastTube->addChild(radiator, 100);
+  showSteam(int(p.lastTube->getPositionX() - 44), int(p.lastTube->getPositionY() - 86));
+}
 
+void MainMenu::swingNeedle(const MenuPlaces& p) {
+  // The steam from the radiator follows the needle: strong while it swings up, faint as it falls.
   ParticleSystemQuad* steamNode = steam.get();
-  needleSprite->runAction(RepeatForever::create(Sequence::create(
+  p.needle->runAction(RepeatForever::create(Sequence::create(
       EaseBackInOut::create(RotateBy::create(3, 35)), CallFunc::create([steamNode] {
         steamNode->setSpeed(15);
         steamNode->setEndColor(Color4F(1, 1, 1, 0.5f));
@@ -186,13 +234,21 @@ bool MainMenu::init() {
                                        steamNode->setSpeed(0);
                                        steamNode->setEndColor(Color4F(1, 1, 1, 0.2f));
                                      }))))));
+}
 
-  addChild(spriteAt("tube_colour_shadow.png", centre, Vec2(w / 2, Y[3] - 8), 0, 4), 98);
-  addChild(spriteAt("btnmenu.png", centre, Vec2(w / 2, Y[3])), 99);
-  addChild(spriteAt("tube_01_shadow.png", midLeft, Vec2(w / 2 + W / 2, Y[3] - 8), 0, 4), 98);
-  addChild(spriteAt("tube_01.png", midLeft, Vec2(w / 2 + W / 2, Y[3])), 99);
+void MainMenu::addPlayPipe(const MenuPlaces& p) {
+  const float w = p.w, W = p.W, y = p.Y[3];
+  const Vec2 midLeft(0, 0.5f), centre(0.5f, 0.5f);
+  addChild(spriteAt("tube_colour_shadow.png", centre, Vec2(w / 2, y - 8), 0, 4), 98);
+  addChild(spriteAt("btnmenu.png", centre, Vec2(w / 2, y)), 99);
+  addChild(spriteAt("tube_01_shadow.png", midLeft, Vec2(w / 2 + W / 2, y - 8), 0, 4), 98);
+  addChild(spriteAt("tube_01.png", midLeft, Vec2(w / 2 + W / 2, y)), 99);
+}
 
-  Sprite* logo = addChild(spriteAt("menulogo.png", centre, Vec2(w / 2, (m + h + (2 * H + gp.height) / 2) / 2)));
+void MainMenu::addLogoAndExit(MenuPlaces& p) {
+  const float w = p.w, h = p.h;
+  const Vec2 centre(0.5f, 0.5f), topRight(1, 1);
+  p.logo = addChild(spriteAt("menulogo.png", centre, Vec2(w / 2, (p.m + h + (2 * p.H + p.gauge.height) / 2) / 2)));
 
   Ref<GameButton> exit = GameButton::create("btnexit.png", "btnexit.png");
   exit->setAnchorPoint(topRight);
@@ -203,26 +259,32 @@ bool MainMenu::init() {
   Ref<Label> exitText = smallText("Exit");
   exitText->setPosition(exit->getContentSize().width / 2, exit->getContentSize().height / 2);
   exitLabel = exit->addChild(exitText);
-  addChild(exit);
+  p.exit = addChild(exit);
 
   // The game-services button is made last, but its corner is kept clear whether it shows or not.
   const Size services = Sprite::create("disablePlayServices.png")->getContentSize();
-  const Size exitSize = exit->getContentSize();
-  const Size logoSize = logo->getContentSize();
-  const MenuLogoPlace logoPlace = placeMenuLogo({w, h, logo->getPositionY(), Y[0] + H / 2, logoSize.width,
+  const Size exitSize = p.exit->getContentSize();
+  const Size logoSize = p.logo->getContentSize();
+  const MenuLogoPlace logoPlace = placeMenuLogo({w, h, p.logo->getPositionY(), p.Y[0] + p.H / 2, logoSize.width,
                                                  logoSize.height, w - 16 - exitSize.width, h - 16 - exitSize.height,
                                                  services.width * 1.5f, h - services.height * 1.5f});
-  logo->setPosition(logoPlace.x, logoPlace.y);
-  logo->setScale(logoPlace.scale);
-  logo_ = logo;
+  p.logo->setPosition(logoPlace.x, logoPlace.y);
+  p.logo->setScale(logoPlace.scale);
+  logo_ = p.logo;
+}
 
+void MainMenu::addSoundSwitches(MenuPlaces& p) {
+  const float w = p.w, h = p.h;
+  const Vec2 midLeft(0, 0.5f);
   const float lift = switchRowLift(w, h);
-  const float rowY = switchRowY(oy, w, h);
+  p.rowY = switchRowY(p.oy, w, h);
+  const float rowY = p.rowY;
   Ref<ui::CheckBox> sfx = ui::CheckBox::create(isSound ? "sfx_empty.png" : "sfx_off.png", "sfx_on.png");
   sfx->setPosition(w / 2 - 54, rowY);
   sfx->setSelected(isSound);
   sfx->addEventListener([this](Node*, ui::CheckBox::EventType e) { menuSound(e == ui::CheckBox::EventType::Selected); });
   sfxSwitch = addChild(sfx, 100);
+  p.sfx = sfxSwitch;
   Ref<ui::CheckBox> music = ui::CheckBox::create(isMusic ? "sfx_empty.png" : "sfx_off.png", "music_on.png");
   music->setPosition(w / 2 + 54, rowY);
   music->setSelected(isMusic);
@@ -242,18 +304,12 @@ bool MainMenu::init() {
   addChild(spriteAt("sfx_rod_01.png", midBottom, Vec2(w / 2 + 18, lift - 36)), 99);
   addChild(spriteAt("sfx_rod_red.png", midBottom, Vec2(w / 2 - 18, lift)), 99);
   addChild(spriteAt("sfx_rod_blue.png", midBottom, Vec2(w / 2 + 18, lift)), 99);
+}
 
-  addDailyButton({w / 2 + gp.width / 2, Y[3] - gp.height / 2, Y[3] - Sprite::create("tube_01.png")->getContentSize().height / 2,
-                  rowY + sfx->getContentSize().height / 2});
-
-  toggleMusic();
-
+void MainMenu::listenForKeys() {
   Ref<EventListenerKeyboard> keys = EventListenerKeyboard::create();
   keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
-  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-
-  checkBtnPlayServices();
-  return true;
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 bool MainMenu::focusTargets(FocusList& list) {

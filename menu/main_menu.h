@@ -109,6 +109,23 @@ class MainMenu : public engine::Scene {
   int musicId;
 
  private:
+  // The set-up's steps (init), in order.
+  struct MenuPlaces;
+  void measureScreen(MenuPlaces& p);
+  void addBackground(const MenuPlaces& p);
+  void addColourButtons();
+  void addPlayGauge(MenuPlaces& p);
+  // The colour buttons and the gauge in one column, centred a little below the middle.
+  void stackColumn(MenuPlaces& p);
+  // The pipes between the colour buttons, the radiator and its steam.
+  void addPipes(MenuPlaces& p);
+  void swingNeedle(const MenuPlaces& p);
+  // The pipe that leaves the Play gauge to the right.
+  void addPlayPipe(const MenuPlaces& p);
+  void addLogoAndExit(MenuPlaces& p);
+  void addSoundSwitches(MenuPlaces& p);
+  void listenForKeys();
+
   // The answer to a feedback post goes to the menu on screen when it arrives.
   void rememberLiveMenu();
   void forgetFeedbackAnswers();

@@ -97,6 +97,20 @@ class MainPack : public engine::Scene {
   int panelWidth = 0, panelHeight = 0;
 
  private:
+  // The lock panel's set-up steps (doPackLocked), in order.
+  float addLockPanel();  // returns half the panel's height
+  void addPadlockAndKey();
+  void addLockTopBar();
+  void addLockPrice();
+  // On an early house a balance short of the price is topped up once, with a flourish.
+  void giveStarterBonus();
+  // A balance short of the price: the countdown that opens the house for free.
+  void startLockCountdown();
+  // The key that fills with the balance.
+  void addKeyBar();
+  // UNLOCK, with the offer line above it.
+  void addUnlockButton(float panelHalfHeight, const engine::Ref<engine::Label>& offer);
+
   void installTap();
   void leave(bool toMenu);
   void addRoof(int z);

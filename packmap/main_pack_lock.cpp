@@ -26,30 +26,53 @@ constexpr int kCountdownSaveSeconds = 10;
 
 Vec2 centreOf(const Size& s) { return Vec2(s.width / 2, s.height / 2); }
 
+// The line over UNLOCK that the countdown writes its offer on; empty until its first tick.
+Ref<Label> offerLine() {
+  Ref<Label> offer = Label::createWithTTF("", kFont, 16);
+  offer->enableOutline(Color4B::BLACK, 1);
+  offer->setAnchorPoint(Vec2(0.5f, 0));
+  return offer;
+}
+
 }  // namespace
 
 void MainPack::doPackLocked() {
-  prefsCryptedType& prefs = *prefsCrypted;
-  const int c = cellSize;
-  const float W = visibleSize.width, H = visibleSize.height;
-  const Vec2 centre(W / 2, H / 2);
-  panelWidth = 7 * c;
-  panelHeight = int(5.5f * float(c));
+  panelWidth = 7 * cellSize;
+  panelHeight = int(5.5f * float(cellSize));
   Ref<Layer> layer = Layer::create();
   lockLayer = addChild(layer, 4999);
+  const float panelHalfHeight = addLockPanel();
+  addPadlockAndKey();
+  addLockTopBar();
+  addLockPrice();
+  Ref<Label> offer = offerLine();
+  bonusUpdate(0, 0);
+  giveStarterBonus();
+  if (prefsCrypted->coins < unlockPrice) startLockCountdown();
+  addKeyBar();
+  addUnlockButton(panelHalfHeight, offer);
+  lockLayer->setScale(0);
+  lockLayer->runAction(Sequence::create(DelayTime::create(3),
+                                        EaseElasticOut::create(ScaleTo::create(2, 1), 0.3f)));
+}
 
+float MainPack::addLockPanel() {
   Ref<Sprite> panel = Sprite::create("unlock_bg.png");
   const Size panelSize = panel->getContentSize();
   if (panelSize.width > 0 && panelSize.height > 0)
     panel->setScale(float(panelWidth) / panelSize.width, float(panelHeight) / panelSize.height);
-  panel->setPosition(centre);
+  panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
   lockLayer->addChild(panel);
+  return panelSize.height * panel->getScaleY() / 2;
+}
 
+void MainPack::addPadlockAndKey() {
   // The padlock, the keys and the price shrink with the cell on squarer screens, as the panel
   // does, so that they keep apart.
+  const float W = visibleSize.width, H = visibleSize.height;
   Ref<Sprite> base = Sprite::create("lock_base.png");
   base->setScale(cellScale);
-  base->setPosition(W / 2, H / 2 + float(c));
+  base->setPosition(W / 2, H / 2 + float(cellSize));
   lockBase = lockLayer->addChild(base, 10);
   Ref<Sprite> top = Sprite::create("lock_top.png");
   const Size baseSize = lockBase->getContentSize();
@@ -63,52 +86,54 @@ void MainPack::doPackLocked() {
                    lockBase->getPositionY() - (key->getContentSize().height / 2 - 10) * cellScale);
   key->setVisible(false);
   keyIcon = lockLayer->addChild(key);
+}
 
+void MainPack::addLockTopBar() {
   createTopMenu(this, visibleSize, visibleOrigin, menuButton, menuLabel, [this](GameButton*, ButtonPhase phase) {
     if (phase == ButtonPhase::Ended) PackMenu();
   });
   createTopBonus(this, visibleSize, visibleOrigin, balanceButton, balanceLabel, [](GameButton*, ButtonPhase) {});
+}
 
+void MainPack::addLockPrice() {
   unlockPrice = std::uint16_t(unlockPriceFor(packRecord->systemCount));
   Ref<Label> price = Label::createWithTTF(std::to_string(unlockPrice), kFont, 16);
   price->enableOutline(Color4B::BLACK, 1);
   price->setScale(cellScale);
-  price->setPosition(centre);
+  price->setPosition(visibleSize.width / 2, visibleSize.height / 2);
   priceLabel = lockLayer->addChild(price);
   Ref<Sprite> star = Sprite::create("star_on.png");
   star->setScale(0.4f);
   star->setAnchorPoint(Vec2(0, 0.5f));
   priceLabel->addChild(star);
   repositionLabelPrice();
+}
 
-  Ref<Label> offer = Label::createWithTTF("", kFont, 16);
-  offer->enableOutline(Color4B::BLACK, 1);
-  offer->setAnchorPoint(Vec2(0.5f, 0));
+void MainPack::giveStarterBonus() {
+  prefsCryptedType& prefs = *prefsCrypted;
+  if (!starterBonusApplies(prefs.coins, unlockPrice, checkedPack(prefs))) return;
+  const float W = visibleSize.width, H = visibleSize.height;
+  const std::string text = "Starter Bonus: +" + std::to_string(unlockPrice - prefs.coins);
+  Ref<Label> bonus = Label::createWithTTF(text, kFont, 36);
+  bonus->enableOutline(Color4B(255, 127, 0, 255), 2);
+  bonus->setPosition(W / 2, H / 2);
+  bonus->setScale(0);
+  lockLayer->addChild(bonus, 1000);
+  const Size labelSize = balanceLabel ? balanceLabel->getContentSize() : Size();
+  const Vec2 target(W - labelSize.width / 2, H - labelSize.height / 2);
+  bonus->runAction(Sequence::create(
+      DelayTime::create(5), EaseBackOut::create(ScaleTo::create(1, 1)), DelayTime::create(0.3f),
+      Spawn::create(EaseBackIn::create(MoveTo::create(1, target)), EaseBackIn::create(ScaleTo::create(1, 0)))));
+  prefs.coins = unlockPrice;
+  bonusUpdate(short(unlockPrice), 7);
+}
 
-  bonusUpdate(0, 0);
+void MainPack::startLockCountdown() {
+  startUnlockCountdown(prefsCrypted->unlockSecondsLeft, unlockPrice, prefsCrypted->coins, checkedPack(*prefsCrypted));
+  schedule([this](float dt) { updateTimeLeft(dt); }, 1.0f, kTimerKey);
+}
 
-  const int pack = checkedPack(prefs);
-  if (starterBonusApplies(prefs.coins, unlockPrice, pack)) {
-    const std::string text = "Starter Bonus: +" + std::to_string(unlockPrice - prefs.coins);
-    Ref<Label> bonus = Label::createWithTTF(text, kFont, 36);
-    bonus->enableOutline(Color4B(255, 127, 0, 255), 2);
-    bonus->setPosition(centre);
-    bonus->setScale(0);
-    lockLayer->addChild(bonus, 1000);
-    const Size labelSize = balanceLabel ? balanceLabel->getContentSize() : Size();
-    const Vec2 target(W - labelSize.width / 2, H - labelSize.height / 2);
-    bonus->runAction(Sequence::create(
-        DelayTime::create(5), EaseBackOut::create(ScaleTo::create(1, 1)), DelayTime::create(0.3f),
-        Spawn::create(EaseBackIn::create(MoveTo::create(1, target)), EaseBackIn::create(ScaleTo::create(1, 0)))));
-    prefs.coins = unlockPrice;
-    bonusUpdate(short(unlockPrice), 7);
-  }
-
-  if (prefs.coins < unlockPrice) {
-    startUnlockCountdown(prefs.unlockSecondsLeft, unlockPrice, prefs.coins, pack);
-    schedule([this](float dt) { updateTimeLeft(dt); }, 1.0f, kTimerKey);
-  }
-
+void MainPack::addKeyBar() {
   Ref<Sprite> barImage = Sprite::create("key1.png");
   keyBarImage = barImage.get();
   Ref<ProgressTimer> bar = ProgressTimer::create(barImage.get());
@@ -116,20 +141,22 @@ void MainPack::doPackLocked() {
   bar->setBarChangeRate(Vec2(1, 0));
   bar->setPercentage(0);
   bar->setScale(cellScale);
-  bar->setPosition(W / 2, H / 2 - float(c));
+  bar->setPosition(visibleSize.width / 2, visibleSize.height / 2 - float(cellSize));
   keyBar = lockLayer->addChild(bar);
   Ref<Sprite> emptyKey = Sprite::create("key0.png");
   emptyKey->setPosition(centreOf(keyBar->getContentSize()));
   keyBar->addChild(emptyKey, -1);
-  const float fill = keyFillPercent(unlockPrice, prefs.coins);
+  const float fill = keyFillPercent(unlockPrice, prefsCrypted->coins);
   keyBar->runAction(Sequence::create(DelayTime::create(5),
                                      EaseBounceInOut::create(ProgressFromTo::create(3, 0, fill))));
+}
 
+void MainPack::addUnlockButton(float panelHalfHeight, const Ref<Label>& offer) {
   Ref<GameButton> unlock = GameButton::create("btnunlock.png", "btnunlock.png");
   unlock->setHandler([this](GameButton*, ButtonPhase phase) {
     if (phase == ButtonPhase::Ended) PackUnlock();
   });
-  unlock->setPosition(W / 2, H / 2 - panelSize.height * panel->getScaleY() / 2);
+  unlock->setPosition(visibleSize.width / 2, visibleSize.height / 2 - panelHalfHeight);
   // With the key and padlock, so that on squarer screens the offer line above it stays below the key.
   unlock->setScale(cellScale);
   unlockButton = lockLayer->addChild(unlock);
@@ -140,10 +167,6 @@ void MainPack::doPackLocked() {
   unlockLabel = unlockButton->addChild(unlockText);
   offer->setPosition(buttonSize.width / 2, buttonSize.height + 2);
   offerLabel = unlockButton->addChild(offer);
-
-  lockLayer->setScale(0);
-  lockLayer->runAction(Sequence::create(DelayTime::create(3),
-                                        EaseElasticOut::create(ScaleTo::create(2, 1), 0.3f)));
 }
 
 void MainPack::bonusUpdate(short delta, float delay) {
