@@ -1,0 +1,148 @@
+// Wiring of the HTTP server: limits, CORS, logging, error bodies, then the API's routes.
+#include "server/http_service.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "server/api.h"
+#include "server/auth.h"
+#include "server/cors.h"
+#include "server/http_reply.h"
+#include "server/rate_limiter.h"
+#include "server/request_log.h"
+
+namespace server {
+
+namespace {
+
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+bool isLoopback(const std::string& address) {
+  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
+// The client as a reverse proxy on this machine reports it: the last X-Forwarded-For entry.
+std::string forwardedClient(const httplib::Request& req) {
+  std::string list = req.get_header_value("X-Forwarded-For");
+  const auto comma = list.rfind(',');
+  std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
+  while (!last.empty() && last.front() == ' ') last.erase(last.begin());
+  while (!last.empty() && last.back() == ' ') last.pop_back();
+  if (last.empty() || last.size() > 45) return req.remote_addr;
+  for (char c : last)
+    if (!(std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':')) return req.remote_addr;
+  return last;
+}
+
+bool hasBody(const httplib::Request& req) {
+  const std::string length = req.get_header_value("Content-Length");
+  return req.has_header("Transfer-Encoding") || (!length.empty() && length != "0");
+}
+
+}  // namespace
+
+struct HttpService::Impl {
+  Impl(Store& store, const Options& options, RequestLog& log)
+      : options(options),
+        log(log),
+        api(store, log, [] { return std::int64_t(std::time(nullptr)); }),
+        cors(options.corsOrigins) {}
+
+  httplib::Server::HandlerResponse beforeRouting(const httplib::Request& req, httplib::Response& res);
+
+  const Options& options;
+  RequestLog& log;
+  Api api;
+  Cors cors;
+  httplib::Server http;
+  RateLimiter perAddress{50, 200};
+  RateLimiter perAddressSignUp{1, 10};  // player creation and link-code redemption
+  RateLimiter perToken{20, 100};
+};
+
+// Limits are checked before the body is read. A request without a body is answered at once; one
+// with a body is read first (within the payload limit) and answered by the route wrapper, so the
+// connection stays in step for the next request.
+httplib::Server::HandlerResponse HttpService::Impl::beforeRouting(const httplib::Request& req,
+                                                                  httplib::Response& res) {
+  using HR = httplib::Server::HandlerResponse;
+  requestStart = std::chrono::steady_clock::now();
+  cors.apply(req, res);
+  if (req.method == "OPTIONS") {
+    cors.preflight(req, res);
+    return HR::Handled;
+  }
+  const bool body = hasBody(req);
+  if (req.method == "POST" && !body && !req.has_header("Content-Length")) {
+    replyError(res, 411, "Content-Length required");
+    return HR::Handled;
+  }
+  pendingAnswer() = {};
+  EarlyAnswer verdict;
+  if (options.rateLimits) {
+    const std::string client =
+        options.behindProxy && isLoopback(req.remote_addr) ? forwardedClient(req) : req.remote_addr;
+    const bool signUp = req.method == "POST" && (req.path == "/v1/players" || req.path == "/v1/link-codes/redeem");
+    std::optional<std::string> token;
+    if (req.has_header("Authorization")) token = bearerToken(req.get_header_value("Authorization"));
+    int retryAfter = 1;
+    // Keyed by the digest: the token itself is not kept, even in memory.
+    if (!perAddress.take(client, retryAfter) || (signUp && !perAddressSignUp.take(client, retryAfter)) ||
+        (token && !perToken.take(sha256(*token), retryAfter)))
+      verdict = {429, "rate limited", retryAfter};
+  }
+  const std::size_t limit = req.path == kSlotPath ? kSlotBodyLimit : kBodyLimit;
+  const std::string length = req.get_header_value("Content-Length");
+  if (!verdict.status && !length.empty() && (length.size() > 12 || std::strtoull(length.c_str(), nullptr, 10) > limit))
+    verdict = {413, "body too large", 0};
+  if (!verdict.status) return HR::Unhandled;
+  if (body) {
+    pendingAnswer() = verdict;
+    return HR::Unhandled;
+  }
+  answer(res, verdict);
+  return HR::Handled;
+}
+
+HttpService::HttpService(Store& store, const Options& options, RequestLog& log)
+    : impl_(std::make_unique<Impl>(store, options, log)) {
+  httplib::Server& http = impl_->http;
+  const int threads = options.threads;
+  http.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+  http.set_payload_max_length(kSlotBodyLimit);
+  http.set_keep_alive_max_count(10000);
+  http.set_keep_alive_timeout(5);
+  http.set_read_timeout(10);
+  http.set_write_timeout(10);
+  http.set_tcp_nodelay(true);
+  http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    return impl_->beforeRouting(req, res);
+  });
+  http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) replyError(res, res.status, defaultReason(res.status));
+  });
+  http.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    impl_->log.note("exception escaped a handler");
+    replyError(res, 500, "internal error");
+  });
+  http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+    impl_->log.request(req.method, req.path, res.status, ms);
+  });
+  impl_->api.install(http);
+}
+
+HttpService::~HttpService() = default;
+
+int HttpService::bind() {
+  if (impl_->options.port == 0) return impl_->http.bind_to_any_port(impl_->options.host);
+  return impl_->http.bind_to_port(impl_->options.host, impl_->options.port) ? impl_->options.port : -1;
+}
+
+bool HttpService::run() { return impl_->http.listen_after_bind(); }
+
+void HttpService::stop() { impl_->http.stop(); }
+
+}  // namespace server
