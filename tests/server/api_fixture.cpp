@@ -1,6 +1,9 @@
 // The shared servers of the API tests.
 #include "tests/server/api_fixture.h"
 
+#include <signal.h>
+
+#include <cstdio>
 #include <memory>
 
 namespace apitest {
@@ -44,6 +47,12 @@ void ApiTest::SetUp() {
   args->insert(args->end(), {"--cors-origin", "https://play.example", "--threads", "8"});
   server = std::make_unique<ServerProcess>(*args);
   ASSERT_TRUE(server->running()) << "flumo-server did not start";
+}
+
+void ApiTest::TearDown() {
+  if (!server || !server->running()) return;
+  EXPECT_EQ(server->stop(SIGTERM), 0);
+  if (HasFailure()) std::fprintf(stderr, "flumo-server's log ends:\n%s\n", server->logTail().c_str());
 }
 
 Player ApiTest::newPlayer(const std::optional<std::string>& name) {

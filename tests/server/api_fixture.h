@@ -32,6 +32,7 @@ struct Player {
 class ApiTest : public testing::TestWithParam<Backend> {
  protected:
   void SetUp() override;
+  void TearDown() override;  // SIGTERM must end the server cleanly (status 0, no sanitizer report)
   // A new player on the server, from a loopback address of its own.
   Player newPlayer(const std::optional<std::string>& name = std::nullopt);
   // A client with no token, from source (a fresh address by default).

@@ -66,8 +66,11 @@ TEST_P(ApiHostile, AnotherPlayersSlotIsOutOfReach) {
   EXPECT_EQ(a.get("/v1/slots/default").body, (json{{"revision", 1}, {"data", "c2VjcmV0"}}));
   for (const char* path : {"/v1/slots/" "other", "/v1/slots/default/../other", "/v1/slots/default?player=1"}) {
     Reply r = a.get(path);
-    if (r.status == 200) EXPECT_EQ(r.body["data"], "c2VjcmV0") << path;
-    else EXPECT_EQ(r.status, 404) << path;
+    if (r.status == 200) {
+      EXPECT_EQ(r.body["data"], "c2VjcmV0") << path;
+    } else {
+      EXPECT_EQ(r.status, 404) << path;
+    }
   }
 }
 
@@ -252,7 +255,9 @@ TEST_P(ApiFlood, TenThousandRequestsFromOneAddressAreLimitedAndOthersAreServed) 
       ++(signUp ? created : served);
     } else if (r->status == 429) {
       ++limited;
-      if (limited == 1) EXPECT_GE(std::atoi(r->get_header_value("Retry-After").c_str()), 1);
+      if (limited == 1) {
+        EXPECT_GE(std::atoi(r->get_header_value("Retry-After").c_str()), 1);
+      }
     } else {
       ++other;
     }

@@ -44,6 +44,7 @@ TEST(ApiProcess, AnsweredWritesSurviveSigkill) {
   EXPECT_EQ(call(*client, token, "GET", "/v1/achievements").body["achievements"].size(), 1u);
   EXPECT_EQ(call(*client, token, "GET", "/v1/slots/default").body, (json{{"revision", 1}, {"data", "c2F2ZWQ="}}));
   EXPECT_EQ(call(*client, token, "POST", "/v1/events", {{"events", {event("k1", "level_start", 1)}}}).body["accepted"], 0);
+  client.reset();  // an idle keep-alive connection would hold the stop for its timeout
   EXPECT_EQ(again.stop(SIGTERM), 0);
 }
 

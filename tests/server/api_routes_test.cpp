@@ -115,7 +115,9 @@ TEST_P(ApiRoutes, LinkCodeSignsAnotherDeviceInAsTheSamePlayer) {
   auto redeem = [&](const std::string& typed) {
     return toReply(device->Post("/v1/link-codes/redeem", json{{"code", typed}}.dump(), "application/json"));
   };
-  if (first.body["code"] != code) EXPECT_EQ(redeem(first.body["code"]).status, 404);
+  if (first.body["code"] != code) {
+    EXPECT_EQ(redeem(first.body["code"]).status, 404);
+  }
   std::string lower = code;
   for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
   Reply linked = redeem(lower);

@@ -79,6 +79,17 @@ ServerProcess::~ServerProcess() {
   std::filesystem::remove(logPath_);
 }
 
+std::string ServerProcess::logTail(std::size_t bytes) const {
+  std::FILE* f = std::fopen(logPath_.c_str(), "rb");
+  if (!f) return {};
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text.size() > bytes ? text.substr(text.size() - bytes) : text;
+}
+
 int ServerProcess::stop(int signal) {
   if (pid_ <= 0) return -1;
   kill(pid_, signal);

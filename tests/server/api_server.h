@@ -21,6 +21,7 @@ class ServerProcess {
   bool running() const { return pid_ > 0; }
   int port() const { return port_; }
   const std::string& log() const { return logPath_; }
+  std::string logTail(std::size_t bytes = 2000) const;  // what the server wrote to stderr, at the end
   // SIGTERM (or another signal); waits and returns the exit status (-signal when killed).
   int stop(int signal = 15);
 
