@@ -326,6 +326,7 @@ void Api::page(const httplib::Request&, httplib::Response& res) {
 }
 
 void Api::health(const httplib::Request&, httplib::Response& res) {
+  store_.top("totallevels", 1);  // a real query: 503 while the database is down
   replyJson(res, 200, {{"ok", true}, {"storage", store_.kind()}});
 }
 

@@ -70,15 +70,7 @@ httplib::Server::HandlerResponse HttpService::Impl::beforeRouting(const httplib:
   using HR = httplib::Server::HandlerResponse;
   requestStart = std::chrono::steady_clock::now();
   cors.apply(req, res);
-  if (req.method == "OPTIONS") {
-    cors.preflight(req, res);
-    return HR::Handled;
-  }
   const bool body = hasBody(req);
-  if (req.method == "POST" && !body && !req.has_header("Content-Length")) {
-    replyError(res, 411, "Content-Length required");
-    return HR::Handled;
-  }
   pendingAnswer() = {};
   EarlyAnswer verdict;
   if (options.rateLimits) {
@@ -97,6 +89,13 @@ httplib::Server::HandlerResponse HttpService::Impl::beforeRouting(const httplib:
   const std::string length = req.get_header_value("Content-Length");
   if (!verdict.status && !length.empty() && (length.size() > 12 || std::strtoull(length.c_str(), nullptr, 10) > limit))
     verdict = {413, "body too large", 0};
+  if (!verdict.status && req.method == "OPTIONS") {
+    cors.preflight(req, res);
+    return HR::Handled;
+  }
+  // Without a length or chunks, httplib would wait for the peer to close before routing.
+  if (!verdict.status && req.method == "POST" && !body && !req.has_header("Content-Length"))
+    verdict = {411, "Content-Length required", 0};
   if (!verdict.status) return HR::Unhandled;
   if (body) {
     pendingAnswer() = verdict;
