@@ -3,6 +3,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -43,6 +45,13 @@ bool hasBody(const httplib::Request& req) {
 
 }  // namespace
 
+// httplib listens with a backlog of 5: a burst of new clients past that waits a second for the
+// kernel's SYN retry. The socket is listened on again with a deep queue.
+class Listener : public httplib::Server {
+ public:
+  void deepenBacklog() { ::listen(svr_sock_, 1024); }
+};
+
 struct HttpService::Impl {
   Impl(Store& store, const Options& options, RequestLog& log)
       : options(options),
@@ -56,7 +65,7 @@ struct HttpService::Impl {
   RequestLog& log;
   Api api;
   Cors cors;
-  httplib::Server http;
+  Listener http;
   RateLimiter perAddress{50, 200};
   RateLimiter perAddressSignUp{1, 10};  // player creation and link-code redemption
   RateLimiter perToken{20, 100};
@@ -136,8 +145,13 @@ HttpService::HttpService(Store& store, const Options& options, RequestLog& log)
 HttpService::~HttpService() = default;
 
 int HttpService::bind() {
-  if (impl_->options.port == 0) return impl_->http.bind_to_any_port(impl_->options.host);
-  return impl_->http.bind_to_port(impl_->options.host, impl_->options.port) ? impl_->options.port : -1;
+  int port = impl_->options.port;
+  if (port == 0)
+    port = impl_->http.bind_to_any_port(impl_->options.host);
+  else if (!impl_->http.bind_to_port(impl_->options.host, port))
+    port = -1;
+  if (port > 0) impl_->http.deepenBacklog();
+  return port;
 }
 
 bool HttpService::run() { return impl_->http.listen_after_bind(); }
