@@ -6,6 +6,7 @@
 // still need a worker pool for the store.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -21,7 +22,10 @@
 namespace {
 
 std::unique_ptr<server::Store> openStore(const server::Options& options) {
-  if (!options.databaseUrl.empty()) return server::openPostgresStore(options.databaseUrl, options.threads);
+  // Each HTTP thread holds one keep-alive connection; the database needs fewer connections than
+  // that (a request holds one only for its query), and two servers must fit PostgreSQL's 100.
+  if (!options.databaseUrl.empty())
+    return server::openPostgresStore(options.databaseUrl, std::min(options.threads, 32));
   return server::openSqliteStore(options.dataDir);
 }
 

@@ -16,7 +16,7 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 8095;                               // 0: any free port
   std::vector<std::string> corsOrigins;
-  int threads = 32;
+  int threads = 64;                              // connections served at once (one thread each)
   std::string logFile;                           // "" : stderr
   bool rateLimits = true;                        // off only for benchmarks on one machine
   bool behindProxy = false;                      // take the client address from X-Forwarded-For
