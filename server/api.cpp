@@ -90,6 +90,9 @@ Api::Handler Api::guarded(Handler handler) {
       handler(req, res);
     } catch (const HttpError& e) {
       replyError(res, e.status, e.message, e.extra);
+    } catch (const StoreInvalid& e) {
+      log_.note(std::string("refused by the store on ") + req.method + " " + req.path + ": " + e.what());
+      replyError(res, 400, "invalid input");
     } catch (const StoreUnavailable& e) {
       log_.note(std::string("storage unavailable: ") + e.what());
       res.set_header("Retry-After", "5");
@@ -175,10 +178,7 @@ void Api::submitScore(const httplib::Request& req, httplib::Response& res) {
   if (board == "totalscores") high = kMaxScorePerLevel * store_.bestScore(player.id, "totallevels").value_or(0);
   const std::int64_t value = intField(body, "value", 0, high);
   const ScoreResult result = store_.submitScore(player.id, board, value, now_());
-  std::int64_t rank = 0;
-  for (const LeaderboardEntry& e : store_.around(board, player.id, 0))
-    if (e.publicId == player.publicId) rank = e.rank;
-  replyJson(res, 200, {{"board", board}, {"value", result.best}, {"rank", rank}, {"improved", result.improved}});
+  replyJson(res, 200, {{"board", board}, {"value", result.best}, {"rank", result.rank}, {"improved", result.improved}});
 }
 
 void Api::leaderboard(const httplib::Request& req, httplib::Response& res) {

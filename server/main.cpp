@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         return serve(options);
       case server::Command::Migrate: {
         auto store = openStore(options);
-        std::printf("schema up to date (%s)\n", store->kind());
+        std::printf("schema version %d (%s)\n", store->schemaVersion(), store->kind());
         return 0;
       }
       case server::Command::Report: {
