@@ -1,6 +1,8 @@
 // The shared servers of the API tests.
 #include "tests/server/api_fixture.h"
 
+#include "tests/server/pg_cluster.h"
+
 #include <signal.h>
 
 #include <cstdio>
@@ -26,8 +28,17 @@ std::optional<std::vector<std::string>> storageArgs(Backend backend, std::string
     static int n = 0;
     return std::vector<std::string>{"--data", sqliteFolders().path() + "/db" + std::to_string(n++)};
   }
-  why = "no PostgreSQL test cluster yet";
-  return std::nullopt;
+  flumo_test::PgCluster* pg = flumo_test::PgCluster::shared();
+  if (!pg->ok()) {
+    why = pg->error();
+    return std::nullopt;
+  }
+  const std::string url = pg->createDatabase();
+  if (url.empty()) {
+    why = pg->error();
+    return std::nullopt;
+  }
+  return std::vector<std::string>{"--database", url};
 }
 
 Reply Player::post(const std::string& path, const nlohmann::json& body) const {
@@ -46,7 +57,7 @@ void ApiTest::SetUp() {
   if (!args) GTEST_SKIP() << why;
   args->insert(args->end(), {"--cors-origin", "https://play.example", "--threads", "8"});
   server = std::make_unique<ServerProcess>(*args);
-  ASSERT_TRUE(server->running()) << "flumo-server did not start";
+  ASSERT_TRUE(server->running()) << "flumo-server did not start: " << server->logTail();
 }
 
 void ApiTest::TearDown() {
