@@ -1,5 +1,6 @@
-// The puzzle scene's opening sequence, its saved state, music, the top bar and the ways out
-// to the main menu. Rendering, actions, the win flow, options and notices live beside it.
+// The puzzle scene's opening sequence, its saved state, music, the level label and the ways out
+// to the main menu. The player's actions and the win flow live beside it (game_actions.cpp,
+// game_flow.cpp); the board as drawn, the buttons and the panels are objects of their own.
 #include "game/main_game.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "core/level_number.h"
 #include "core/prefs.h"
-#include "core/screen_furniture.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
 #include "engine/scene/actions/actions.h"
@@ -24,7 +24,6 @@ using engine::Vec2;
 namespace act = engine;
 
 namespace {
-constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
 constexpr const char* kMoveSaveKey = "saveSoon";
 }  // namespace
 

@@ -1,28 +1,25 @@
 // The puzzle scene: one level played from opening to results. The board and its rules are the
-// model (Board, level_play, level_rules); this scene turns taps into moves and what the moves
-// changed into sprites, sounds and the level flow.
+// model (Board, level_play, level_rules); what the scene shows stands in objects of its own: the
+// board as drawn (BoardView), the buttons around it (ActionBar) and the panels over it
+// (LessonNotice, OptionsPanel, ProgressCardPanel). This class is the controller: it turns taps and
+// keys into moves, and what the moves changed into the level's flow, sounds and saves.
 #pragma once
-#include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/background_nodes.h"
+#include "core/screen_widgets.h"
 #include "engine/2d/draw_node.h"
-#include "engine/text/label.h"
 #include "engine/scene/scene.h"
-#include "engine/2d/sprite.h"
 #include "game/action_bar.h"
-#include "model/board.h"
 #include "game/board_view.h"
 #include "game/game_notices.h"
 #include "game/game_options.h"
-#include "game/game_pictures.h"
 #include "game/game_progress_card.h"
 #include "game/layout.h"
-#include "model/level_play.h"
-#include "core/screen_widgets.h"
+#include "model/board.h"
 #include "model/daily_board.h"
+#include "model/level_play.h"
 #include "packs/pack_record.h"
 
 class MainGame : public engine::Scene {
@@ -61,7 +58,7 @@ class MainGame : public engine::Scene {
   void saveSoon();
   void settingsLoad();
 
-  // --- Rendering -----------------------------------------------------------------------------
+  // --- Effects -------------------------------------------------------------------------------
   void runDust();
   void showRing(int z, engine::Vec2 position, float delay);
 
