@@ -2,15 +2,20 @@
 // it returns), foreign keys on, every statement prepared once per connection and bound.
 //
 // Threads: a pool of connections, one per thread at a time, grown on demand. Readers never wait:
-// WAL gives each its own snapshot. Writers are serialised by a mutex in this process before they
-// BEGIN IMMEDIATE, because SQLite allows one writer anyway and its busy handler waits by polling
-// with sleeps (slow and unfair under load); the busy timeout is left for other processes on the
-// same file (a `report` or `migrate` run beside the server).
+// WAL gives each its own snapshot. Writes are serialised in this process and committed in groups
+// (see write()): SQLite allows one writer at a time anyway, its busy handler waits by polling with
+// sleeps (slow and unfair under load), and with synchronous=FULL every commit costs a sync of the
+// log, so one commit per batch of concurrent writes is what lets writes scale. The busy timeout is
+// left for other processes on the same file (a `report` or `migrate` run beside the server).
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -199,50 +204,50 @@ class SqliteStore final : public Store {
   }
 
   Player createPlayer(const std::string& tokenHash, const std::optional<std::string>& name) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    Player player;
-    player.name = name;
-    for (int attempt = 0; player.id == 0; ++attempt) {
-      if (attempt == 8) throw StoreUnavailable("sqlite: no free public id");
-      player.publicId = newPublicId();
-      Query q(*c, "INSERT INTO players (public_id, name) VALUES (?, ?) ON CONFLICT (public_id) DO NOTHING");
-      if (q.bind(player.publicId).bind(name).run() == 1) player.id = sqlite3_last_insert_rowid(c->db());
-    }
-    Query(*c, "INSERT INTO tokens (hash, player_id) VALUES (?, ?)").bindBlob(tokenHash).bind(player.id).run();
-    tx.commit();
-    return player;
+    return write([&](Connection& c) {
+      Player player;
+      player.name = name;
+      for (int attempt = 0; player.id == 0; ++attempt) {
+        if (attempt == 8) throw StoreUnavailable("sqlite: no free public id");
+        player.publicId = newPublicId();
+        Query q(c, "INSERT INTO players (public_id, name) VALUES (?, ?) ON CONFLICT (public_id) DO NOTHING");
+        if (q.bind(player.publicId).bind(name).run() == 1) player.id = sqlite3_last_insert_rowid(c.db());
+      }
+      Query(c, "INSERT INTO tokens (hash, player_id) VALUES (?, ?)").bindBlob(tokenHash).bind(player.id).run();
+      return player;
+    });
   }
 
   std::optional<Player> playerByToken(const std::string& tokenHash) override {
-    auto c = acquire();
-    Query q(*c,
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c,
             "SELECT p.id, p.public_id, p.name FROM tokens t JOIN players p ON p.id = t.player_id WHERE t.hash = ?");
     if (!q.bindBlob(tokenHash).step()) return std::nullopt;
     return Player{q.integer(0), q.text(1), q.optionalText(2)};
   }
 
   void addToken(std::int64_t playerId, const std::string& tokenHash) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    Query(*c, "INSERT INTO tokens (hash, player_id) VALUES (?, ?)").bindBlob(tokenHash).bind(playerId).run();
-    tx.commit();
+    write([&](Connection& c) {
+      Query(c, "INSERT INTO tokens (hash, player_id) VALUES (?, ?)").bindBlob(tokenHash).bind(playerId).run();
+      return 0;
+    });
   }
 
   bool unlockAchievement(std::int64_t playerId, const std::string& id, std::int64_t now) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    Query q(*c,
-            "INSERT INTO achievements (player_id, achievement, unlocked_at) VALUES (?, ?, ?) "
-            "ON CONFLICT (player_id, achievement) DO NOTHING");
-    bool newly = q.bind(playerId).bind(id).bind(now).run() == 1;
-    tx.commit();
-    return newly;
+    return write([&](Connection& c) {
+      Query q(c,
+              "INSERT INTO achievements (player_id, achievement, unlocked_at) VALUES (?, ?, ?) "
+              "ON CONFLICT (player_id, achievement) DO NOTHING");
+      bool newly = q.bind(playerId).bind(id).bind(now).run() == 1;
+      return newly;
+    });
   }
 
   std::vector<Achievement> achievements(std::int64_t playerId) override {
-    auto c = acquire();
-    Query q(*c,
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c,
             "SELECT achievement, unlocked_at FROM achievements WHERE player_id = ? ORDER BY unlocked_at, achievement");
     q.bind(playerId);
     std::vector<Achievement> out;
@@ -252,33 +257,33 @@ class SqliteStore final : public Store {
 
   ScoreResult submitScore(std::int64_t playerId, const std::string& board, std::int64_t value,
                           std::int64_t now) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    ScoreResult result;
-    {
-      Query q(*c,
-              "INSERT INTO scores (player_id, board, value, reached_at) VALUES (?, ?, ?, ?) "
-              "ON CONFLICT (player_id, board) DO UPDATE SET value = excluded.value, reached_at = excluded.reached_at "
-              "WHERE excluded.value > scores.value");
-      result.improved = q.bind(playerId).bind(board).bind(value).bind(now).run() == 1;
-    }
-    {
-      Query q(*c, "SELECT value FROM scores WHERE player_id = ? AND board = ?");
-      if (!q.bind(playerId).bind(board).step()) throw StoreUnavailable("sqlite: score vanished");
-      result.best = q.integer(0);
-    }
-    {
-      Query q(*c, "SELECT count(*) FROM scores WHERE board = ? AND value > ?");
-      q.bind(board).bind(result.best).step();
-      result.rank = q.integer(0) + 1;
-    }
-    tx.commit();
-    return result;
+    return write([&](Connection& c) {
+      ScoreResult result;
+      {
+        Query q(c,
+                "INSERT INTO scores (player_id, board, value, reached_at) VALUES (?, ?, ?, ?) "
+                "ON CONFLICT (player_id, board) DO UPDATE SET value = excluded.value, reached_at = excluded.reached_at "
+                "WHERE excluded.value > scores.value");
+        result.improved = q.bind(playerId).bind(board).bind(value).bind(now).run() == 1;
+      }
+      {
+        Query q(c, "SELECT value FROM scores WHERE player_id = ? AND board = ?");
+        if (!q.bind(playerId).bind(board).step()) throw StoreUnavailable("sqlite: score vanished");
+        result.best = q.integer(0);
+      }
+      {
+        Query q(c, "SELECT count(*) FROM scores WHERE board = ? AND value > ?");
+        q.bind(board).bind(result.best).step();
+        result.rank = q.integer(0) + 1;
+      }
+      return result;
+    });
   }
 
   std::optional<std::int64_t> bestScore(std::int64_t playerId, const std::string& board) override {
-    auto c = acquire();
-    Query q(*c, "SELECT value FROM scores WHERE player_id = ? AND board = ?");
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c, "SELECT value FROM scores WHERE player_id = ? AND board = ?");
     if (!q.bind(playerId).bind(board).step()) return std::nullopt;
     return q.integer(0);
   }
@@ -287,8 +292,9 @@ class SqliteStore final : public Store {
     static const std::string sql = std::string("SELECT ") + kEntryColumns +
                                    " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.board = ? "
                                    "ORDER BY s.value DESC, s.reached_at, s.player_id LIMIT ?";
-    auto c = acquire();
-    Query q(*c, sql.c_str());
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c, sql.c_str());
     q.bind(board).bind(std::int64_t{std::max(count, 0)});
     std::vector<LeaderboardEntry> out;
     while (q.step()) out.push_back(readEntry(q));
@@ -311,8 +317,9 @@ class SqliteStore final : public Store {
     static const std::string lowerSql =
         from + "AND s.value < ?2 ORDER BY s.value DESC, s.reached_at, s.player_id LIMIT ?3";
 
-    auto c = acquire();
-    Transaction snapshot(*c, nullptr);
+    auto lease = acquire();
+    Connection& c = *lease;
+    Transaction snapshot(c, nullptr);
     const std::int64_t r = std::max(radius, 0);
     struct Key {
       std::int64_t player = 0, value = 0, reachedAt = 0;
@@ -322,7 +329,7 @@ class SqliteStore final : public Store {
     LeaderboardEntry me;
     Key meKey;
     {
-      Query q(*c, meSql.c_str());
+      Query q(c, meSql.c_str());
       if (!q.bind(board).bind(playerId).step()) return {};
       me = readEntry(q);
       meKey = keyOf(q);
@@ -337,12 +344,12 @@ class SqliteStore final : public Store {
       }
     };
     {
-      Query q(*c, tiedAboveSql.c_str());
+      Query q(c, tiedAboveSql.c_str());
       q.bind(board).bind(meKey.value).bind(meKey.reachedAt).bind(meKey.player).bind(r);
       takeAbove(q);
     }
     {
-      Query q(*c, higherSql.c_str());
+      Query q(c, higherSql.c_str());
       q.bind(board).bind(meKey.value).bind(r);
       takeAbove(q);
     }
@@ -356,17 +363,17 @@ class SqliteStore final : public Store {
       }
     };
     {
-      Query q(*c, tiedBelowSql.c_str());
+      Query q(c, tiedBelowSql.c_str());
       q.bind(board).bind(meKey.value).bind(meKey.reachedAt).bind(meKey.player).bind(r);
       takeBelow(q);
     }
     {
-      Query q(*c, lowerSql.c_str());
+      Query q(c, lowerSql.c_str());
       q.bind(board).bind(meKey.value).bind(r);
       takeBelow(q);
     }
     // Where the window starts: entries with a higher value, and ties ordered before its first.
-    Query q(*c,
+    Query q(c,
             "SELECT count(*) FILTER (WHERE value > ?2), "
             "count(*) FILTER (WHERE value = ?2 AND (reached_at, player_id) < (?3, ?4)) "
             "FROM scores WHERE board = ?1 AND value >= ?2");
@@ -376,95 +383,92 @@ class SqliteStore final : public Store {
   }
 
   Slot loadSlot(std::int64_t playerId, const std::string& slot) override {
-    auto c = acquire();
-    Query q(*c, "SELECT revision, data FROM slots WHERE player_id = ? AND slot = ?");
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c, "SELECT revision, data FROM slots WHERE player_id = ? AND slot = ?");
     if (!q.bind(playerId).bind(slot).step()) return {};
     return Slot{q.integer(0), q.blob(1)};
   }
 
   SaveResult saveSlot(std::int64_t playerId, const std::string& slot, std::int64_t baseRevision,
                       const std::string& data) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    int changed = 0;
-    if (baseRevision == 0) {
-      Query q(*c,
-              "INSERT INTO slots (player_id, slot, revision, data) VALUES (?, ?, 1, ?) "
-              "ON CONFLICT (player_id, slot) DO NOTHING");
-      changed = q.bind(playerId).bind(slot).bindBlob(data).run();
-    } else {
-      Query q(*c,
-              "UPDATE slots SET revision = revision + 1, data = ? WHERE player_id = ? AND slot = ? AND revision = ?");
-      changed = q.bindBlob(data).bind(playerId).bind(slot).bind(baseRevision).run();
-    }
-    SaveResult result{SaveOutcome::Saved, baseRevision + 1};
-    if (changed == 0) {
-      Query q(*c, "SELECT revision FROM slots WHERE player_id = ? AND slot = ?");
-      result = {SaveOutcome::Conflict, q.bind(playerId).bind(slot).step() ? q.integer(0) : 0};
-    }
-    tx.commit();
-    return result;
+    return write([&](Connection& c) {
+      int changed = 0;
+      if (baseRevision == 0) {
+        Query q(c,
+                "INSERT INTO slots (player_id, slot, revision, data) VALUES (?, ?, 1, ?) "
+                "ON CONFLICT (player_id, slot) DO NOTHING");
+        changed = q.bind(playerId).bind(slot).bindBlob(data).run();
+      } else {
+        Query q(c,
+                "UPDATE slots SET revision = revision + 1, data = ? WHERE player_id = ? AND slot = ? AND revision = ?");
+        changed = q.bindBlob(data).bind(playerId).bind(slot).bind(baseRevision).run();
+      }
+      SaveResult result{SaveOutcome::Saved, baseRevision + 1};
+      if (changed == 0) {
+        Query q(c, "SELECT revision FROM slots WHERE player_id = ? AND slot = ?");
+        result = {SaveOutcome::Conflict, q.bind(playerId).bind(slot).step() ? q.integer(0) : 0};
+      }
+      return result;
+    });
   }
 
   bool createLinkCode(std::int64_t playerId, const std::string& codeHash, std::int64_t expiresAt) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    Query q(*c,
-            "INSERT INTO link_codes (hash, player_id, expires_at) VALUES (?, ?, ?) "
-            "ON CONFLICT (player_id) DO UPDATE SET hash = excluded.hash, expires_at = excluded.expires_at");
-    q.bindBlob(codeHash).bind(playerId).bind(expiresAt);
-    int rc = q.stepRc();
-    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) return false;  // another player's code
-    if (rc != SQLITE_DONE) fail(c->db(), rc, "link code");
-    tx.commit();
-    return true;
+    return write([&](Connection& c) {
+      Query q(c,
+              "INSERT INTO link_codes (hash, player_id, expires_at) VALUES (?, ?, ?) "
+              "ON CONFLICT (player_id) DO UPDATE SET hash = excluded.hash, expires_at = excluded.expires_at");
+      q.bindBlob(codeHash).bind(playerId).bind(expiresAt);
+      int rc = q.stepRc();
+      if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) return false;  // another player's code
+      if (rc != SQLITE_DONE) fail(c.db(), rc, "link code");
+      return true;
+    });
   }
 
   RedeemResult redeemLinkCode(const std::string& codeHash, std::int64_t now) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    RedeemResult result;
-    {
-      Query q(*c, "DELETE FROM link_codes WHERE hash = ? AND expires_at > ? RETURNING player_id");
-      if (q.bindBlob(codeHash).bind(now).step()) result = {RedeemOutcome::Linked, q.integer(0)};
-    }
-    if (result.outcome != RedeemOutcome::Linked) {
-      Query q(*c, "SELECT 1 FROM link_codes WHERE hash = ?");
-      if (q.bindBlob(codeHash).step()) result.outcome = RedeemOutcome::Expired;
-    }
-    tx.commit();
-    return result;
+    return write([&](Connection& c) {
+      RedeemResult result;
+      {
+        Query q(c, "DELETE FROM link_codes WHERE hash = ? AND expires_at > ? RETURNING player_id");
+        if (q.bindBlob(codeHash).bind(now).step()) result = {RedeemOutcome::Linked, q.integer(0)};
+      }
+      if (result.outcome != RedeemOutcome::Linked) {
+        Query q(c, "SELECT 1 FROM link_codes WHERE hash = ?");
+        if (q.bindBlob(codeHash).step()) result.outcome = RedeemOutcome::Expired;
+      }
+      return result;
+    });
   }
 
   int addEvents(std::int64_t playerId, const std::vector<Event>& events) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    int added = 0;
-    for (const Event& e : events) {
-      Query q(*c,
-              "INSERT INTO events (player_id, client_id, name, params, time) VALUES (?, ?, ?, ?, ?) "
-              "ON CONFLICT (player_id, client_id) DO NOTHING");
-      added += q.bind(playerId).bind(e.clientId).bind(e.name).bind(e.paramsJson).bind(e.time).run();
-    }
-    tx.commit();
-    return added;
+    return write([&](Connection& c) {
+      int added = 0;
+      for (const Event& e : events) {
+        Query q(c,
+                "INSERT INTO events (player_id, client_id, name, params, time) VALUES (?, ?, ?, ?, ?) "
+                "ON CONFLICT (player_id, client_id) DO NOTHING");
+        added += q.bind(playerId).bind(e.clientId).bind(e.name).bind(e.paramsJson).bind(e.time).run();
+      }
+      return added;
+    });
   }
 
   bool addFeedback(const Feedback& f) override {
-    auto c = acquire();
-    Transaction tx(*c, &writeLock_);
-    Query q(*c,
-            "INSERT INTO feedback (game, version, rate, resolution, level, text, request_id, received_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (request_id) DO NOTHING");
-    q.bind(f.game).bind(f.version).bind(f.rate).bind(f.resolution).bind(f.level).bind(f.text);
-    bool stored = q.bindNullIfEmpty(f.requestId).bind(f.receivedAt).run() == 1;
-    tx.commit();
-    return stored;
+    return write([&](Connection& c) {
+      Query q(c,
+              "INSERT INTO feedback (game, version, rate, resolution, level, text, request_id, received_at) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (request_id) DO NOTHING");
+      q.bind(f.game).bind(f.version).bind(f.rate).bind(f.resolution).bind(f.level).bind(f.text);
+      bool stored = q.bindNullIfEmpty(f.requestId).bind(f.receivedAt).run() == 1;
+      return stored;
+    });
   }
 
   std::vector<LevelFunnel> levelFunnel() override {
-    auto c = acquire();
-    Query q(*c, R"sql(
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c, R"sql(
 WITH raw AS (
   SELECT player_id, name, CAST(json_extract(params, '$.level') AS TEXT) AS level,
          json_extract(params, '$.success') AS success
@@ -493,8 +497,9 @@ SELECT level, sum(started), sum(finished), sum(stopped) FROM (
   const char* kind() const override { return "sqlite"; }
 
   int schemaVersion() override {
-    auto c = acquire();
-    Query q(*c, "SELECT coalesce(max(version), 0) FROM schema_version");
+    auto lease = acquire();
+    Connection& c = *lease;
+    Query q(c, "SELECT coalesce(max(version), 0) FROM schema_version");
     q.step();
     return static_cast<int>(q.integer(0));
   }
@@ -530,6 +535,68 @@ SELECT level, sum(started), sum(finished), sum(stopped) FROM (
     return Lease(*this, std::make_unique<Connection>(path_));
   }
 
+  // Group commit: concurrent writers queue their work; whoever finds no batch running takes the
+  // queue, runs each piece under a savepoint of its own (a piece that fails undoes only itself),
+  // commits once and wakes everyone. One sync of the log then serves a whole batch of writes.
+  struct PendingWrite {
+    std::function<void(Connection&)> work;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  template <class Fn>
+  auto write(Fn&& fn) -> decltype(fn(std::declval<Connection&>())) {
+    std::optional<decltype(fn(std::declval<Connection&>()))> result;
+    PendingWrite mine;
+    mine.work = [&](Connection& c) { result.emplace(fn(c)); };
+    std::unique_lock lock(queueLock_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+      if (batchRunning_) {
+        batchDone_.wait(lock);
+        continue;
+      }
+      batchRunning_ = true;
+      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kMaxBatch));
+      std::vector<PendingWrite*> batch(queue_.begin(), end);
+      queue_.erase(queue_.begin(), end);
+      lock.unlock();
+      runBatch(batch);
+      lock.lock();
+      for (PendingWrite* w : batch) w->done = true;
+      batchRunning_ = false;
+      batchDone_.notify_all();
+    }
+    lock.unlock();
+    if (mine.error) std::rethrow_exception(mine.error);
+    return std::move(*result);
+  }
+
+  void runBatch(const std::vector<PendingWrite*>& batch) {
+    try {
+      auto lease = acquire();
+      Connection& c = *lease;
+      Transaction tx(c, &writeLock_);
+      for (PendingWrite* w : batch) {
+        execute(c, "SAVEPOINT piece");
+        try {
+          w->work(c);
+          execute(c, "RELEASE piece");
+        } catch (...) {
+          w->error = std::current_exception();
+          // Some errors (a full disk, an I/O error) end the whole transaction, pieces done included.
+          if (sqlite3_get_autocommit(c.db())) throw StoreUnavailable("sqlite: the write transaction was lost");
+          execute(c, "ROLLBACK TO piece");
+          execute(c, "RELEASE piece");
+        }
+      }
+      tx.commit();
+    } catch (...) {
+      for (PendingWrite* w : batch)
+        if (!w->error) w->error = std::current_exception();
+    }
+  }
+
   void migrate(Connection& c) {
     Transaction tx(c, &writeLock_);
     execute(c, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
@@ -549,8 +616,14 @@ SELECT level, sum(started), sum(finished), sum(stopped) FROM (
     tx.commit();
   }
 
+  static constexpr std::size_t kMaxBatch = 64;
+
   std::string path_;
-  std::mutex writeLock_;
+  std::mutex writeLock_;  // held by the running batch (and the migration)
+  std::mutex queueLock_;
+  std::condition_variable batchDone_;
+  std::vector<PendingWrite*> queue_;
+  bool batchRunning_ = false;
   std::mutex poolLock_;
   std::vector<std::unique_ptr<Connection>> idle_;
 };

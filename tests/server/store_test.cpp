@@ -400,17 +400,20 @@ TEST_P(StoreTest, ReopeningKeepsEveryWrite) {
   EXPECT_EQ(store->redeemLinkCode(digest(3), 100).playerId, p);
 }
 
-// Callers on many threads at once, mixing reads and writes: nothing fails or is lost.
+// Callers on many threads at once, mixing reads, writes and writes the store refuses: the refused
+// ones fail alone, nothing else fails or is lost.
 TEST_P(StoreTest, ManyThreadsAtOnce) {
   constexpr int kThreads = 8, kEach = 40;
+  std::vector<std::int64_t> players(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
-      std::int64_t p = store->createPlayer(digest(t), std::nullopt).id;
+      std::int64_t p = players[t] = store->createPlayer(digest(t), std::nullopt).id;
       for (int i = 0; i < kEach; ++i) {
         store->submitScore(p, "totallevels", i, i);
         store->unlockAchievement(p, "a" + std::to_string(i % 5), i);
-        store->addEvents(p, {Event{std::to_string(i), "level_start", "{}", i}});
+        EXPECT_EQ(store->addEvents(p, {Event{std::to_string(i), "level_start", "{}", i}}), 1);
+        EXPECT_THROW(store->addEvents(p, {Event{"bad" + std::to_string(i), "level_start", "{", i}}), StoreInvalid);
         store->top("totallevels", 10);
         store->around("totallevels", p, 5);
       }
@@ -420,6 +423,16 @@ TEST_P(StoreTest, ManyThreadsAtOnce) {
   ASSERT_EQ(top.size(), static_cast<std::size_t>(kThreads));
   for (const auto& e : top) EXPECT_EQ(e.value, kEach - 1);
   EXPECT_EQ(top.back().rank, 1);
+  for (std::int64_t p : players) {
+    EXPECT_EQ(store->achievements(p).size(), 5u);
+    std::vector<Event> all, refused;
+    for (int i = 0; i < kEach; ++i) {
+      all.push_back(Event{std::to_string(i), "level_start", "{}", i});
+      refused.push_back(Event{"bad" + std::to_string(i), "level_start", "{}", i});
+    }
+    EXPECT_EQ(store->addEvents(p, all), 0);            // every accepted event is there
+    EXPECT_EQ(store->addEvents(p, refused), kEach);    // and no refused one
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values("sqlite", "postgresql"),
