@@ -83,9 +83,8 @@ DevicePage buildDevicePage(Column& column, DeviceLink& link, const DeviceActions
 
   switch (link.mode) {
     case Mode::Choose:
-      column.line("Show a code here and enter it on the other device, or enter the code that the other device "
-                  "shows.",
-                  15, kTextColour);
+      column.line("Show a code here and type it there, or type here the code another device shows.", 15,
+                  kTextColour);
       break;
     case Mode::Requesting:
       column.line("Asking for a code...", 15, kDimColour);
