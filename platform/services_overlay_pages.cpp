@@ -92,7 +92,7 @@ BuiltPage leaderboards(const PageData& data, const PageActions& actions, float w
                                                              [](const BoardState& b) { return b.failed; });
   const float font = step * 0.7f;
   if (allFailed) {
-    column.line("The leaderboards cannot be reached right now.", 16, kBadColour);
+    column.line("The leaderboards cannot be reached right now.", 14, kBadColour);
     column.space(12);
     if (actions.retry) page.focusOrder.push_back(column.buttons({{"Try again", Style::Plain, actions.retry}}, 160)[0]);
   } else {
@@ -132,7 +132,7 @@ BuiltPage achievements(const PageData& data, const PageActions& actions, float w
   column.space(10);
   if (!ready) {
     if (data.achievementsFailed) {
-      column.line("The achievements cannot be reached right now.", 16, kBadColour);
+      column.line("The achievements cannot be reached right now.", 14, kBadColour);
       column.space(12);
       if (actions.retry)
         page.focusOrder.push_back(column.buttons({{"Try again", Style::Plain, actions.retry}}, 160)[0]);
