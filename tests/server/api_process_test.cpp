@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/server/api_server.h"
+#include "tests/server/pg_cluster.h"
 
 namespace apitest {
 namespace {
@@ -67,7 +68,7 @@ TEST(ApiProcess, ReportCountsStartsFinishesAndStops) {
       EXPECT_EQ(call(*client, created.body["token"], "POST", "/v1/events", {{"events", history}}).body["accepted"],
                 int(history.size()));
     }
-    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_EQ(server.stop(SIGINT), 0);  // SIGINT stops it as cleanly as SIGTERM
   }
   std::string report;
   ASSERT_EQ(runServerCommand({"report", "--data", data.path()}, report), 0);
@@ -77,6 +78,75 @@ TEST(ApiProcess, ReportCountsStartsFinishesAndStops) {
             "    2        2         1        50.0%             1\n"
             "    3        1         0         0.0%             1\n"
             "players who stopped before finishing a level they started: 3\n");
+}
+
+TEST(ApiProcess, ADatabaseDownIs503AndTheServerCarriesOnWhenItIsBack) {
+  flumo_test::PgCluster pg;
+  if (!pg.ok()) GTEST_SKIP() << pg.error();
+  const std::string url = pg.createDatabase();
+  ASSERT_FALSE(url.empty()) << pg.error();
+  ServerProcess server({"--database", url, "--threads", "4"});
+  ASSERT_TRUE(server.running()) << server.logTail();
+  auto client = clientFrom(server.port(), freshSource());
+  Reply created = toReply(client->Post("/v1/players", "{}", "application/json"));
+  ASSERT_EQ(created.status, 201);
+  const std::string token = created.body["token"];
+
+  pg.kill9();
+  for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+           {"POST", "/v1/session"}, {"GET", "/v1/health"}, {"GET", "/v1/leaderboards/totallevels"}, {"GET", "/"}}) {
+    Reply down = call(*client, token, method, path);
+    EXPECT_EQ(down.status, 503) << path;
+    EXPECT_EQ(down.body, (json{{"error", "storage unavailable"}})) << path;
+  }
+  // Bad input is still bad input, not an outage.
+  EXPECT_EQ(call(*client, "", "POST", "/v1/session").status, 401);
+  EXPECT_EQ(toReply(client->Post("/v1/players", "{", "application/json")).status, 400);
+
+  ASSERT_TRUE(pg.restart()) << pg.error();
+  EXPECT_EQ(call(*client, token, "POST", "/v1/session").status, 200);
+  EXPECT_EQ(call(*client, token, "POST", "/v1/scores/totallevels", {{"value", 3}}).status, 200);
+  client.reset();
+  EXPECT_EQ(server.stop(SIGTERM), 0);
+}
+
+TEST(ApiProcess, RequestLogHasOneLinePerRequestAndNoSecrets) {
+  TempDir data;
+  ServerProcess server({"--data", data.path()});
+  ASSERT_TRUE(server.running());
+  auto client = clientFrom(server.port(), freshSource());
+  Reply created = toReply(client->Post("/v1/players", "{}", "application/json"));
+  ASSERT_EQ(created.status, 201);
+  const std::string token = created.body["token"];
+  Reply code = call(*client, token, "POST", "/v1/link-codes");
+  ASSERT_EQ(code.status, 201);
+  call(*client, token, "GET", "/v1/leaderboards/totallevels?top=3&secret=" + token);
+  call(*client, token, "POST", "/v1/slots/default", {{"base_revision", 0}, {"data", "bXkgc2F2ZQ=="}});
+  client.reset();
+  ASSERT_EQ(server.stop(SIGTERM), 0);
+  const std::string log = server.logTail(1 << 20);
+  for (const char* line : {" POST /v1/players 201 ", " POST /v1/link-codes 201 ", " GET /v1/leaderboards/totallevels 200 ",
+                           " POST /v1/slots/default 200 "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  EXPECT_EQ(log.find(token), std::string::npos);
+  EXPECT_EQ(log.find(code.body["code"].get<std::string>()), std::string::npos);
+  EXPECT_EQ(log.find("bXkgc2F2ZQ"), std::string::npos);
+}
+
+TEST(ApiProcess, BehindAProxyTheForwardedAddressIsLimited) {
+  TempDir data;
+  ServerProcess server({"--data", data.path(), "--behind-proxy"});
+  ASSERT_TRUE(server.running());
+  auto proxy = clientFrom(server.port(), "127.0.0.1");
+  auto from = [&](const std::string& address) {
+    return toReply(proxy->Get("/v1/health", {{"X-Forwarded-For", "203.0.113.9, " + address}})).status;
+  };
+  int limited = 0;
+  for (int i = 0; i < 300; ++i) limited += from("198.51.100.7") == 429;
+  EXPECT_GE(limited, 50);
+  EXPECT_EQ(from("198.51.100.8"), 200);  // another client behind the same proxy
+  proxy.reset();
+  EXPECT_EQ(server.stop(SIGTERM), 0);
 }
 
 TEST(ApiProcess, MigrateAndTheCommandLine) {

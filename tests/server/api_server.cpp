@@ -139,6 +139,8 @@ int runServerCommand(const std::vector<std::string>& args, std::string& output) 
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
+    const int quiet = open("/dev/null", O_WRONLY);  // the usage text of the refused command lines
+    dup2(quiet, 2);
     close(out[0]);
     close(out[1]);
     auto argv = argvOf(full);
