@@ -114,23 +114,32 @@ TEST_F(OnlineOfflineTest, AServerThatNeverAnswersHoldsNoFrame) {
   auto services = client(silent.url());
   StatusListener listener;
   services->setListener(&listener);
+  // Update and draw, timed: the same frames before the request and while it waits.
+  constexpr int kFrames = 120;
+  auto frames = [&](double& mean, double& worst) {
+    double total = 0;
+    worst = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      harness.advance();
+      harness.renderFrame();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, ms);
+      total += ms;
+    }
+    mean = total / kFrames;
+  };
+  double idleMean = 0, idleWorst = 0, waitingMean = 0, waitingWorst = 0;
+  frames(idleMean, idleWorst);
   services->signIn(true);
   // Long enough for the request to be out and waiting on the server.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  double worst = 0, total = 0;
-  constexpr int kFrames = 120;
-  for (int i = 0; i < kFrames; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    harness.advance();
-    harness.renderFrame();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    worst = std::max(worst, ms);
-    total += ms;
-  }
+  frames(waitingMean, waitingWorst);
   EXPECT_TRUE(listener.statuses.empty());
   EXPECT_GT(engine::HttpClient::getInstance().pendingCount(), 0);
-  std::printf("frames (update and draw) with a sign-in waiting on a silent server: %.3f ms mean, %.3f ms worst of %d\n",
-              total / kFrames, worst, kFrames);
+  std::printf("frames (update and draw), %d each: %.3f ms mean, %.3f ms worst with nothing asked; "
+              "%.3f ms mean, %.3f ms worst with a sign-in waiting on a silent server\n",
+              kFrames, idleMean, idleWorst, waitingMean, waitingWorst);
 }
 
 }  // namespace
