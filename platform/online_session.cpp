@@ -164,7 +164,9 @@ void OnlineSession::ensureAccount(AccountDone done) {
       auto j = oj::parseObject(a.body);
       auto id = j ? oj::getString(*j, "player_id") : std::nullopt;
       auto token = j ? oj::getString(*j, "token") : std::nullopt;
-      if (!id || !token || !validPlayerId(*id) || !validToken(*token)) {
+      if (!token_.empty()) {
+        // An account arrived meanwhile (a redeemed link code): it stays, this player is unused.
+      } else if (!id || !token || !validPlayerId(*id) || !validToken(*token)) {
         why = "the server's new player is malformed";
       } else if (!store(*id, *token)) {
         why = "cannot store the account";
