@@ -5,7 +5,7 @@ protocol on a pipe (nothing but Python and Chromium). Serves the site itself on 
 Usage: drive_browser.py PLAN.json OUT_DIR
 
 The plan: {"site": DIR, "profile": DIR, "width": CSS px, "height": CSS px, "scale": device scale,
-           "touch": true|false, "port": N, "steps": [...]} with steps (the storage belongs to the
+           "touch": true|false, "port": N, "query": "?name=value", "steps": [...]} with steps (the storage belongs to the
 page's origin: a later session on the same profile needs the same port, which report.json gives)
   {"open": true}                      load the page and wait for the game's first frame
   {"reload": true}                    reload it, and wait again
@@ -216,7 +216,8 @@ class Page:
                 time.sleep(0.05)
 
     def key(self, name):
-        codes = {"Escape": 27, "Backspace": 8}
+        codes = {"Escape": 27, "Backspace": 8, "Enter": 13, "Tab": 9, "ArrowLeft": 37, "ArrowUp": 38,
+                 "ArrowRight": 39, "ArrowDown": 40}
         for kind in ("rawKeyDown", "keyUp"):
             self.call("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
                                                  "windowsVirtualKeyCode": codes.get(name, 0)})
@@ -292,7 +293,7 @@ def main():
     out = sys.argv[2]
     os.makedirs(out, exist_ok=True)
     server = serve(plan["site"], plan.get("port", 0))
-    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    url = "http://127.0.0.1:%d/index.html%s" % (server.server_address[1], plan.get("query", ""))
     browser = Browser(plan["profile"], plan["width"], plan["height"])
     report = {"url": url, "port": server.server_address[1]}
     page = None
