@@ -26,7 +26,8 @@ void Cors::preflight(const httplib::Request& req, httplib::Response& res) const 
     res.set_content(R"({"error":"origin not allowed"})", "application/json");
     return;
   }
-  apply(req, res);
+  // The allow-origin header is already there: apply() runs on every request, this one included
+  // (a second copy makes browsers refuse the preflight).
   res.status = 204;
   res.set_header("Access-Control-Allow-Methods", "GET, POST");
   res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");

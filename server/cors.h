@@ -17,7 +17,7 @@ class Cors {
 
   // Adds the allow headers when the request's Origin is configured.
   void apply(const httplib::Request& req, httplib::Response& res) const;
-  // Answers an OPTIONS preflight: 204 for a configured origin, 403 otherwise.
+  // Answers an OPTIONS preflight: 204 for a configured origin, 403 otherwise (after apply()).
   void preflight(const httplib::Request& req, httplib::Response& res) const;
 
  private:

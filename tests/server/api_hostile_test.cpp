@@ -228,6 +228,7 @@ TEST_P(ApiHostile, CorsOnlyForTheConfiguredOrigin) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 204);
   EXPECT_EQ(ok->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
+  EXPECT_EQ(ok->get_header_value_count("Access-Control-Allow-Origin"), 1u) << "browsers refuse a second copy";
   EXPECT_NE(ok->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
   EXPECT_NE(ok->get_header_value("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
   auto refused = client->Options("/v1/scores/totallevels", other);
