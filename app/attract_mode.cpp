@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
+#include "platform/services_overlay.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -51,7 +52,10 @@ void AttractMode::beforeUpdate(double dt) {
   engine::Scene* scene = d->getRunningScene();
   switch (state_) {
     case State::Idle:
-      if (touched || !scene || scene->getTag() != MainMenu::kSceneTag || d->isInTransition()) {
+      // The services card may show a link code for minutes while the player walks to the other
+      // device: no demo replaces it.
+      if (touched || !scene || scene->getTag() != MainMenu::kSceneTag || d->isInTransition() ||
+          platform::servicesOverlayOpen()) {
         idle_ = 0;
         return;
       }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/attract_mode.h"
 #include "engine/scene/event_dispatcher.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/ui/ui_edit_box.h"
@@ -247,6 +248,29 @@ TEST_F(ServicesOverlayTest, TheBackKeyEndsTypingFirstAndShortCodesAreNotSent) {
   EXPECT_NE(platform::servicesOverlayButton("Show a new code"), nullptr);
   harness.keyBack();
   EXPECT_FALSE(platform::servicesOverlayOpen());
+}
+
+TEST_F(ServicesOverlayTest, NoDemoReplacesAnOpenCard) {
+  AttractMode attract;
+  auto step = [&](double seconds) {
+    for (int f = 0; f < int(seconds * 60); ++f) {
+      attract.beforeUpdate(1.0 / 60);
+      harness.advance(1);
+    }
+  };
+  platform::showLeaderboardsOverlay(service.hooks());
+  tapNode(platform::servicesOverlayButton("Play on another device"));
+  tapNode(platform::servicesOverlayButton("Show a code"));
+  service.codes.back()({LinkFailure::None, "K7RW3P", 600});
+  step(180);
+  EXPECT_FALSE(attract.demoRunning());
+  EXPECT_TRUE(shows("7:00 left"));
+  // Closed, the menu waits its minute again.
+  harness.keyBack();
+  step(59);
+  EXPECT_FALSE(attract.demoRunning());
+  step(2);
+  EXPECT_TRUE(attract.demoRunning());
 }
 
 }  // namespace
