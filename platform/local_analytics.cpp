@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/base/clock.h"
+#include "engine/io/data_folder.h"
 #include "engine/io/file_io.h"
 #include "engine/base/log.h"
 
@@ -94,9 +95,10 @@ void LocalAnalytics::setUserId(const std::string& id) {
 
 void LocalAnalytics::append(const std::string& line) {
   std::string path = logPath();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  std::string why;
+  int fd = engine::openRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644, &why);
   if (fd < 0) {
-    FLUMO_LOGW("FLUMO analytics: cannot open %s: %s", path.c_str(), std::strerror(errno));
+    FLUMO_LOGW("FLUMO analytics: cannot open %s: %s", path.c_str(), why.c_str());
     return;
   }
   std::string data = line + '\n';
@@ -109,7 +111,9 @@ void LocalAnalytics::append(const std::string& line) {
     ssize_t w = ::write(fd, p, left);
     if (w < 0) {
       if (errno == EINTR) continue;
-      FLUMO_LOGW("FLUMO analytics: cannot write %s: %s", path.c_str(), std::strerror(errno));
+      const int err = errno;
+      FLUMO_LOGW("FLUMO analytics: cannot write %s: %s", path.c_str(), std::strerror(err));
+      engine::reportSaveFailure(path, err, std::strerror(err));
       break;
     }
     p += w;

@@ -81,9 +81,10 @@ std::string EventQueue::append(const std::string& name, const AnalyticsParams& p
 }
 
 bool EventQueue::appendLine(const std::string& line) {
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  std::string why;
+  int fd = engine::openRegularFile(path_, O_RDWR | O_CREAT | O_APPEND, 0644, &why);
   if (fd < 0) {
-    FLUMO_LOGW("FLUMO analytics: cannot open %s: %s", path_.c_str(), std::strerror(errno));
+    FLUMO_LOGW("FLUMO analytics: cannot open %s: %s", path_.c_str(), why.c_str());
     return false;
   }
   struct stat st;

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/io/data_folder.h"
 
 namespace engine {
 namespace {
@@ -33,36 +34,36 @@ std::string withSlash(std::string dir) {
 
 FileRead readFile(const std::string& path, std::size_t maxBytes) {
   FileRead out;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openRegularFile(path, O_RDONLY, 0, &out.why);
   if (fd < 0) {
-    out.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    out.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     return out;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    out.why = std::strerror(errno);
     ::close(fd);
     out.status = ReadStatus::Failed;
     return out;
   }
-  if (S_ISREG(st.st_mode)) {
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-      ::close(fd);
-      out.status = ReadStatus::TooLarge;
-      return out;
-    }
-    out.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    out.status = ReadStatus::TooLarge;
+    return out;
   }
+  out.bytes.reserve(static_cast<std::size_t>(st.st_size));
   std::uint8_t buf[65536];
   out.status = ReadStatus::Ok;
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      out.why = std::strerror(errno);
       out.status = ReadStatus::Failed;
       break;
     }
     if (n == 0) break;
-    // A file that grew while it was read, a pipe or a device that never ends: stop past the bound.
+    // A file that grew while it was read: stop past the bound.
     if (out.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
       out.status = ReadStatus::TooLarge;
       break;
@@ -78,6 +79,7 @@ std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes
   FileRead r = readFile(path, maxBytes);
   if (r.status == ReadStatus::TooLarge)
     FLUMO_LOGW("FLUMO: %s is larger than %zu bytes; not read", path.c_str(), maxBytes);
+  if (r.status == ReadStatus::Failed) FLUMO_LOGW("FLUMO: cannot read %s: %s", path.c_str(), r.why.c_str());
   if (r.status != ReadStatus::Ok) return std::nullopt;
   return std::move(r.bytes);
 }
@@ -92,6 +94,43 @@ const char* kindOf(mode_t mode) {
   if (S_ISSOCK(mode)) return "a socket";
   return "not a regular file";
 }
+
+}  // namespace
+
+int openRegularFile(const std::string& path, int flags, unsigned mode, std::string* why) {
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  std::string held;
+  if (writing && writesHeld(path, &held)) {
+    if (why) *why = "not written: " + held;
+    errno = EPERM;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    if (why) *why = std::strerror(err);
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (why) *why = std::string("it is ") + kindOf(st.st_mode) + ", not a regular file";
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  // Reads and writes of a regular file wait for the disk as they should.
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+namespace {
 
 // The file a write to path must replace: path itself, or where its chain of symbolic links ends.
 // Empty with the reason in why when that is not a regular file (or a file still to be made).
@@ -137,23 +176,32 @@ void syncFolderOf(const std::string& path) {
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why,
                          unsigned mode) {
   std::string reason;
-  auto fail = [&](const std::string& text) {
+  auto fail = [&](const std::string& text, int err = 0) {
     FLUMO_LOGE("FLUMO: cannot write %s: %s", path.c_str(), text.c_str());
     if (why) *why = text;
+    reportSaveFailure(path, err, text);
     return false;
   };
+  // A held folder was not read whole: what is written there could replace what the player has.
+  if (std::string held; writesHeld(path, &held)) {
+    if (why) *why = "not written: " + held;
+    return false;
+  }
   const std::string target = replaceTarget(path, reason);
   if (target.empty()) return fail(reason);
   const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
-  if (fd < 0) return fail(std::strerror(errno));
+  if (fd < 0) {
+    const int e = errno;
+    return fail(std::strerror(e), e);
+  }
   // A leftover temporary file keeps its old permissions through O_TRUNC: narrow them before a
   // byte of a secret is written.
   if (mode != 0644 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     const int e = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
-    return fail(std::strerror(e));
+    return fail(std::strerror(e), e);
   }
   const auto* p = static_cast<const std::uint8_t*>(data);
   std::size_t left = size;
@@ -173,7 +221,7 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    return fail(std::strerror(err));
+    return fail(std::strerror(err), err);
   }
   // Make the rename itself durable.
   syncFolderOf(target);

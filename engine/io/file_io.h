@@ -19,11 +19,18 @@ constexpr std::size_t kMaxTextBytes = std::size_t{4} << 20;
 enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 struct FileRead {
   ReadStatus status = ReadStatus::Missing;
-  Bytes bytes;  // the whole file when Ok
+  Bytes bytes;      // the whole file when Ok
+  std::string why;  // when Failed: what stood in the way ("Permission denied", "it is a FIFO")
 };
-// The whole file if it holds at most maxBytes. A regular file is refused by its size before a
-// byte is read; anything else (a pipe, a device) is read up to maxBytes + 1.
+// The whole file if it holds at most maxBytes, refused by its size before a byte is read.
+// Missing only when nothing is there; anything that is there but not a readable regular file
+// (a folder, a FIFO, a device, no permission, an I/O error) is Failed. Never blocks.
 FileRead readFile(const std::string& path, std::size_t maxBytes);
+
+// Opens path as a regular file and nothing else: without blocking (a FIFO or a device in its
+// place is refused, not waited on), then made blocking again for the reads and writes. With a
+// writing flag, a held data folder refuses too. -1 with the reason in *why otherwise.
+int openRegularFile(const std::string& path, int flags, unsigned mode = 0644, std::string* why = nullptr);
 // The same as an optional: nothing when missing, unreadable or too large (one "FLUMO" line then).
 std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 

@@ -1,6 +1,7 @@
 // Whole-file reads and atomic writes: bounds on what is read, what a write may replace, and
 // the temporary files a killed process leaves.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,9 +112,69 @@ TEST_F(FileIo, ReadsStopAtTheirBound) {
   EXPECT_TRUE(readFile(path("ten"), 9).bytes.empty());
   EXPECT_EQ(readFile(path("none"), 9).status, ReadStatus::Missing);
   EXPECT_FALSE(readWholeFile(path("ten"), 9));
-  // A device that never ends is read only just past the bound.
-  EXPECT_EQ(readFile("/dev/zero", 1 << 20).status, ReadStatus::TooLarge);
-  EXPECT_FALSE(readWholeFile("/dev/zero"));
+}
+
+// Only a name with nothing behind it is missing; whatever stands there and is not a readable
+// regular file fails with a reason, and at once (a FIFO with no writer would block an open).
+TEST_F(FileIo, ReadsTellMissingFromUnreadableAndNeverBlock) {
+  fs::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+  fs::create_symlink(path("fifo"), path("link-to-fifo"));
+  put(path("file"), "x");
+  struct Case {
+    std::string path;
+    ReadStatus status;
+    const char* why;
+  };
+  const Case cases[] = {
+      {path("none"), ReadStatus::Missing, ""},
+      {path("none/deeper"), ReadStatus::Missing, ""},
+      {path("file/deeper"), ReadStatus::Failed, "Not a directory"},
+      {path("folder"), ReadStatus::Failed, "a folder"},
+      {path("fifo"), ReadStatus::Failed, "a FIFO"},
+      {path("link-to-fifo"), ReadStatus::Failed, "a FIFO"},
+      {"/dev/zero", ReadStatus::Failed, "a character device"},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    FileRead r = readFile(c.path, 1 << 20);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_NE(r.why.find(c.why), std::string::npos) << c.path << ": " << r.why;
+    EXPECT_TRUE(r.bytes.empty()) << c.path;
+  }
+  // Appends refuse the same places, and leave them as they were.
+  for (const char* name : {"fifo", "folder"}) {
+    std::string why;
+    EXPECT_LT(openRegularFile(path(name), O_WRONLY | O_APPEND | O_CREAT, 0644, &why), 0) << name;
+    EXPECT_FALSE(why.empty()) << name;
+  }
+  EXPECT_EQ(fs::status(path("fifo")).type(), fs::file_type::fifo);
+}
+
+// Permission denied needs a reader without root's powers: a child that becomes "nobody".
+TEST_F(FileIo, AFileTheReaderMayNotReadFailsAsPermissionDenied) {
+  put(path("secret"), "x");
+  ASSERT_EQ(::chmod(path("secret").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  if (::geteuid() == 0) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      FileRead r = readFile(path("secret"), 100);
+      ::_exit(r.status == ReadStatus::Failed && r.why == "Permission denied" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  } else {
+    ASSERT_EQ(::chmod(path("secret").c_str(), 0), 0);
+    FileRead r = readFile(path("secret"), 100);
+    EXPECT_EQ(r.status, ReadStatus::Failed);
+    EXPECT_EQ(r.why, "Permission denied");
+  }
 }
 
 TEST_F(FileIo, TemporaryFilesOfDeadProcessesAreRemovedAtStart) {

@@ -226,9 +226,9 @@ TEST_F(FlumoTool, OutputsFollowLinksAndNeverReplaceSpecialFilesAndInputsAreBound
   expectRefused("pack --pack 1 --seed 1 --out " + path("fifo"), "FIFO");
   EXPECT_EQ(std::filesystem::status(path("fifo")).type(), std::filesystem::file_type::fifo);
 
-  // Endless or oversized inputs are refused after reading no more than a record.
-  expectRefused("board --pack-file /dev/zero --system 0 --level 0 --out " + path("b.bin"), "more than 5460 bytes");
-  expectRefused("prefs show /dev/urandom", "more than 1316 bytes");
+  // Devices and FIFOs are refused unread; oversized files are refused by their size.
+  expectRefused("board --pack-file /dev/zero --system 0 --level 0 --out " + path("b.bin"), "character device");
+  expectRefused("prefs show " + path("fifo"), "FIFO");
   ASSERT_TRUE(engine::writeFileAtomically(path("big.lev"), (pack + pack).data(), 2 * pack.size()));
   expectRefused("board --pack-file " + path("big.lev") + " --system 0 --level 0 --out " + path("b.bin"), "more than");
   EXPECT_FALSE(std::filesystem::exists(path("b.bin")));

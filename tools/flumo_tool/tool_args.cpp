@@ -50,7 +50,7 @@ engine::Bytes readInput(const std::string& path, std::size_t maxBytes, const std
   engine::FileRead file = engine::readFile(path, maxBytes);
   if (file.status == engine::ReadStatus::TooLarge)
     throw ToolError(path + ": more than " + std::to_string(maxBytes) + " bytes, so not " + what);
-  if (file.status != engine::ReadStatus::Ok) throw ToolError(path + ": cannot be read");
+  if (file.status != engine::ReadStatus::Ok) throw ToolError(path + ": cannot be read: " + file.why);
   return std::move(file.bytes);
 }
 
