@@ -19,6 +19,46 @@ std::string newPublicId() {
   return id;
 }
 
+namespace {
+
+bool validUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == 0) return false;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    std::uint32_t code = 0, least = 0;
+    if ((b & 0xe0) == 0xc0) {
+      extra = 1, code = b & 0x1f, least = 0x80;
+    } else if ((b & 0xf0) == 0xe0) {
+      extra = 2, code = b & 0x0f, least = 0x800;
+    } else if ((b & 0xf8) == 0xf0) {
+      extra = 3, code = b & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;  // cut short
+    for (int k = 1; k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xc0) != 0x80) return false;
+      code = (code << 6) | (c & 0x3f);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void requireText(std::initializer_list<std::string_view> texts) {
+  for (std::string_view t : texts)
+    if (!validUtf8(t)) throw StoreInvalid("text that is not UTF-8, or holds a NUL");
+}
+
 void assignRanks(std::vector<LeaderboardEntry>& window, std::int64_t firstRank, std::int64_t firstPosition) {
   for (std::size_t i = 0; i < window.size(); ++i) {
     if (i == 0)

@@ -1,8 +1,11 @@
 // What both stores share beyond the schema: the public player id ("p" + 12 base32 characters
-// from the operating system's random source) and the rank arithmetic of a leaderboard window.
+// from the operating system's random source), the rule for text, and the rank arithmetic of a
+// leaderboard window.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/store/store.h"
@@ -10,6 +13,10 @@
 namespace server {
 
 std::string newPublicId();
+
+// Text columns hold valid UTF-8 without NUL on both backends (PostgreSQL could hold nothing else,
+// and would cut a parameter at a NUL): anything else raises StoreInvalid.
+void requireText(std::initializer_list<std::string_view> texts);
 
 // Ranks a window of entries read in board order (value down, then earliest reached), given the
 // rank of its first entry (1 + entries with a higher value) and its 1-based position on the board.

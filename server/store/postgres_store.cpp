@@ -169,6 +169,7 @@ class PostgresStore final : public Store {
   }
 
   Player createPlayer(const std::string& tokenHash, const std::optional<std::string>& name) override {
+    if (name) requireText({*name});
     return call(Retry::Never, [&](pqxx::connection& c) {
       for (int attempt = 0; attempt < 8; ++attempt) {
         Player player{0, newPublicId(), name};
@@ -202,6 +203,7 @@ class PostgresStore final : public Store {
   }
 
   bool unlockAchievement(std::int64_t playerId, const std::string& id, std::int64_t now) override {
+    requireText({id});
     return call(Retry::Never, [&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
       return tx.exec_prepared("achievement_unlock", playerId, id, now).affected_rows() == 1;
@@ -220,6 +222,7 @@ class PostgresStore final : public Store {
 
   ScoreResult submitScore(std::int64_t playerId, const std::string& board, std::int64_t value,
                           std::int64_t now) override {
+    requireText({board});
     return call(Retry::Never, [&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
       const pqxx::row r = tx.exec_prepared1("score_submit", playerId, board, value, now);
@@ -238,6 +241,7 @@ class PostgresStore final : public Store {
   }
 
   std::optional<std::int64_t> bestScore(std::int64_t playerId, const std::string& board) override {
+    requireText({board});
     return call(Retry::Reads, [&](pqxx::connection& c) -> std::optional<std::int64_t> {
       pqxx::nontransaction tx(c);
       pqxx::result r = tx.exec_prepared("score_best", playerId, board);
@@ -247,6 +251,7 @@ class PostgresStore final : public Store {
   }
 
   std::vector<LeaderboardEntry> top(const std::string& board, int count) override {
+    requireText({board});
     return call(Retry::Reads, [&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
       std::vector<LeaderboardEntry> out;
@@ -257,6 +262,7 @@ class PostgresStore final : public Store {
   }
 
   std::vector<LeaderboardEntry> around(const std::string& board, std::int64_t playerId, int radius) override {
+    requireText({board});
     return call(Retry::Reads, [&](pqxx::connection& c) -> std::vector<LeaderboardEntry> {
       // One snapshot for the window and the counts that place it.
       pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> tx(c);
@@ -295,6 +301,7 @@ class PostgresStore final : public Store {
   }
 
   Slot loadSlot(std::int64_t playerId, const std::string& slot) override {
+    requireText({slot});
     return call(Retry::Reads, [&](pqxx::connection& c) -> Slot {
       pqxx::nontransaction tx(c);
       pqxx::result r = tx.exec_prepared("slot_load", playerId, slot);
@@ -305,6 +312,7 @@ class PostgresStore final : public Store {
 
   SaveResult saveSlot(std::int64_t playerId, const std::string& slot, std::int64_t baseRevision,
                       const std::string& data) override {
+    requireText({slot});
     return call(Retry::Never, [&](pqxx::connection& c) -> SaveResult {
       // One statement: a concurrent save on the same base either wins or finds the revision moved.
       pqxx::nontransaction tx(c);
@@ -339,6 +347,7 @@ class PostgresStore final : public Store {
   }
 
   int addEvents(std::int64_t playerId, const std::vector<Event>& events) override {
+    for (const Event& e : events) requireText({e.clientId, e.name, e.paramsJson});
     if (events.empty()) return 0;
     return call(Retry::Never, [&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
@@ -350,6 +359,7 @@ class PostgresStore final : public Store {
   }
 
   bool addFeedback(const Feedback& f) override {
+    requireText({f.game, f.version, f.rate, f.resolution, f.level, f.text, f.requestId});
     return call(Retry::Never, [&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
       const char* requestId = f.requestId.empty() ? nullptr : f.requestId.c_str();

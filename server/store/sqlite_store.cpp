@@ -204,6 +204,7 @@ class SqliteStore final : public Store {
   }
 
   Player createPlayer(const std::string& tokenHash, const std::optional<std::string>& name) override {
+    if (name) requireText({*name});
     return write([&](Connection& c) {
       Player player;
       player.name = name;
@@ -235,6 +236,7 @@ class SqliteStore final : public Store {
   }
 
   bool unlockAchievement(std::int64_t playerId, const std::string& id, std::int64_t now) override {
+    requireText({id});
     return write([&](Connection& c) {
       Query q(c,
               "INSERT INTO achievements (player_id, achievement, unlocked_at) VALUES (?, ?, ?) "
@@ -257,6 +259,7 @@ class SqliteStore final : public Store {
 
   ScoreResult submitScore(std::int64_t playerId, const std::string& board, std::int64_t value,
                           std::int64_t now) override {
+    requireText({board});
     return write([&](Connection& c) {
       ScoreResult result;
       {
@@ -281,6 +284,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<std::int64_t> bestScore(std::int64_t playerId, const std::string& board) override {
+    requireText({board});
     auto lease = acquire();
     Connection& c = *lease;
     Query q(c, "SELECT value FROM scores WHERE player_id = ? AND board = ?");
@@ -289,6 +293,7 @@ class SqliteStore final : public Store {
   }
 
   std::vector<LeaderboardEntry> top(const std::string& board, int count) override {
+    requireText({board});
     static const std::string sql = std::string("SELECT ") + kEntryColumns +
                                    " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.board = ? "
                                    "ORDER BY s.value DESC, s.reached_at, s.player_id LIMIT ?";
@@ -303,6 +308,7 @@ class SqliteStore final : public Store {
   }
 
   std::vector<LeaderboardEntry> around(const std::string& board, std::int64_t playerId, int radius) override {
+    requireText({board});
     static const std::string from = std::string("SELECT ") + kEntryColumns +
                                     " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.board = ?1 ";
     static const std::string meSql = from + "AND s.player_id = ?2";
@@ -383,6 +389,7 @@ class SqliteStore final : public Store {
   }
 
   Slot loadSlot(std::int64_t playerId, const std::string& slot) override {
+    requireText({slot});
     auto lease = acquire();
     Connection& c = *lease;
     Query q(c, "SELECT revision, data FROM slots WHERE player_id = ? AND slot = ?");
@@ -392,6 +399,7 @@ class SqliteStore final : public Store {
 
   SaveResult saveSlot(std::int64_t playerId, const std::string& slot, std::int64_t baseRevision,
                       const std::string& data) override {
+    requireText({slot});
     return write([&](Connection& c) {
       int changed = 0;
       if (baseRevision == 0) {
@@ -442,6 +450,7 @@ class SqliteStore final : public Store {
   }
 
   int addEvents(std::int64_t playerId, const std::vector<Event>& events) override {
+    for (const Event& e : events) requireText({e.clientId, e.name, e.paramsJson});
     return write([&](Connection& c) {
       int added = 0;
       for (const Event& e : events) {
@@ -455,6 +464,7 @@ class SqliteStore final : public Store {
   }
 
   bool addFeedback(const Feedback& f) override {
+    requireText({f.game, f.version, f.rate, f.resolution, f.level, f.text, f.requestId});
     return write([&](Connection& c) {
       Query q(c,
               "INSERT INTO feedback (game, version, rate, resolution, level, text, request_id, received_at) "

@@ -17,8 +17,9 @@ namespace server {
 struct StoreUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-// Raised when the caller's input breaks a rule of the schema (params that are not a JSON object,
-// a player id that does not exist): a bug in the caller's validation, answered 400.
+// Raised when the caller's input breaks a rule of the schema (params that are not JSON, text
+// that is not UTF-8 or holds a NUL, a player id that does not exist, a token hash already in use):
+// the caller's validation let it through; answered 400.
 struct StoreInvalid : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };

@@ -161,10 +161,7 @@ bool PgCluster::waitReady() {
   const std::string info = "host=" + folder_ + " port=" + std::to_string(port_) + " user=postgres dbname=postgres";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (PQping(info.c_str()) == PQPING_OK) {
-      error_.clear();
-      return true;
-    }
+    if (PQping(info.c_str()) == PQPING_OK) return true;
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -174,6 +171,7 @@ bool PgCluster::waitReady() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   error_ = "postgres did not accept connections within 30 s: " + lastLine(logFile_);
+  kill9();
   return false;
 }
 

@@ -30,8 +30,8 @@ class PgCluster {
   // The process's shared cluster, started on first call and stopped at exit.
   static PgCluster* shared();
 
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }  // why it is not running (one line)
+  bool ok() const { return pid_ > 0; }                 // running
+  const std::string& error() const { return error_; }  // the last failure, one line (why it is not running)
 
   // A libpq URL for database `db` on the socket (or on TCP when the cluster listens there).
   std::string url(const std::string& db = "postgres") const;

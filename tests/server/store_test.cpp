@@ -336,6 +336,26 @@ TEST_P(StoreTest, EventsCountOnlyNewClientIds) {
   EXPECT_EQ(store->addEvents(q, {ev("e6")}), 1);
 }
 
+// Text is UTF-8 without NUL on both backends: anything else is refused, not cut or stored as is.
+TEST_P(StoreTest, TextMustBeUtf8WithoutNul) {
+  const std::string good = "Zo\xc3\xab \xe2\x9c\x93 \xf0\x9f\x99\x82";
+  Player p = store->createPlayer(digest(1), good);
+  EXPECT_EQ(store->playerByToken(digest(1))->name, good);
+  const std::string bad[] = {std::string("a\0b", 3), "\x80", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80"};
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    EXPECT_THROW(store->createPlayer(digest(2), text), StoreInvalid);
+    EXPECT_THROW(store->unlockAchievement(p.id, text, 1), StoreInvalid);
+    EXPECT_THROW(store->submitScore(p.id, text, 1, 1), StoreInvalid);
+    EXPECT_THROW(store->saveSlot(p.id, text, 0, "x"), StoreInvalid);
+    EXPECT_THROW(store->addEvents(p.id, {Event{"e", "level_start", R"({"v":")" + text + "\"}", 1}}), StoreInvalid);
+    EXPECT_THROW(store->addFeedback(Feedback{"flumo", "1", "5", "720x1280", "1", text, "", 1}), StoreInvalid);
+  }
+  EXPECT_FALSE(store->playerByToken(digest(2)));
+  EXPECT_TRUE(store->achievements(p.id).empty());
+  EXPECT_EQ(store->addEvents(p.id, {Event{"e", "level_start", "{}", 1}}), 1);
+}
+
 TEST_P(StoreTest, FeedbackRequestIdsAreStoredOnce) {
   Feedback f{"flumo", "1.0", "5", "720x1280", "12", "Nice 'game'; DROP TABLE feedback; --", "r-1", 100};
   EXPECT_TRUE(store->addFeedback(f));
