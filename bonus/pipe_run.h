@@ -30,5 +30,5 @@ struct PipeRunFrame {
 // One run: down column `column` to row `depth`, then along it to column `target` (0 left, 11 right).
 void layPipeRun(const PipeRunFrame& frame, int depth, int column, int target,
                 const std::function<void(const PipeRunPiece&)>& place);
-// `pairs` pairs of runs, the deeper ones nearer the middle.
+// `pairs` pairs of runs, the deeper ones nearer the middle; the shallowest pair turns at row `pairs`.
 void layPipeRuns(const PipeRunFrame& frame, int pairs, const std::function<void(const PipeRunPiece&)>& place);

@@ -160,10 +160,10 @@ void DisasterBoiler::addPipeRuns(int pairs) {
   frame.top = visibleSize.height / 2;
   // Beside the middle the risers stop under the gas line; further out they reach up to it.
   frame.riserTop = [](int column) { return column >= 4 && column <= 7 ? 4 : 3; };
-  layPipeRuns(frame, pairs, [this](const PipeRunPiece& p) {
-    // The shallowest runs, just under the gas line, carry its colours: blue on the left, orange on the right.
+  layPipeRuns(frame, pairs, [this, pairs](const PipeRunPiece& p) {
+    // The shallowest pair, just under the gas line, carries its colours: blue on the left, orange on the right.
     const Color3B* tint = nullptr;
-    if (p.depth == 3) {
+    if (p.depth == pairs) {
       bool orange = false;
       switch (p.part) {
         case PipePart::Riser: case PipePart::Run: orange = p.column > 5; break;
