@@ -59,7 +59,10 @@ TEST_P(ServicesOverlayShots, EveryState) {
 
   platform::showLeaderboardsOverlay(service.hooks());
   service.answerBoards(busy);
-  engine::FocusRing::press(platform::servicesOverlayButton("Play on another device"));
+  harness.key(engine::KeyCode::Enter);  // the keys' cursor shows, on Close, and goes up a button
+  harness.key(engine::KeyCode::UpArrow);
+  shot("leaderboards-cursor");
+  harness.key(engine::KeyCode::Enter);
   shot("device");
   engine::FocusRing::press(platform::servicesOverlayButton("Show a code"));
   service.codes.back()({platform::LinkFailure::None, "K7RW3P", 600});
