@@ -9,12 +9,10 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev libvorbis-dev nlohmann-json3-dev
   fonts-roboto librsvg2-bin sox libsox-fmt-all vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev libwebp-dev
-  libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev libssl-dev
+  xvfb xauth xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev libwebp-dev
+  libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev libssl-dev
 )
-if [ "${1:-}" = "play" ]; then
-  packages+=(xauth)
-fi
+# xauth: xvfb-run will not start without it (the window tests and the play command's virtual window).
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,17 +1,49 @@
 #!/usr/bin/env bash
 # The test command: builds (installing what is missing) and runs every test through CTest, then
-# again under the sanitizers, then the fuzz harnesses for a short fixed budget.
+# again under the sanitizers, then the fuzz harnesses for a short fixed budget. Each phase says when
+# it starts; a table of phase times ends the run. A test skipped for anything but a limit of the
+# machine (tests/skips_allowed.txt) fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 mkdir -p "$build"
-# The browser's libraries (slow the first time, mostly one core) build beside the host build.
+phases=()
+phase_start=$SECONDS
+phase() {  # phase NAME: ends the running phase and starts the next
+  [ -n "${phase_name:-}" ] && phases+=("$(printf '%-34s %5d s' "$phase_name" $((SECONDS - phase_start)))")
+  phase_name="$1"
+  phase_start=$SECONDS
+  [ -n "$phase_name" ] && echo "== $phase_name"
+  return 0
+}
+summary() {
+  phase ""
+  echo "== phase times"
+  printf '%s\n' "${phases[@]}"
+}
+trap summary EXIT
+
+phase "packages"
 bash scripts/install-deps.sh "${FLUMO_DEPS_MODE:-}"
+# The browser's libraries (slow the first time) build beside the host build.
 bash scripts/web.sh "$build" --libraries > "$build/web-libraries.log" 2>&1 & web_libraries=$!
+phase "host build (browser libraries beside it)"
 bash scripts/build.sh "$build"
+phase "browser libraries"
+while kill -0 "$web_libraries" 2>/dev/null; do
+  sleep 5
+  if [ $(((SECONDS - phase_start) % 30)) -lt 5 ]; then
+    echo "   still building the browser libraries ($((SECONDS - phase_start)) s): $(tail -n 1 "$build/web-libraries.log" | cut -c1-100)"
+  fi
+done
 wait "$web_libraries" || { cat "$build/web-libraries.log" >&2; exit 1; }
+phase "browser build"
 bash scripts/web.sh "$build"
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+phase "tests"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600 --output-junit ctest.xml)
+python3 scripts/check_skips.py tests/skips_allowed.txt "$build/ctest.xml"
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz harness briefly.
+phase "tests under the sanitizers"
 bash scripts/test_sanitize.sh
+phase "fuzzers"
 bash scripts/fuzz.sh 20

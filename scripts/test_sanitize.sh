@@ -24,9 +24,13 @@ cd "$build"
 #   memory grow, not the game: those run with no quarantine.
 gl='/opengl|NamedRenderer'
 resident='AutoplaySoak'
+# The browser tests run the browser build, which the plain run tests; they are left out here.
+browser='^Browser\.'
 status=0
-ctest --output-on-failure -j "$(nproc)" --timeout 900 -E "$gl|$resident" || status=1
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$(nproc)" --timeout 900 -R "$gl" || status=1
-ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=0" ctest --output-on-failure -j "$(nproc)" --timeout 900 -R "$resident" ||
-  status=1
+ctest --output-on-failure -j "$(nproc)" --timeout 900 -E "$gl|$resident|$browser" --output-junit ctest-main.xml || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$(nproc)" --timeout 900 -R "$gl" \
+  --output-junit ctest-gl.xml || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=0" ctest --output-on-failure -j "$(nproc)" --timeout 900 -R "$resident" \
+  --output-junit ctest-resident.xml || status=1
+python3 ../scripts/check_skips.py ../tests/skips_allowed.txt ctest-main.xml ctest-gl.xml ctest-resident.xml || status=1
 exit "$status"
