@@ -10,7 +10,7 @@ mkdir -p "$build"
 phases=()
 phase_start=$SECONDS
 phase() {  # phase NAME: ends the running phase and starts the next
-  [ -n "${phase_name:-}" ] && phases+=("$(printf '%-34s %5d s' "$phase_name" $((SECONDS - phase_start)))")
+  [ -n "${phase_name:-}" ] && phases+=("$(printf '%-42s %5d s' "$phase_name" $((SECONDS - phase_start)))")
   phase_name="$1"
   phase_start=$SECONDS
   [ -n "$phase_name" ] && echo "== $phase_name"
