@@ -68,8 +68,11 @@ PgCluster::PgCluster(PgClusterOptions options) : options_(options), bin_(kBinDir
     uid_ = pw->pw_uid;
     gid_ = pw->pw_gid;
   }
+  // TMPDIR only when it can hold the socket: the postgres user must reach it, and a socket's
+  // path has room for about 100 characters.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/flumo-pg-XXXXXX";
+  std::string base = tmp && *tmp && !asPostgresUser_ && std::string(tmp).size() < 60 ? tmp : "/tmp";
+  std::string pattern = base + "/flumo-pg-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) {

@@ -11,6 +11,7 @@ TEST(PgCluster, KeepsCommittedRowsAcrossKill9) {
   if (!pg.ok()) GTEST_SKIP() << pg.error();
   ASSERT_TRUE(pg.exec("CREATE TABLE t (v int); INSERT INTO t VALUES (7)")) << pg.error();
   pg.kill9();
+  EXPECT_FALSE(pg.ok());
   EXPECT_FALSE(pg.exec("SELECT 1"));
   ASSERT_TRUE(pg.restart()) << pg.error();
   EXPECT_TRUE(pg.exec("DO $$ BEGIN IF (SELECT sum(v) FROM t) <> 7 THEN RAISE 'lost'; END IF; END $$")) << pg.error();
