@@ -136,7 +136,11 @@ HttpService::HttpService(Store& store, const Options& options, RequestLog& log)
     replyError(res, 500, "internal error");
   });
   http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+    // A request httplib refused before routing (a bad request line, headers too long) has no start.
+    const bool timed = requestStart != std::chrono::steady_clock::time_point{};
+    const double ms =
+        timed ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count() : 0;
+    requestStart = {};
     impl_->log.request(req.method, req.path, res.status, ms);
   });
   impl_->api.install(http);

@@ -18,6 +18,7 @@ std::string utcNow() {
 
 // A path is logged as far as it is printable ASCII, so a crafted path cannot forge log lines.
 std::string printable(const std::string& path) {
+  if (path.empty()) return "-";
   std::string out;
   for (char c : path.substr(0, 200)) out += (c > 0x20 && c < 0x7f) ? c : '?';
   return out;
