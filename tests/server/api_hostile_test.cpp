@@ -163,6 +163,11 @@ TEST_P(ApiHostile, MalformedAndMistypedBodiesGet400) {
       "game=flumo&version=1&rate=4&resoluton=720x1280&level=0-0-0&text=not%20base64",
       "game=flumo%00&version=1&rate=4&resoluton=720x1280&level=0-0-0",
       "game=flumo&version=1&rate=4&resoluton=720x1280&level=0-0-0&request_id=a%20b",
+      // Not UTF-8 (PostgreSQL would refuse to store it): overlong, a surrogate, past U+10FFFF, cut short.
+      "game=%C0%AF&version=1&rate=4&resoluton=720x1280&level=0-0-0",
+      "game=flumo&version=%ED%A0%80&rate=4&resoluton=720x1280&level=0-0-0",
+      "game=%F4%90%80%80&version=1&rate=4&resoluton=720x1280&level=0-0-0",
+      "game=ab%E2%82&version=1&rate=4&resoluton=720x1280&level=0-0-0",
   };
   for (const std::string& form : badForms)
     expectJsonError(p.postText("/feedback/index.php", form, "application/x-www-form-urlencoded"), 400, form);

@@ -155,6 +155,8 @@ TEST_P(ApiRoutes, FeedbackTakesTheGamesForm) {
   EXPECT_EQ(sent->body, "ok");
   EXPECT_EQ(client->Post("/feedback/index.php", "game=flumo&version=Mar%2013%202021&rate=3&resoluton=1080x2340&level=0-0-0",
                          "application/x-www-form-urlencoded")->status, 200);  // no comment: no text field
+  EXPECT_EQ(client->Post("/feedback/index.php", "game=flumo&version=%C3%A9t%C3%A9%20%F0%9F%8C%8A&rate=5&resoluton=720x1280&level=0-0-1",
+                         "application/x-www-form-urlencoded")->status, 200);  // UTF-8 beyond ASCII is kept
   for (int i = 0; i < 2; ++i)  // a retried post with its request id is still "ok"
     EXPECT_EQ(client->Post("/feedback/index.php", form + "&request_id=fb-123", "application/x-www-form-urlencoded")->status, 200);
   Reply missing = toReply(client->Post("/feedback/index.php", "game=flumo&rate=4", "application/x-www-form-urlencoded"));
