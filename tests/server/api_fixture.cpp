@@ -55,6 +55,7 @@ void ApiTest::SetUp() {
   std::string why;
   auto args = storageArgs(GetParam(), why);
   if (!args) GTEST_SKIP() << why;
+  storage = *args;
   args->insert(args->end(), {"--cors-origin", "https://play.example", "--threads", "8"});
   server = std::make_unique<ServerProcess>(*args);
   ASSERT_TRUE(server->running()) << "flumo-server did not start: " << server->logTail();

@@ -39,6 +39,7 @@ class ApiTest : public testing::TestWithParam<Backend> {
   std::unique_ptr<httplib::Client> anonymous(const std::string& source = freshSource());
 
   std::unique_ptr<ServerProcess> server;  // started with --cors-origin https://play.example
+  std::vector<std::string> storage;        // its --data DIR or --database URL
 };
 
 }  // namespace apitest

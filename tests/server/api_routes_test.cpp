@@ -1,5 +1,9 @@
 // The main path of every route, against the real server on each storage backend.
+#include <signal.h>
+
 #include <set>
+
+#include "server/store/store.h"
 
 #include "tests/server/api_fixture.h"
 
@@ -162,6 +166,16 @@ TEST_P(ApiRoutes, FeedbackTakesTheGamesForm) {
   Reply missing = toReply(client->Post("/feedback/index.php", "game=flumo&rate=4", "application/x-www-form-urlencoded"));
   EXPECT_EQ(missing.status, 400);
   EXPECT_TRUE(missing.body["error"].is_string());
+
+  // It was stored: with the server stopped, the store itself knows the request id.
+  client.reset();
+  ASSERT_EQ(server->stop(SIGTERM), 0);
+  auto store = storage[0] == "--data" ? server::openSqliteStore(storage[1]) : server::openPostgresStore(storage[1], 1);
+  server::Feedback again;
+  again.requestId = "fb-123";
+  EXPECT_FALSE(store->addFeedback(again));
+  again.requestId = "fb-never-sent";
+  EXPECT_TRUE(store->addFeedback(again));
 }
 
 TEST_P(ApiRoutes, PageListsBothBoardsEscaped) {
