@@ -5,11 +5,15 @@
 # requests per second. PostgreSQL runs as a throwaway cluster in a temporary folder, on a Unix
 # socket only (as the unprivileged "postgres" user when run as root).
 # Usage: scripts/server_load.sh [BUILD_DIR] [--players N] [--duration SECONDS] [--repeat N]
-#                               [--threads N] [--only sqlite|postgresql|postgresql-2]
+#                               [--threads N] [--server-cpus N] [--only sqlite|postgresql|postgresql-2]
+# --server-cpus N pins each server to N cores of its own (the first server to cores 0..N-1, the
+# second to the next N), as if each ran on a machine of its own: on one machine the database and
+# the players share the cores with the servers, and without it a second server has nothing more
+# to give.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build players=32 duration=10 repeat=3 threads="" only=""
+build=build players=32 duration=10 repeat=3 threads="" only="" server_cpus=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --players) players="$2"; shift 2 ;;
@@ -17,6 +21,7 @@ while [ $# -gt 0 ]; do
     --repeat) repeat="$2"; shift 2 ;;
     --threads) threads="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
+    --server-cpus) server_cpus="$2"; shift 2 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) build="$1"; shift ;;
   esac
@@ -41,9 +46,16 @@ cleanup() {
 trap cleanup EXIT
 
 # start_server NAME ARGS...: starts flumo-server, waits for its port, sets url.
+servers_started=0
 start_server() {
   local name="$1"; shift
-  "$server" "$@" --listen 127.0.0.1:0 --no-rate-limits ${threads:+--threads "$threads"} \
+  local pin=()
+  if [ "$server_cpus" -gt 0 ]; then
+    local first=$((servers_started * server_cpus))
+    pin=(taskset -c "$first-$((first + server_cpus - 1))")
+  fi
+  servers_started=$((servers_started + 1))
+  "${pin[@]}" "$server" "$@" --listen 127.0.0.1:0 --no-rate-limits ${threads:+--threads "$threads"} \
     --log-file "$work/$name.log" > "$work/$name.out" 2> "$work/$name.err" &
   local pid=$!
   pids+=("$pid")
@@ -62,6 +74,7 @@ stop_servers() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   pids=()
+  servers_started=0
 }
 
 start_postgres() {
