@@ -12,6 +12,7 @@
 #include "menu/main_menu.h"
 #include "platform/analytics_client.h"
 #include "platform/local_game_services.h"
+#include "platform/online_clients.h"
 #include "services/analytics.h"
 #include "services/play_services.h"
 
@@ -19,12 +20,17 @@ namespace {
 
 constexpr float kDesignWidth = 360;
 constexpr float kDesignHeight = 640;
+// The longest the game waits at exit for its server to take what waits (a down server answers a
+// refusal at once; one that does not answer is given up on).
+constexpr double kOnlineExitSeconds = 1.5;
 
 }  // namespace
 
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
+  // With a game service: the last level's events and scores leave now rather than next run.
+  platform::finishOnlineWork(kOnlineExitSeconds);
   if (PlayServicesInstance == playServices_.get()) PlayServicesInstance = nullptr;
   engine::Audio::end();
 }

@@ -38,7 +38,7 @@ class OnlineAnalytics : public AnalyticsClient {
   static constexpr std::size_t kBatchEvents = 500;
   static constexpr std::size_t kBatchBytes = 60000;
   // Game seconds from an event to its batch, and the longest wait between retries.
-  static constexpr float kFlushDelay = 5;
+  static constexpr float kFlushDelay = 1;
   static constexpr float kMaxRetryDelay = 60;
 
  private:

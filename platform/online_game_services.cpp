@@ -259,11 +259,13 @@ void OnlineGameServices::arm(float delay) {
   auto* scheduler = engine::Director::getInstance()->getScheduler();
   if (scheduler->isScheduled(kRetryKey, this)) return;
   scheduler->scheduleOnce(
-      [this](float) {
-        sendOutbox();
-        sendSave();
-      },
+      [this](float) { sendPending(); },
       this, delay, false, kRetryKey);
+}
+
+void OnlineGameServices::sendPending() {
+  sendOutbox();
+  sendSave();
 }
 
 void OnlineGameServices::retryLater() {

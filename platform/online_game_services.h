@@ -79,6 +79,10 @@ class OnlineGameServices : public GameServicesClient {
   // open the overlay with them).
   ServicesOverlayHooks overlayHooks();
 
+  // Sends the outbox and a waiting cloud save now (signed in only), without waiting for a retry.
+  void sendPending();
+  // Whether an outbox item or a cloud save is on its way.
+  bool sending() const { return outboxSending_ || saving_; }
   // What the server has not confirmed yet.
   const OnlineOutbox& outbox() const { return outbox_; }
   OnlineSession& session() { return *session_; }

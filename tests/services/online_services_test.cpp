@@ -2,7 +2,7 @@
 // the first sign-in makes a player and the next run is that player again; what was earned while
 // the server was down arrives once it is back, exactly once; two installations of one player
 // that both save the cloud slot run the game's cloud rule; a link code moves the player to
-// another data folder and brings its progress.
+// another data folder and brings its progress; at exit what waits is sent without a frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -30,8 +30,11 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/test_harness.h"
 #include "platform/online_analytics.h"
+#include "platform/online_clients.h"
 #include "platform/online_game_services.h"
 #include "platform/online_session.h"
+#include "platform/recording_analytics.h"
+#include "platform/recording_game_services.h"
 #include "platform/services_overlay.h"
 #include "services/play_services.h"
 
@@ -302,6 +305,22 @@ TEST_F(OnlineServicesTest, WhatWasEarnedWhileTheServerWasDownArrivesOnceItIsBack
   EXPECT_TRUE(pumpUntil([] { return shows("1 of 15 unlocked"); }));
   device.services.showAllLeaderboards();
   EXPECT_TRUE(pumpUntil([] { return shows("96") && shows("16"); }));
+}
+
+TEST_F(OnlineServicesTest, AtExitWhatWaitsIsSentWithNoFrameLeft) {
+  Installation device(server.url(), deviceA.path());
+  ASSERT_TRUE(signIn(device));
+  platform::ScopedGameServicesClient installServices(device.services);
+  platform::ScopedAnalyticsClient installAnalytics(device.analytics);
+  device.analytics.logEvent("level_end", {{"level", "1"}});
+  device.analytics.logEvent("screen_view", {{"screen_name", "Pack"}});
+  device.services.submitScore("totallevels", 2);
+  // The frame loop has ended: no harness.advance from here on.
+  platform::finishOnlineWork(10);
+  EXPECT_EQ(device.analytics.queue().size(), 0u);
+  EXPECT_EQ(device.analytics.acceptedTotal(), 2u);
+  EXPECT_TRUE(device.services.outbox().empty());
+  EXPECT_EQ(device.listener.count("submitted totallevels 2"), 1);
 }
 
 // Both installations of one player saw the empty slot; A saves first, then B's save is refused
