@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-FLUMO_DEPS_MODE=play bash scripts/build.sh "$build"
+FLUMO_DEPS_MODE=play bash scripts/build.sh "$build" flumo_play
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display here: playing a short tour headless (in a virtual window instead: xvfb-run -a -s '-screen 0 720x1280x24' $build/flumo)"
   data="$(mktemp -d)"
