@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/backend/sdl_render_device.h"
 #include "engine/backend/sdl_view.h"
@@ -83,6 +84,14 @@ class WindowView final : public SdlView {
 }  // namespace
 
 bool windowSystemAvailable(std::string* why) {
+  // No display named and no driver asked for: nothing to try, and SDL's trying would let the
+  // Wayland client library print its own complaint first. (A console asks with SDL_VIDEODRIVER.)
+  auto named = [](const char* v) { return v && *v; };
+  if (!named(std::getenv("DISPLAY")) && !named(std::getenv("WAYLAND_DISPLAY")) &&
+      !named(std::getenv("WAYLAND_SOCKET")) && !named(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+    if (why) *why = "no display";
+    return false;
+  }
   ensureSdlCore();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (why) *why = std::string("no display (") + SDL_GetError() + ")";
