@@ -15,6 +15,7 @@
 #include "engine/net/http.h"
 #include "menu/main_menu.h"
 #include "platform/native_methods.h"
+#include "platform/recording_analytics.h"
 #include "services/play_services.h"
 #include "tests/scenes/menu_map_fixture.h"
 
@@ -122,6 +123,7 @@ class Feedback : public SceneTest {
     platform::unregisterNativeMethod("AppActivityProxy", "RateApp", "()V");
     PlayServicesInstance = nullptr;
     ::unsetenv("FLUMO_FEEDBACK_URL");
+    ::unsetenv("FLUMO_SERVICES_URL");
   }
   MainMenu* open() {
     menu = MainMenu::createScene();
@@ -183,6 +185,22 @@ TEST_F(Feedback, FiveStarsRateInPlaceAndOpenTheRatingPage) {
   EXPECT_EQ(formField(form, "level"), "0-0-0");
   EXPECT_EQ(formField(form, "text"), "");
   EXPECT_EQ(rateCalls, 1);
+}
+
+TEST_F(Feedback, WithoutAnEndpointOfItsOwnTheFormGoesToTheGameService) {
+  LocalEndpoint endpoint(200);
+  // An installed analytics client keeps the process's own choice of clients out of this test.
+  platform::RecordingAnalytics analytics;
+  platform::ScopedAnalyticsClient installAnalytics(analytics);
+  ::setenv("FLUMO_FEEDBACK_URL", "", 1);  // as the browser page writes it when none is given
+  ::setenv("FLUMO_SERVICES_URL", endpoint.url().c_str(), 1);
+  MainMenu* m = open();
+  tapStar(2);
+  tapNode(m->sendButton);
+  waitForAnswer(endpoint, 1);
+  ASSERT_EQ(endpoint.bodies().size(), 1u);
+  EXPECT_EQ(endpoint.paths()[0], "POST /feedback/index.php HTTP/1.1");
+  EXPECT_EQ(formField(endpoint.bodies()[0], "rate"), "3");
 }
 
 TEST_F(Feedback, FourStarsOpenTheCommentAreaAndStillRate) {
