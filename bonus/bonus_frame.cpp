@@ -234,10 +234,11 @@ void BonusScene::onKeyReleased(KeyCode key, Event*) {
   if (key != KeyCode::Back || leaving_) return;
   leaving_ = true;
   stopAllActions();
-  playEffect("sound.ogg/rotate.ogg");
   if (isMusic) stopMusic();
   stopLoops();
   Audio::stopAll();
   musicId = Audio::kInvalidId;
+  // The click comes after every sound was stopped, or it would be stopped with them.
+  playEffect("sound.ogg/rotate.ogg");
   Director::getInstance()->replaceScene(sceneRoutes().menu());
 }

@@ -75,7 +75,7 @@ class BonusScene : public engine::Scene {
   // Pays reward, clears pendingBonus, saves, reports a paid reward, stops the music and loops, and
   // replaces the scene by the house map (0.5 s flip).
   bool ReadyTouch(engine::Touch* touch, engine::Event* event);
-  // Back key: stops the scene's actions, clicks, stops every sound and opens the main menu
+  // Back key: stops the scene's actions and every sound, clicks, and opens the main menu
   // (0.5 s move-in from the left). Nothing is paid; pendingBonus stays.
   void onKeyReleased(engine::KeyCode key, engine::Event* event);
 

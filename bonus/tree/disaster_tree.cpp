@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "bonus/bonus_random.h"
 #include "bonus/tree/tree_shape.h"
 #include "core/background_nodes.h"
 #include "core/prefs.h"
 #include "core/switches.h"
+#include "engine/base/clock.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
@@ -334,6 +337,13 @@ void DisasterTree::win() {
   flyStar(treeStar_, [this] { snowFlash(); }, [this] { finish(); });
 }
 
+int DisasterTree::greetingYear(std::int64_t epochSeconds) {
+  const std::time_t at = std::time_t(epochSeconds);
+  std::tm local{};
+  if (!::localtime_r(&at, &local)) return 1970;
+  return local.tm_year + 1900 + (local.tm_mon == 11 ? 1 : 0);
+}
+
 void DisasterTree::finish() {
   if (finished_) return;
   finished_ = true;
@@ -341,12 +351,12 @@ void DisasterTree::finish() {
   dragging = leftHeld_ = rightHeld_ = false;
   const float w = visibleSize.width, h = visibleSize.height;
 
-  Ref<Label> greeting =
-      Label::createWithTTF("Happy New Year!\n2021", kDefaultFontFile, 36, Size(), TextHAlignment::Center);
+  const std::string text = "Happy New Year!\n" + std::to_string(greetingYear(wallClockSeconds()));
+  Ref<Label> greeting = Label::createWithTTF(text, kDefaultFontFile, 36, Size(), TextHAlignment::Center);
   greeting->enableOutline(Color4B(240, 144, 24, 255), 2);
   greeting->setOpacity(0);
   greeting->setPosition(w / 2, (h / 4 + float(paddleY)) / 2);
-  addChild(greeting, 5001);
+  greeting_ = addChild(greeting, 5001);
   greeting->runAction(Sequence::create({DelayTime::create(2), FadeIn::create(1)}));
   tapToContinue_ = showTapToContinue(Vec2(w / 2, float(paddleY / 2)), 26, 1, 3);
 

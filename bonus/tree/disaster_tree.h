@@ -4,6 +4,7 @@
 // the paddle or off the screen loses. Either way a greeting and a tap lead back to the map.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "bonus/bonus_frame.h"
@@ -52,6 +53,11 @@ class DisasterTree : public BonusScene {
   void win() override;
   // The greeting, "Tap to continue" and the finish tap; the paddle goes.
   void finish();
+  // The year the greeting wishes well, by the local calendar at that time: the coming year in
+  // December, else the current one.
+  static int greetingYear(std::int64_t epochSeconds);
+  // The greeting once shown (null before).
+  engine::Label* greeting() const { return greeting_; }
 
   // --- State (read by tests) --------------------------------------------------------------------
   engine::Vec2 treeBase;
@@ -97,6 +103,7 @@ class DisasterTree : public BonusScene {
   std::vector<engine::Sprite*> lamps_;
   engine::ParticleSystemQuad* snow_ = nullptr;
   engine::Label* tapToContinue_ = nullptr;
+  engine::Label* greeting_ = nullptr;
   // The lit lamp's picture, looked up once so that lighting a lamp allocates nothing.
   engine::Ref<engine::Sprite> litLamp_;
   std::array<engine::ParticleSystemQuad*, 7> clashPool{};

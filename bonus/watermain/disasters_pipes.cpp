@@ -64,5 +64,6 @@ void Disasters::shakeStep(float dt) {
   const int k = int(2 * t + offset);
   const float p = noise(k, 0), q = noise(0, k);
   const float a = 2 * t - 1 < 0 ? -2.0f : -2.0f * (1 - std::min(2 * t - 1, 1.0f));
-  setPosition((2 * p - 1) * a, (2 * q - 1) * a);
+  // Centred on zero: the screen jitters by up to |a| either way, so no edge ever shows.
+  setPosition(p * a, q * a);
 }

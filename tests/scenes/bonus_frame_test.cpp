@@ -106,8 +106,15 @@ TEST_F(BonusFrame, BackKeyLeavesUnpaidForTheMenuAndKeepsThePendingGame) {
   EXPECT_FALSE(savedRecordExists());
   EXPECT_EQ(earnEvents(), 0);
   EXPECT_EQ(playsOf("sound.ogg/rotate.ogg"), 1);
+  // The click is played after every sound was stopped, so it is heard.
   const auto& r = engine::Audio::requests();
-  EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const auto& q) { return q.op == engine::AudioOp::StopAll; }));
+  const auto stopAll = std::find_if(r.begin(), r.end(), [](const auto& q) { return q.op == engine::AudioOp::StopAll; });
+  const auto click = std::find_if(r.begin(), r.end(), [](const auto& q) {
+    return q.op == engine::AudioOp::Play && q.file == "sound.ogg/rotate.ogg";
+  });
+  ASSERT_NE(stopAll, r.end());
+  ASSERT_NE(click, r.end());
+  EXPECT_LT(stopAll - r.begin(), click - r.begin());
 }
 
 TEST_F(BonusFrame, LedTextIsWhiteAgainAndStopsItsBlink) {

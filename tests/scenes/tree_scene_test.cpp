@@ -4,9 +4,11 @@
 // follows a drag and the arrow keys.
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include "bonus/tree/disaster_tree.h"
 #include "core/scene_routes.h"
+#include "engine/base/clock.h"
 #include "engine/scene/director.h"
 #include "engine/scene/transition.h"
 #include "menu/main_menu.h"
@@ -348,5 +350,44 @@ INSTANTIATE_TEST_SUITE_P(Frames, TreeScreens,
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+}  // namespace
+
+namespace {
+
+// Noon on a day of the local calendar.
+std::int64_t localNoon(int year, int month, int day) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  return std::int64_t(std::mktime(&t));
+}
+
+TEST_F(TreeScene, TheGreetingWishesTheComingYearInDecemberElseTheCurrentOne) {
+  const struct {
+    int year, month, day, greeted;
+  } rows[] = {{2027, 1, 1, 2027}, {2027, 1, 4, 2027}, {2027, 11, 30, 2027}, {2027, 12, 1, 2028}, {2030, 12, 31, 2031}};
+  for (const auto& r : rows)
+    EXPECT_EQ(DisasterTree::greetingYear(localNoon(r.year, r.month, r.day)), r.greeted) << r.year << "-" << r.month;
+
+  // The game reads its own clock.
+  engine::setFixedClock(localNoon(2026, 12, 20));
+  prefsCrypted->pendingBonus = 3;
+  std::srand(9);
+  engine::Ref<OneLampTree> t = engine::create<OneLampTree>();
+  harness.run(t);
+  engine::Sprite* lamp = t->lamps().front();
+  for (int i = 0; i < 30 && t->ball(); ++i) {
+    t->ball()->setPosition(lamp->getPosition());
+    harness.advance(1);
+  }
+  harness.advanceSeconds(0.9);
+  ASSERT_TRUE(t->isFinished());
+  ASSERT_NE(t->greeting(), nullptr);
+  EXPECT_EQ(t->greeting()->getString(), "Happy New Year!\n2027");
+}
 
 }  // namespace

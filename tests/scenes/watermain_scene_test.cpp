@@ -371,3 +371,29 @@ TEST_F(WaterMain, EnterPressesTapToContinueOnlyOnceTheGameHasEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaterMain, BurstShakeIsCentredOnZeroSoNoEdgeShows) {
+  std::srand(5);
+  Disasters* d = open();
+  shieldTransformer();
+  float lowX = 0, highX = 0, lowY = 0, highY = 0;
+  for (int frame = int(5.9 * 60); frame < 14 * 60; ++frame) {
+    advanceTo(frame / 60.0);
+    const engine::Vec2 at = d->getPosition();
+    lowX = std::min(lowX, at.x), highX = std::max(highX, at.x);
+    lowY = std::min(lowY, at.y), highY = std::max(highY, at.y);
+  }
+  // At most 2 points either way, and both ways taken.
+  EXPECT_GE(lowX, -2.f);
+  EXPECT_LE(highX, 2.f);
+  EXPECT_GE(lowY, -2.f);
+  EXPECT_LE(highY, 2.f);
+  EXPECT_LT(lowX, -0.5f);
+  EXPECT_GT(highX, 0.5f);
+  EXPECT_LT(lowY, -0.5f);
+  EXPECT_GT(highY, 0.5f);
+}
+
+}  // namespace
