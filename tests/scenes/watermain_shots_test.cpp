@@ -50,7 +50,8 @@ class WaterMainShots : public ::testing::TestWithParam<Frame> {
     const engine::Size v = harness.visibleSize();
     engine::Rect led = scenetest::screenBox(scene->getLedLabel());
     led.origin = led.origin - scene->getPosition();
-    EXPECT_TRUE(scenetest::inside(led, engine::Rect(0, 0, v.width, v.height))) << name;
+    // A hundredth of a point for the rounding that undoing the shake leaves.
+    EXPECT_TRUE(scenetest::inside(led, engine::Rect(-0.01f, -0.01f, v.width + 0.02f, v.height + 0.02f))) << name;
     shots::keep(harness, "watermain_" + name, GetParam());
   }
 
