@@ -121,7 +121,8 @@ HttpService::HttpService(Store& store, const Options& options, RequestLog& log)
   http.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
   http.set_payload_max_length(kSlotBodyLimit);
   http.set_keep_alive_max_count(10000);
-  http.set_keep_alive_timeout(5);
+  // An idle keep-alive connection holds a thread (and a stop) until this runs out: kept short.
+  http.set_keep_alive_timeout(2);
   http.set_read_timeout(10);
   http.set_write_timeout(10);
   http.set_tcp_nodelay(true);
