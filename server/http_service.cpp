@@ -5,6 +5,7 @@
 
 #include <sys/socket.h>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 
@@ -43,14 +44,14 @@ bool hasBody(const httplib::Request& req) {
   return req.has_header("Transfer-Encoding") || (!length.empty() && length != "0");
 }
 
-}  // namespace
-
 // httplib listens with a backlog of 5: a burst of new clients past that waits a second for the
 // kernel's SYN retry. The socket is listened on again with a deep queue.
 class Listener : public httplib::Server {
  public:
   void deepenBacklog() { ::listen(svr_sock_, 1024); }
 };
+
+}  // namespace
 
 struct HttpService::Impl {
   Impl(Store& store, const Options& options, RequestLog& log)
