@@ -288,11 +288,14 @@ TEST_P(ApiFlood, TenThousandRequestsFromOneAddressAreLimitedAndOthersAreServed) 
   Player shared = newPlayer();
   Player second{clientFrom(server->port(), freshSource()), shared.id, shared.token};
   int tokenLimited = 0;
+  const auto tokenStart = std::chrono::steady_clock::now();
   for (int i = 0; i < 80; ++i) {
     tokenLimited += shared.post("/v1/session", json::object()).status == 429;
     tokenLimited += second.post("/v1/session", json::object()).status == 429;
   }
-  EXPECT_GE(tokenLimited, 20);
+  // 100 at once, then 20 a second: on a busy machine the calls take longer and more get through.
+  const double tokenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tokenStart).count();
+  EXPECT_GE(tokenLimited, 160 - (100 + 20 * tokenSeconds) - 2) << tokenSeconds << " s";
   EXPECT_EQ(newPlayer().post("/v1/session", json::object()).status, 200);
 }
 
