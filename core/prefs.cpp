@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/log.h"
 #include "engine/base/xxtea.h"
+#include "engine/io/data_folder.h"
 
 std::unique_ptr<prefsCryptedType> prefsCrypted;
 
@@ -36,6 +38,7 @@ const char* prefsLoadStatusText(PrefsLoadStatus status) {
     case PrefsLoadStatus::BadSize: return "size is not a whole number of 32-bit words of at least 8 bytes";
     case PrefsLoadStatus::Undecipherable: return "does not decipher with this key (length word check failed)";
     case PrefsLoadStatus::WrongMagic: return "deciphered record has the wrong magic";
+    case PrefsLoadStatus::Unreadable: return "cannot be read";
   }
   return "unknown";
 }
@@ -52,7 +55,7 @@ void applyOneTimeSteps(prefsCryptedType& r) {
 PrefsLoadResult finish(std::unique_ptr<prefsCryptedType> record, PrefsLoadStatus status, std::size_t plain) {
   if (status != PrefsLoadStatus::Loaded) *record = defaultPrefsRecord();
   applyOneTimeSteps(*record);
-  return {std::move(record), status, plain};
+  return {std::move(record), status, plain, {}};
 }
 
 }  // namespace
@@ -75,8 +78,12 @@ PrefsLoadResult loadPrefsFile(const std::string& path) {
   engine::FileRead file = engine::readFile(path, kPrefsFileSize);
   if (file.status != engine::ReadStatus::Ok) {
     auto record = std::make_unique<prefsCryptedType>();
-    const auto status = file.status == engine::ReadStatus::TooLarge ? PrefsLoadStatus::BadSize : PrefsLoadStatus::NoFile;
-    return finish(std::move(record), status, 0);
+    const auto status = file.status == engine::ReadStatus::TooLarge ? PrefsLoadStatus::BadSize
+                        : file.status == engine::ReadStatus::Missing ? PrefsLoadStatus::NoFile
+                                                                     : PrefsLoadStatus::Unreadable;
+    PrefsLoadResult out = finish(std::move(record), status, 0);
+    out.why = file.why;
+    return out;
   }
   return decipherPrefs(file.bytes.data(), file.bytes.size());
 }
@@ -85,15 +92,32 @@ std::string prefsBackupPath() { return prefsFilePath() + kPrefsBackupSuffix; }
 
 std::unique_ptr<prefsCryptedType> loadCryptedSettings(const std::uint8_t* buffer, std::size_t length) {
   if (buffer && length != 0) return decipherPrefs(buffer, length).record;
-  PrefsLoadResult main = loadPrefsFile(prefsFilePath());
-  // A missing file is a first launch (or a player who deleted it); anything else that is not a
-  // record is damage, and the previous good version stands in.
+  const std::string path = prefsFilePath(), backupPath = prefsBackupPath();
+  PrefsLoadResult main = loadPrefsFile(path);
+  // A missing file is a first launch (or a player who deleted it).
   if (main.status == PrefsLoadStatus::Loaded || main.status == PrefsLoadStatus::NoFile) return std::move(main.record);
-  PrefsLoadResult backup = loadPrefsFile(prefsBackupPath());
-  if (backup.status != PrefsLoadStatus::Loaded) return std::move(main.record);
-  FLUMO_LOGW("FLUMO: %s %s; loaded the previous good copy %s", kPrefsFileName, prefsLoadStatusText(main.status),
-             prefsBackupPath().c_str());
-  return std::move(backup.record);
+  // Something that cannot be read is the player's progress all the same: play on, save nothing.
+  if (main.status == PrefsLoadStatus::Unreadable) {
+    engine::reportReadFailure(path, main.why);
+    return std::move(main.record);
+  }
+  // Anything else is damage: the previous good version stands in, and the damaged file is kept.
+  PrefsLoadResult backup = loadPrefsFile(backupPath);
+  if (backup.status == PrefsLoadStatus::Unreadable) {
+    engine::reportReadFailure(backupPath, backup.why);
+    return std::move(main.record);
+  }
+  const std::string aside = engine::moveAside(path);
+  if (backup.status == PrefsLoadStatus::Loaded) {
+    FLUMO_LOGW("FLUMO: %s %s; loaded the previous good copy %s", kPrefsFileName, prefsLoadStatusText(main.status),
+               backupPath.c_str());
+    return std::move(backup.record);
+  }
+  if (backup.status != PrefsLoadStatus::NoFile) engine::moveAside(backupPath);
+  FLUMO_LOGW("FLUMO: %s %s and no good copy is left; starting over", kPrefsFileName, prefsLoadStatusText(main.status));
+  const std::string kept = aside.empty() ? kPrefsFileName : std::filesystem::path(aside).filename().string();
+  engine::tellPlayer("damaged:" + path, "The progress file was damaged, so progress starts over; the damaged file is kept as " + kept + ".");
+  return std::move(main.record);
 }
 
 engine::Bytes encipherPrefs(const prefsCryptedType& record, const std::string& keyPhrase) {
@@ -103,13 +127,20 @@ engine::Bytes encipherPrefs(const prefsCryptedType& record, const std::string& k
 bool saveCryptedSettings(const prefsCryptedType& record) {
   engine::Bytes bytes = encipherPrefs(record, prefsKeyPhrase());
   if (bytes.empty()) return false;
-  // The file about to be replaced becomes the backup, if it is a good record: a damaged
-  // "prefs.ext" never overwrites the last good copy.
   const std::string path = prefsFilePath();
+  if (engine::writesHeld(path)) return false;
+  // The file about to be replaced becomes the backup, if it is a good record: a damaged
+  // "prefs.ext" never overwrites the last good copy. Nor does a record behind the backup (after
+  // a start over): the backup keeps the furthest progress the player had.
   engine::FileRead old = engine::readFile(path, kPrefsFileSize);
-  if (old.status == engine::ReadStatus::Ok && old.bytes != bytes &&
-      decipherPrefs(old.bytes.data(), old.bytes.size()).status == PrefsLoadStatus::Loaded) {
-    engine::writeFileAtomically(prefsBackupPath(), old.bytes);
+  if (old.status == engine::ReadStatus::Ok && old.bytes != bytes) {
+    PrefsLoadResult replaced = decipherPrefs(old.bytes.data(), old.bytes.size());
+    if (replaced.status == PrefsLoadStatus::Loaded) {
+      PrefsLoadResult backup = loadPrefsFile(prefsBackupPath());
+      const bool backupAhead =
+          backup.status == PrefsLoadStatus::Loaded && cloudCopyWins(*replaced.record, *backup.record);
+      if (!backupAhead) engine::writeFileAtomically(prefsBackupPath(), old.bytes);
+    }
   }
   // writeFileAtomically logs its own "FLUMO" line on failure; the old file stays as it was.
   return engine::writeFileAtomically(path, bytes);

@@ -95,28 +95,35 @@ std::string prefsBackupPath();
 prefsCryptedType defaultPrefsRecord();
 
 // Why a loaded record came out as it did; the game only needs the record, flumo-tool shows the rest.
-enum class PrefsLoadStatus { Loaded, NoFile, EmptyFile, BadSize, Undecipherable, WrongMagic };
+// NoFile: nothing by that name. Unreadable: something is there that cannot be read (no permission,
+// an I/O error, a folder or a FIFO): not a first launch. The rest are damaged records.
+enum class PrefsLoadStatus { Loaded, NoFile, EmptyFile, BadSize, Undecipherable, WrongMagic, Unreadable };
 struct PrefsLoadResult {
   std::unique_ptr<prefsCryptedType> record;  // never null
   PrefsLoadStatus status;
   std::size_t plainLength;                   // deciphered bytes copied in (0 unless Loaded/WrongMagic)
+  std::string why;                           // for Unreadable: what stood in the way
 };
 const char* prefsLoadStatusText(PrefsLoadStatus status);
 
 // Deciphers enciphered bytes (null or empty: nothing to decipher) and applies the loading rules,
 // including the one-time undoLimit step. Never fails.
 PrefsLoadResult decipherPrefs(const std::uint8_t* data, std::size_t size);
-// The same from a file path (missing or unreadable: NoFile).
+// The same from a file path.
 PrefsLoadResult loadPrefsFile(const std::string& path);
 
 // With no buffer (null or length 0) reads "prefs.ext" (or, when that does not decipher, the
 // backup beside it); with one, deciphers those bytes (a cloud copy). Never fails: anything
-// unreadable gives a new default record.
+// unreadable gives a new default record. A missing file is a first launch; a file that is there
+// but cannot be read holds every write into the data folder and tells the player; a damaged one
+// is set aside ("prefs.ext.damaged-<time>") before the backup stands in, and when no copy is
+// whole the player is told.
 std::unique_ptr<prefsCryptedType> loadCryptedSettings(const std::uint8_t* buffer = nullptr,
                                                       std::size_t length = 0);
 
 // Enciphers the record and replaces "prefs.ext" atomically, after copying the good file it
-// replaces to "prefs.ext.bak". Failures only log a "FLUMO" line.
+// replaces to "prefs.ext.bak", unless the backup is further on than that file (a player who
+// started over keeps the old progress there). Failures log a "FLUMO" line and tell the player.
 // Returns whether the file was written (the game ignores it).
 bool saveCryptedSettings(const prefsCryptedType& record);
 // Enciphers the record and returns the 1316 enciphered bytes (length = size()), for the cloud save.

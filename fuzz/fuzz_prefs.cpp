@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // And through the file, as the game reads it at launch.
   fuzz::putFile(prefsFilePath(), input.data(), input.size());
   auto fromFile = loadCryptedSettings();
+  fuzz::removeDamagedCopies();
   FUZZ_CHECK(fromFile && fromFile->magic == kPrefsMagic);
   (void)cloudCopyWins(*fromFile, r);
   return 0;

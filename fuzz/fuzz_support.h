@@ -26,6 +26,13 @@ inline const std::string& dataDir() {
   return dir;
 }
 
+// A damaged file is set aside at every load: clear them, or the folder fills up run by run.
+inline void removeDamagedCopies() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dataDir(), ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().find(".damaged-") != std::string::npos) std::filesystem::remove(it->path(), ec);
+}
+
 // Puts the input where a loader expects its file (a plain write: the loader is what is tested).
 inline void putFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -105,7 +105,10 @@ std::string moveAside(const std::string& path) {
   // rename() would replace a file of the same second: find a free name first.
   std::string target = base;
   struct stat st;
-  for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 100; ++n) target = base + "-" + std::to_string(n);
+  for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) {
+    if (n > 99) return {};
+    target = base + "-" + std::to_string(n);
+  }
   if (::rename(path.c_str(), target.c_str()) != 0) {
     FLUMO_LOGE("FLUMO: cannot move the damaged %s aside: %s", path.c_str(), std::strerror(errno));
     return {};

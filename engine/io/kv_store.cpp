@@ -3,9 +3,11 @@
 #include "engine/io/kv_store.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/io/data_folder.h"
 #include "engine/io/file_io.h"
 
 namespace engine {
@@ -126,23 +128,25 @@ bool KeyValueStore::flush() {
       return false;
     }
   }
-  return writeFileAtomically(path_, serialize());
+  if (std::string why; writesHeld(path_, &why)) return false;
+  const Bytes bytes = serialize();
+  // The version about to be replaced becomes the backup when it is whole: a damaged file never
+  // overwrites the last good copy.
+  FileRead old = readFile(path_, kMaxTextBytes);
+  Values oldValues;
+  const char* why = nullptr;
+  if (old.status == ReadStatus::Ok && old.bytes != bytes && parse(old.bytes, oldValues, &why))
+    writeFileAtomically(backupPath(), old.bytes);
+  return writeFileAtomically(path_, bytes);
 }
 
-void KeyValueStore::load() {
-  values_.clear();
-  FileRead file = readFile(path_, kMaxTextBytes);
-  auto damaged = [&](const char* why) {
-    values_.clear();
-    status_ = LoadStatus::Damaged;
-    FLUMO_LOGW("FLUMO: settings file %s is damaged (%s); starting with empty settings", path_.c_str(), why);
+bool KeyValueStore::parse(const Bytes& b, Values& out, const char** why) {
+  out.clear();
+  auto damaged = [&](const char* text) {
+    out.clear();
+    *why = text;
+    return false;
   };
-  if (file.status == ReadStatus::TooLarge) return damaged("larger than any settings file");
-  if (file.status != ReadStatus::Ok) {
-    status_ = LoadStatus::Missing;
-    return;
-  }
-  const Bytes& b = file.bytes;
   if (b.size() < 12 || std::memcmp(b.data(), kMagic, 4) != 0) return damaged("no header");
   std::uint32_t stored = 0;
   for (int i = 0; i < 4; ++i) stored |= static_cast<std::uint32_t>(b[b.size() - 4 + i]) << (8 * i);
@@ -171,10 +175,50 @@ void KeyValueStore::load() {
       r.ok = false;
       break;
     }
-    values_[std::move(key)] = std::move(v);
+    out[std::move(key)] = std::move(v);
   }
   if (!r.ok || r.pos != body.size()) return damaged("entries");
-  status_ = LoadStatus::Loaded;
+  return true;
+}
+
+void KeyValueStore::load() {
+  values_.clear();
+  loadedBackup_ = false;
+  FileRead file = readFile(path_, kMaxTextBytes);
+  if (file.status == ReadStatus::Missing) {
+    status_ = LoadStatus::Missing;
+    return;
+  }
+  if (file.status == ReadStatus::Failed) {
+    status_ = LoadStatus::Unreadable;
+    reportReadFailure(path_, file.why);
+    return;
+  }
+  const char* why = "larger than any settings file";
+  if (file.status == ReadStatus::Ok && parse(file.bytes, values_, &why)) {
+    status_ = LoadStatus::Loaded;
+    return;
+  }
+  status_ = LoadStatus::Damaged;
+  FileRead backup = readFile(backupPath(), kMaxTextBytes);
+  if (backup.status == ReadStatus::Failed) {
+    reportReadFailure(backupPath(), backup.why);
+    return;
+  }
+  const std::string aside = moveAside(path_);
+  const char* backupWhy = "missing";
+  if (backup.status == ReadStatus::Ok && parse(backup.bytes, values_, &backupWhy)) {
+    loadedBackup_ = true;
+    FLUMO_LOGW("FLUMO: settings file %s is damaged (%s); loaded the previous good copy %s", path_.c_str(), why,
+               backupPath().c_str());
+    return;
+  }
+  if (backup.status != ReadStatus::Missing) moveAside(backupPath());
+  FLUMO_LOGW("FLUMO: settings file %s is damaged (%s), and so is its backup (%s); starting with empty settings",
+             path_.c_str(), why, backupWhy);
+  const std::string name = std::filesystem::path(path_).filename().string();
+  tellPlayer("damaged:" + path_, "The settings were damaged and start over; the damaged file is kept as " +
+                                     (aside.empty() ? name : std::filesystem::path(aside).filename().string()) + ".");
 }
 
 }  // namespace engine

@@ -130,7 +130,8 @@ TEST_F(Prefs, ADamagedFileFallsBackToThePreviousGoodVersion) {
   engine::clearCapturedLog();
   EXPECT_EQ(loadCryptedSettings()->coins, 35u);
   EXPECT_NE(engine::capturedLog().find("prefs.ext.bak"), std::string::npos);
-  EXPECT_EQ(loadPrefsFile(prefsFilePath()).status, PrefsLoadStatus::Undecipherable);
+  // The damaged file itself is kept aside, not left to be replaced.
+  EXPECT_EQ(loadPrefsFile(prefsFilePath()).status, PrefsLoadStatus::NoFile);
 
   // Saving over the damaged file keeps the good backup instead of copying the damage into it.
   prefsCryptedType third = busyRecord();
