@@ -2,10 +2,12 @@
 #include "app/game_app.h"
 
 #include "app/asset_bucket.h"
+#include "app/data_notices.h"
 #include "app/scene_routes.h"
 #include "core/prefs.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/director.h"
+#include "engine/io/data_folder.h"
 #include "engine/io/file_io.h"
 #include "engine/io/file_utils.h"
 #include "engine/base/log.h"
@@ -56,9 +58,17 @@ bool GameApp::applicationDidFinishLaunching() {
   director->setContentScaleFactor(bucket.scale);
   engine::addSearchPath(bucket.folder);
 
-  // Saves of a process that was killed mid-write leave their temporary files behind.
-  engine::removeStaleTempFiles(engine::writablePath());
-  engine::removeStaleTempFiles(platform::LocalGameServices::folder());
+  // One copy of the game per data folder: a second one would save over the first one's progress.
+  const std::string data = engine::writablePath();
+  if (engine::lockDataFolder(data) == engine::FolderLock::Busy) {
+    engine::holdWrites(data, "another copy of the game has the data folder");
+    engine::tellPlayer("lock", "Flumo is already running with this data folder, so this copy plays without saving.");
+  } else {
+    // Saves of a process that was killed mid-write leave their temporary files behind.
+    engine::removeStaleTempFiles(data);
+    engine::removeStaleTempFiles(platform::LocalGameServices::folder());
+  }
+  DataNotices::install();
   prefsCrypted = loadCryptedSettings();
 
   playServices_ = std::make_unique<PlayServices>();

@@ -95,6 +95,7 @@ void LocalAnalytics::setUserId(const std::string& id) {
 
 void LocalAnalytics::append(const std::string& line) {
   std::string path = logPath();
+  if (engine::writesHeld(path)) return;  // said once, when the folder was held
   std::string why;
   int fd = engine::openRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644, &why);
   if (fd < 0) {

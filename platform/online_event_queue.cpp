@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/base/log.h"
+#include "engine/io/data_folder.h"
 #include "engine/io/file_io.h"
 #include "platform/local_analytics.h"
 #include "platform/online_json.h"
@@ -81,6 +82,7 @@ std::string EventQueue::append(const std::string& name, const AnalyticsParams& p
 }
 
 bool EventQueue::appendLine(const std::string& line) {
+  if (engine::writesHeld(path_)) return false;
   std::string why;
   int fd = engine::openRegularFile(path_, O_RDWR | O_CREAT | O_APPEND, 0644, &why);
   if (fd < 0) {

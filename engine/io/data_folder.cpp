@@ -168,7 +168,7 @@ void reportReadFailure(const std::string& path, const std::string& why) {
   FLUMO_LOGE("FLUMO: %s exists but cannot be read: %s", path.c_str(), why.c_str());
   holdWrites(folderOf(path), name + " cannot be read");
   tellPlayer("read", "Progress cannot be read from the data folder (" + name + ": " + why +
-                         "), so nothing will be saved until the game starts again.");
+                         "); nothing is saved until the game starts again.");
 }
 
 }  // namespace engine

@@ -134,12 +134,13 @@ namespace {
 
 // The file a write to path must replace: path itself, or where its chain of symbolic links ends.
 // Empty with the reason in why when that is not a regular file (or a file still to be made).
-std::string replaceTarget(const std::string& path, std::string& why) {
+std::string replaceTarget(const std::string& path, std::string& why, int& err) {
   std::string target = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0) {
       if (errno == ENOENT) return target;
+      err = errno;
       why = std::strerror(errno);
       return {};
     }
@@ -187,8 +188,9 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     if (why) *why = "not written: " + held;
     return false;
   }
-  const std::string target = replaceTarget(path, reason);
-  if (target.empty()) return fail(reason);
+  int targetErr = 0;
+  const std::string target = replaceTarget(path, reason, targetErr);
+  if (target.empty()) return fail(reason, targetErr);
   const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
   if (fd < 0) {

@@ -5,10 +5,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -271,6 +275,69 @@ TEST_F(DataFolder, ItsLockIsHeldAgainstEveryOtherHolder) {
   const int again = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
   EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0);
   ::close(again);
+}
+
+// Saves that fail, in a child each (as nobody, with a file size limit, on a full or a read-only
+// folder where this machine lets a test mount one): the player hears once per kind of failure,
+// however many saves fail, and the save after the cause is gone goes through.
+TEST_F(DataFolder, AFailedSaveIsToldOncePerKindAndTriedAgain) {
+  struct Case {
+    const char* what;
+    const char* mount;  // tmpfs options, or null
+    const char* says;
+  };
+  const Case cases[] = {
+      {"not allowed", nullptr, "not allowed"},
+      {"over the size limit", nullptr, "File too large"},
+      {"full", "size=16k", "the disk is full"},
+      {"read-only", "size=16k,ro", "read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folder = dir_;
+    if (c.mount) {
+      folder = path(std::string("mnt-") + c.what);
+      fs::create_directory(folder);
+      if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, c.mount) != 0) continue;  // no mounts on this machine
+      if (std::string(c.what) == "full") {
+        std::FILE* f = std::fopen((folder + "/fill").c_str(), "wb");
+        for (int i = 0; f && i < 64; ++i) std::fwrite(std::string(1024, 'x').data(), 1, 1024, f);
+        if (f) std::fclose(f);
+      }
+    }
+    const bool nobody = std::string(c.what) == "not allowed";
+    if (nobody && ::geteuid() != 0) continue;
+    if (nobody) ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // readable by all, written by root only
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (nobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+      struct rlimit was {};
+      ::getrlimit(RLIMIT_FSIZE, &was);
+      if (std::string(c.what) == "over the size limit") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+      }
+      engine::setWritablePath(folder);
+      prefsCryptedType r = recordAt(0, 1, 5);
+      for (int save = 0; save < 3; ++save)
+        if (saveCryptedSettings(r)) ::_exit(4);
+      const std::vector<std::string> told = engine::takePlayerNotices();
+      if (told.size() != 1 || told[0].find("Progress cannot be saved") == std::string::npos ||
+          told[0].find(c.says) == std::string::npos)
+        ::_exit(5);
+      if (std::string(c.what) == "over the size limit") {
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        if (!saveCryptedSettings(r) || !engine::takePlayerNotices().empty()) ::_exit(6);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (c.mount) ::umount(folder.c_str());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // flumo-tool end to end: each subcommand on real files, and bad input refused with one line on stderr
 // and a non-zero status, leaving files as they were.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -234,6 +235,27 @@ TEST_F(FlumoTool, OutputsFollowLinksAndNeverReplaceSpecialFilesAndInputsAreBound
   EXPECT_FALSE(std::filesystem::exists(path("b.bin")));
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Where the output cannot go is said first: the input named here does not exist, and the line is
+// about the output. A read-only or a full folder (made where this machine lets a test mount one)
+// is refused the same way.
+TEST_F(FlumoTool, AnOutputThatCannotBeWrittenIsSaidBeforeAnyWork) {
+  expectRefused("board --pack-file " + path("none.lev") + " --system 0 --level 0 --out " + path("no/b.bin"),
+                "no folder");
+  for (const char* how : {"ro", "full"}) {
+    const std::string mnt = path(std::string("mnt-") + how);
+    std::filesystem::create_directory(mnt);
+    const std::string options = std::string("size=64k") + (std::string(how) == "ro" ? ",ro" : "");
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, options.c_str()) != 0) continue;  // no mounts here
+    if (std::string(how) == "full") {
+      std::ofstream fill(mnt + "/fill", std::ios::binary);
+      fill << std::string(64 << 10, 'x');
+    }
+    expectRefused("board --pack-file " + path("none.lev") + " --system 0 --level 0 --out " + mnt + "/b.bin",
+                  std::string(how) == "ro" ? "Read-only" : "full");
+    ::umount(mnt.c_str());
+  }
 }
 
 }  // namespace

@@ -20,8 +20,18 @@ const char kUsage[] =
     "  flumo-tool prefs new --out FILE\n"
     "  flumo-tool prefs set FILE FIELD=VALUE...\n";
 
+// The file a command will write, if any: "--out FILE", or the progress file of "prefs set".
+std::string outputOf(const tool::Words& w) {
+  for (std::size_t i = 0; i + 1 < w.size(); ++i)
+    if (w[i] == "--out") return w[i + 1];
+  if (w.size() > 2 && w[0] == "prefs" && w[1] == "set") return w[2];
+  return "";
+}
+
 int dispatch(const tool::Words& w) {
   using namespace tool;
+  // A folder that cannot take the output is said at once, before any work.
+  if (const std::string out = outputOf(w); !out.empty()) checkOutput(out, 1 << 16);
   auto rest = [&](std::size_t from) { return Words(w.begin() + static_cast<long>(from), w.end()); };
   const std::string& cmd = w[0];
   if (cmd == "pack") return runPack(rest(1));

@@ -1,9 +1,14 @@
 // Option parsing and checked file access for flumo-tool.
 #include "tools/flumo_tool/tool_args.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace tool {
@@ -60,6 +65,22 @@ engine::Bytes readInputOfSize(const std::string& path, std::size_t size, const s
     throw ToolError(path + ": " + std::to_string(bytes.size()) + " bytes, but " + what + " has " +
                     std::to_string(size));
   return bytes;
+}
+
+void checkOutput(const std::string& path, std::size_t size) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) throw ToolError("cannot write " + path + ": no folder " + folder.string());
+  // A file of our own beside the target says whether one can be made there, as the save will.
+  const std::string probe = path + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw ToolError("cannot write " + path + ": " + std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.c_str());
+  struct statvfs fs;
+  if (::statvfs(folder.c_str(), &fs) == 0 && static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize < size + 4096)
+    throw ToolError("cannot write " + path + ": the disk is full");
 }
 
 void writeOutput(const std::string& path, const void* data, std::size_t size) {

@@ -34,6 +34,10 @@ std::int64_t parseNumber(const std::string& text, std::int64_t lo, std::int64_t 
 engine::Bytes readInput(const std::string& path, std::size_t maxBytes, const std::string& what);
 // The same, insisting on an exact size.
 engine::Bytes readInputOfSize(const std::string& path, std::size_t size, const std::string& what);
+// Before any work: ToolError when a file of up to `size` bytes could not be written at path now
+// (its folder missing, read-only or not ours to write, the disk full), so that no command runs
+// for nothing.
+void checkOutput(const std::string& path, std::size_t size);
 // Replaces the file atomically (through a symbolic link, never over a folder, FIFO or device);
 // ToolError with the reason when that fails (the old file stays as it was).
 void writeOutput(const std::string& path, const void* data, std::size_t size);
