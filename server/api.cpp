@@ -221,9 +221,16 @@ void Api::saveSlot(const httplib::Request& req, httplib::Response& res) {
 
 void Api::createLinkCode(const httplib::Request& req, httplib::Response& res) {
   const Player player = authenticate(req);
-  const std::string code = newLinkCode();
-  store_.createLinkCode(player.id, sha256(code), now_() + kLinkCodeSeconds);
-  replyJson(res, 201, {{"code", code}, {"expires_in", kLinkCodeSeconds}});
+  // A code whose hash another player's live code already has is not stored: draw again, or the
+  // device that redeems it would become that other player.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string code = newLinkCode();
+    if (store_.createLinkCode(player.id, sha256(code), now_() + kLinkCodeSeconds)) {
+      replyJson(res, 201, {{"code", code}, {"expires_in", kLinkCodeSeconds}});
+      return;
+    }
+  }
+  throw HttpError{503, "no free link code, try again"};
 }
 
 void Api::redeemLinkCode(const httplib::Request& req, httplib::Response& res) {

@@ -29,9 +29,11 @@ class ServicesOverlayShots : public ::testing::TestWithParam<Frame> {
     harness.advance(2);
     ASSERT_TRUE(platform::servicesOverlayOpen()) << name;
     const engine::Rect screen(0, 0, harness.visibleSize().width, harness.visibleSize().height);
-    for (const char* caption : {"Close", "Back", "Show a code", "Enter a code", "Play on another device"})
-      if (engine::Node* b = platform::servicesOverlayButton(caption))
+    for (const char* caption : {"Close", "Back", "Show a code", "Enter a code", "Play on another device"}) {
+      if (engine::Node* b = platform::servicesOverlayButton(caption)) {
         EXPECT_TRUE(scenetest::inside(scenetest::screenBox(b), screen)) << name << ": " << caption;
+      }
+    }
     shots::check(harness, "services-" + name, GetParam());
   }
 
