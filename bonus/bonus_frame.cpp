@@ -180,19 +180,15 @@ Ref<ParticleSystemQuad> BonusScene::makeFlash(float startSize, float startSizeVa
   return splash;
 }
 
-Label* BonusScene::showTapToContinue(Vec2 pos, float fontSize, float listenAfter, float fadeAfter) {
+Label* BonusScene::showTapToContinue(Vec2 pos, float fontSize, float fadeAfter) {
   Ref<Label> label = Label::createWithTTF("Tap to continue", kDefaultFontFile, fontSize);
   label->enableOutline(Color4B(kBonusGray.r, kBonusGray.g, kBonusGray.b, 255), 2);
   label->setOpacity(0);
   label->setPosition(pos);
   tapToContinue_ = addChild(label, 5001);
-  if (listenAfter <= 0) {
-    addFinishListener();
-    label->runAction(Sequence::create(DelayTime::create(fadeAfter), FadeIn::create(1)));
-  } else {
-    label->runAction(Sequence::create(DelayTime::create(listenAfter), CallFunc::create([this] { addFinishListener(); }),
-                                      DelayTime::create(std::max(0.f, fadeAfter - listenAfter)), FadeIn::create(1)));
-  }
+  // A touch that began before the listener never reaches it: only a tap made after the wait counts.
+  label->runAction(Sequence::create(DelayTime::create(kFinishTapDelay), CallFunc::create([this] { addFinishListener(); }),
+                                    DelayTime::create(std::max(0.f, fadeAfter - kFinishTapDelay)), FadeIn::create(1)));
   return label.get();
 }
 

@@ -63,10 +63,13 @@ class BonusScene : public engine::Scene {
   engine::Ref<engine::ParticleSystemQuad> makeFlash(float startSize, float startSizeVar, const char* picture) const;
 
   // --- Leaving --------------------------------------------------------------------------------
-  // "Tap to continue" (size fontSize, gray outline, transparent) at pos, z 5001. The finish
-  // listener comes listenAfter seconds later (at once for 0), the label fades in over 1 s from
-  // fadeAfter seconds on.
-  engine::Label* showTapToContinue(engine::Vec2 pos, float fontSize, float listenAfter, float fadeAfter);
+  // Seconds from the outcome to the finish tap: the outcome is seen first, and a touch still on
+  // the screen from play (or a tap just after the end) never skips it.
+  static constexpr float kFinishTapDelay = 1;
+  // "Tap to continue" (size fontSize, gray outline, transparent) at pos, z 5001, shown with the
+  // outcome. The finish listener comes kFinishTapDelay seconds later; the label fades in over 1 s
+  // from fadeAfter seconds on.
+  engine::Label* showTapToContinue(engine::Vec2 pos, float fontSize, float fadeAfter);
   // Removes every listener of the game and installs the one tap that leaves (ReadyTouch).
   void addFinishListener();
   // Once the finish tap is armed, the keyboard cursor's one target is "Tap to continue" (Enter or

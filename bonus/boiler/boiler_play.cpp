@@ -215,7 +215,7 @@ void DisasterBoiler::endGame() {
     star_->runAction(Sequence::create(DelayTime::create(1.5f), MoveTo::create(2, gauge_->getPosition())));
     Audio::pause(flameId_);
   }
-  showTapToContinue(textAt, 36, 1, 5);
+  showTapToContinue(textAt, 36, 5);
 }
 
 void DisasterBoiler::win() {

@@ -315,7 +315,7 @@ void DisasterPlatform::snowFlash() {
 }
 
 void DisasterPlatform::finish() {
-  Label* label = showTapToContinue(Vec2(visibleSize.width / 2, visibleSize.height / 3), 26, 1, 3);
+  Label* label = showTapToContinue(Vec2(visibleSize.width / 2, visibleSize.height / 3), 26, 3);
   label->setCameraMask(kInterfaceGroup, true);
   // White over the cream wall and copper pipes needs a dark edge to be read.
   label->enableShadow(Color4B(0, 0, 0, 170), Size(2, -2));

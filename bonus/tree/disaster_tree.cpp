@@ -358,7 +358,7 @@ void DisasterTree::finish() {
   greeting->setPosition(w / 2, (h / 4 + float(paddleY)) / 2);
   greeting_ = addChild(greeting, 5001);
   greeting->runAction(Sequence::create({DelayTime::create(2), FadeIn::create(1)}));
-  tapToContinue_ = showTapToContinue(Vec2(w / 2, float(paddleY / 2)), 26, 1, 3);
+  tapToContinue_ = showTapToContinue(Vec2(w / 2, float(paddleY / 2)), 26, 3);
 
   if (paddle_) {
     world()->removeBody(paddleBody_);

@@ -7,6 +7,8 @@
 #include "bonus/watermain/disasters.h"
 #include "core/switches.h"
 #include "engine/scene/actions/actions.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event_dispatcher.h"
 
 using namespace engine;
 
@@ -108,7 +110,9 @@ void Disasters::endGame() {
   stopActionByTag(kCountdownTickTag);
   // The slider's height with its bucket (the bar alone is thin): the label stays clear below it.
   const float sliderHeight = std::max(slider->getContentSize().height, basket.height);
-  tapLabel_ = showTapToContinue(Vec2(visibleSize.width / 2, visibleSize.height / 2 - 1.5f * sliderHeight), 36, 0, 5);
+  // The bucket and the back key end with the game; the finish tap comes a second later.
+  Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+  tapLabel_ = showTapToContinue(Vec2(visibleSize.width / 2, visibleSize.height / 2 - 1.5f * sliderHeight), 36, 5);
 }
 
 void Disasters::win() {

@@ -55,9 +55,9 @@ TEST_F(BonusFrame, FinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
     EXPECT_EQ(b->getTag(), 9);
     EXPECT_EQ(analytics.calls.front().name, "DisasterWater");
     if (won) b->win();
-    engine::Label* label = b->showTapToContinue(engine::Vec2(180, 200), 36, 0, 5);
-    EXPECT_TRUE(b->finishListening());
+    engine::Label* label = b->showTapToContinue(engine::Vec2(180, 200), 36, 5);
     harness.advanceSeconds(4.9);
+    EXPECT_TRUE(b->finishListening());
     EXPECT_EQ(label->getOpacity(), 0) << won;
     harness.advanceSeconds(1.2);
     EXPECT_EQ(label->getOpacity(), 255) << won;
@@ -81,16 +81,25 @@ TEST_F(BonusFrame, FinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
   }
 }
 
-TEST_F(BonusFrame, FinishListenerCanWaitAndReplacesEveryOtherListener) {
+TEST_F(BonusFrame, FinishTapWaitsASecondForItsOwnTouchAndReplacesEveryOtherListener) {
   BareBonus* b = open();
-  b->showTapToContinue(engine::Vec2(180, 200), 26, 1, 3);
+  harness.touchDown(50, 50);  // a finger still down from play when the game ends
+  harness.advance(1);
+  b->showTapToContinue(engine::Vec2(180, 200), 26, 3);
+  harness.advanceSeconds(0.3);
+  harness.tap(60, 60);  // a tap just after the end skips nothing
   EXPECT_FALSE(b->finishListening());
-  harness.advanceSeconds(1.1);
+  harness.advanceSeconds(0.8);
   EXPECT_TRUE(b->finishListening());
+  harness.touchUp(50, 50);  // the old touch ends on the armed listener: still nothing
+  harness.advance(2);
+  EXPECT_FALSE(b->hasLeft());
   harness.keyBack();  // the back key went with the game's other listeners
   harness.advance(2);
   EXPECT_EQ(harness.runningScene(), b);
   EXPECT_FALSE(b->hasLeft());
+  harness.tap(60, 60);
+  EXPECT_TRUE(b->hasLeft());
 }
 
 TEST_F(BonusFrame, BackKeyLeavesUnpaidForTheMenuAndKeepsThePendingGame) {

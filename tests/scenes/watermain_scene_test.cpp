@@ -82,6 +82,8 @@ TEST_F(WaterMain, IntroThenThirtySecondsEndingFortyFiveAndAHalfSecondsIn) {
   EXPECT_EQ(d->getReward(), 1);
   EXPECT_EQ(d->star->getGlobalZOrder(), 5000);
   for (ParticleSystemQuadM* e : d->emitters) EXPECT_FALSE(e->isActive());
+  EXPECT_FALSE(d->finishListening());  // the outcome is seen first
+  advanceTo(46.6);
   EXPECT_TRUE(d->finishListening());
 }
 
@@ -131,6 +133,7 @@ TEST_F(WaterMain, BrokenAtSecondTenEndsAtTheNextTickUnpaid) {
   EXPECT_EQ(playsOf("sound.ogg/musicwin.ogg"), 0);
   ASSERT_NE(d->transformer.smoke(), nullptr);
 
+  advanceTo(27.6);
   harness.tap(180, 100);  // accepted before the label shows
   EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 3u);
@@ -363,7 +366,7 @@ TEST_F(WaterMain, EnterPressesTapToContinueOnlyOnceTheGameHasEnded) {
   harness.key(engine::KeyCode::RightArrow);  // the arrows still move the bucket
   EXPECT_GT(d->basket.x, d->slider->getPositionX());
   EXPECT_EQ(harness.runningScene(), d);
-  advanceTo(46);
+  advanceTo(47);
   ASSERT_TRUE(d->ended());
   harness.key(engine::KeyCode::Enter);
   EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
@@ -394,6 +397,30 @@ TEST_F(WaterMain, BurstShakeIsCentredOnZeroSoNoEdgeShows) {
   EXPECT_GT(highX, 0.5f);
   EXPECT_LT(lowY, -0.5f);
   EXPECT_GT(highY, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WaterMain, AnEarlyTouchCannotSkipTheWin) {
+  Disasters* d = open();
+  shieldTransformer();
+  advanceTo(45);
+  const float y = d->slider->getPositionY();
+  harness.touchDown(d->basket.x, y);  // the finger is on the bucket as the game ends
+  advanceTo(45.85);
+  ASSERT_TRUE(d->ended());
+  harness.tap(180, 100);  // and a tap 0.3 s after the end
+  advanceTo(46.4);
+  harness.touchUp(d->basket.x, y);
+  advanceTo(47);
+  EXPECT_FALSE(d->hasLeft());
+  EXPECT_EQ(led(), "all right");
+  EXPECT_EQ(playsOf("sound.ogg/star.ogg"), 1);  // the star has flown
+  harness.tap(180, 100);
+  EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
+  EXPECT_EQ(prefsCrypted->coins, 4u);
 }
 
 }  // namespace
