@@ -122,8 +122,12 @@ TEST(RecordReplay, AWindowedSessionReplayedHeadlessEndsWithTheSameFiles) {
 
   const std::string script = bytesOf(record);
   ASSERT_FALSE(script.empty()) << "no recording written";
-  for (const char* expected : {"enter", "right", " u\n", "down 180 320", "back", "quit"})
+  for (const char* expected : {"enter", "right", " u\n", "back", "quit"})
     EXPECT_NE(script.find(expected), std::string::npos) << expected << " missing in\n" << script;
+  // The click: a press and release in the next frame is written as one tap; further apart, as its
+  // down and up (a loaded machine decides which).
+  EXPECT_TRUE(script.find("down 180 320") != std::string::npos || script.find("tap 180 320") != std::string::npos)
+      << "the click is missing in\n" << script;
 
   const pid_t replay = spawn({kFlumo, "--headless", "--frame", "360x640", "--data-dir", replayed.path, "--clock", clock,
                               "--script", record},
