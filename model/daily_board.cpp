@@ -1,5 +1,7 @@
 #include "model/daily_board.h"
 
+#include <algorithm>
+
 #include "engine/io/kv_store.h"
 
 namespace {
@@ -60,7 +62,9 @@ std::string dailyLabel(int day) {
 }
 
 void recordDailySolved(DailyStreak& s, int day) {
-  if (s.lastSolvedDay == day && s.streak > 0) return;
+  // A board of a day before the last solved one (the clock went back) is a replay: the streak
+  // that was earned stays, and "last solved" never moves backwards.
+  if (s.streak > 0 && day <= s.lastSolvedDay) return;
   s.streak = s.lastSolvedDay == day - 1 && s.streak > 0 ? s.streak + 1 : 1;
   s.lastSolvedDay = day;
 }
@@ -75,7 +79,10 @@ DailyStreak loadDailyStreak() {
   DailyStreak s;
   s.lastSolvedDay = store.getInteger(kDailyLastSolvedKey, -1);
   s.streak = store.getInteger(kDailyStreakKey, 0);
-  if (s.streak < 0) s.streak = 0;
+  // Values no run of the game writes: before 1970 or no streak is never solved, and a streak
+  // is never longer than the days up to its last one.
+  if (s.lastSolvedDay < 0 || s.streak <= 0) return DailyStreak{};
+  s.streak = static_cast<int>(std::min<std::int64_t>(s.streak, std::int64_t{s.lastSolvedDay} + 1));
   return s;
 }
 

@@ -27,8 +27,8 @@ struct DailyStreak {
   int streak = 0;          // days solved in a row, ending on lastSolvedDay
 };
 
-// Solving the board of `day`: the day after the last solved one adds one, the same day changes
-// nothing, any other day starts again at 1.
+// Solving the board of `day`: the day after the last solved one adds one, the same day or an
+// earlier one (a clock set back) changes nothing, a later day after a gap starts again at 1.
 void recordDailySolved(DailyStreak& streak, int day);
 // What the menu shows today: the streak while it can still go on (last solved today or
 // yesterday), else 0.

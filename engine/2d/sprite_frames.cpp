@@ -30,26 +30,28 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     FLUMO_LOGW("FLUMO: sprite sheet %s not found", plist.c_str());
     return false;
   }
-  auto sheet = parseSpriteSheet(std::string(bytes->begin(), bytes->end()));
+  std::string why;
+  auto sheet = parseSpriteSheet(std::string(bytes->begin(), bytes->end()), &why);
   if (!sheet) {
-    FLUMO_LOGW("FLUMO: sprite sheet %s is not a frames property list", plist.c_str());
+    FLUMO_LOGW("FLUMO: sprite sheet %s refused: %s", plist.c_str(), why.c_str());
     return false;
   }
-  // The atlas sits beside its sheet; the search paths are the fallback.
-  std::string atlas = path.substr(0, path.find_last_of('/') + 1) + sheet->textureFileName;
-  if (!fileExists(atlas)) atlas = sheet->textureFileName;
-  Texture* texture = Director::getInstance()->getTextureCache()->addImage(atlas);
+  // The page is the file of that name beside its sheet, never one found elsewhere.
+  const std::string atlas = path.substr(0, path.find_last_of('/') + 1) + sheet->textureFileName;
+  Texture* texture = fileExists(atlas) ? Director::getInstance()->getTextureCache()->addImage(atlas) : nullptr;
   if (!texture) {
     FLUMO_LOGW("FLUMO: atlas %s of sprite sheet %s is missing", sheet->textureFileName.c_str(), plist.c_str());
     return false;
   }
   const float scale = texture->getContentScale();
   const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+  int outside = 0;
+  std::string firstOutside;
   for (const SheetFrame& f : sheet->frames) {
     // A rotated frame occupies height x width pixels of the atlas.
     float w = f.rotated ? f.height : f.width, h = f.rotated ? f.width : f.height;
-    if (f.x < 0 || f.y < 0 || f.x + w > texW || f.y + h > texH) {
-      FLUMO_LOGW("FLUMO: frame %s lies outside atlas %s; skipped", f.name.c_str(), sheet->textureFileName.c_str());
+    if (!(f.x >= 0 && f.y >= 0 && f.x + w <= texW && f.y + h <= texH)) {
+      if (outside++ == 0) firstOutside = f.name;
       continue;
     }
     Ref<SpriteFrame> frame = SpriteFrame::create(texture, Rect(f.x / scale, f.y / scale, f.width / scale, f.height / scale),
@@ -57,6 +59,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                                                  Size(f.sourceWidth / scale, f.sourceHeight / scale), f.name);
     frames_[f.name] = frame;
   }
+  if (outside > 0)
+    FLUMO_LOGW("FLUMO: %d frame(s) of sprite sheet %s lie outside atlas %s (first %s); skipped", outside, plist.c_str(),
+               sheet->textureFileName.c_str(), firstOutside.c_str());
   loaded_.push_back(plist);
   return true;
 }

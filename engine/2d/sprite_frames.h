@@ -28,16 +28,18 @@ struct SpriteSheet {
   std::vector<SheetFrame> frames;
 };
 
-// Nothing when the text is not a format-2 frames property list.
-std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml);
+// Nothing (and the reason in *error) when the text is not a format-2 frames property list, its
+// page name is not a plain file name, a number is not finite, or a frame lies outside the page
+// size the sheet gives.
+std::optional<SpriteSheet> parseSpriteSheet(const std::string& xml, std::string* error = nullptr);
 
 // Named frames from every sheet loaded so far. Frames hold their atlas texture.
 class SpriteFrameCache {
  public:
   static SpriteFrameCache* getInstance();
 
-  // Loads a sheet (a name resolved through the search paths; its atlas is looked for beside it,
-  // then through the search paths). False, with one "FLUMO" line, when the sheet or its atlas is
+  // Loads a sheet (a name resolved through the search paths; its atlas page is the file of that
+  // name beside it). False, with one "FLUMO" line, when the sheet or its atlas is
   // missing or broken. Loading the same sheet again does nothing.
   bool addSpriteFramesWithFile(const std::string& plist);
   bool isSpriteFramesWithFileLoaded(const std::string& plist) const;

@@ -3,7 +3,6 @@
 #include "engine/2d/sprite_frames_atlas.h"
 
 #include <algorithm>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/scene/director.h"
@@ -42,9 +41,10 @@ Atlases& atlases() {
 
 void loadSheet(const std::string& folder, const std::string& plist, FolderAtlases& into, Atlases& all) {
   auto bytes = readWholeFile(folder + plist, kMaxTextBytes);
-  auto sheet = bytes ? parseSpriteSheet(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+  std::string why = "missing";
+  auto sheet = bytes ? parseSpriteSheet(std::string(bytes->begin(), bytes->end()), &why) : std::nullopt;
   if (!sheet) {
-    FLUMO_LOGW("FLUMO: atlas %s%s is missing or broken; its pictures load one by one", folder.c_str(), plist.c_str());
+    FLUMO_LOGW("FLUMO: atlas %s%s refused (%s); its pictures load one by one", folder.c_str(), plist.c_str(), why.c_str());
     return;
   }
   const std::string page = folder + sheet->textureFileName;
@@ -53,11 +53,19 @@ void loadSheet(const std::string& folder, const std::string& plist, FolderAtlase
   all.pageFiles[texture] = page;
   const float scale = texture->getContentScale();
   const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+  int outside = 0;
   for (const SheetFrame& f : sheet->frames) {
-    if (f.rotated || f.x < 0 || f.y < 0 || f.x + f.width > texW || f.y + f.height > texH) continue;
+    if (f.rotated) continue;
+    if (!(f.x >= 0 && f.y >= 0 && f.x + f.width <= texW && f.y + f.height <= texH)) {
+      ++outside;
+      continue;
+    }
     into.frames[f.name] = SpriteFrame::create(texture, Rect(f.x / scale, f.y / scale, f.width / scale, f.height / scale),
                                               false, Vec2(), Size(f.sourceWidth / scale, f.sourceHeight / scale), f.name);
   }
+  if (outside > 0)
+    FLUMO_LOGW("FLUMO: %d frame(s) of atlas %s%s lie outside its page; they load one by one", outside, folder.c_str(),
+               plist.c_str());
 }
 
 FolderAtlases& folderAtlases(const std::string& folder) {
@@ -67,11 +75,11 @@ FolderAtlases& folderAtlases(const std::string& folder) {
   if (it != all.folders.end()) return it->second;
   FolderAtlases& made = all.folders[key];
   if (auto index = readWholeFile(folder + kIndexName, kMaxTextBytes)) {
-    std::istringstream lines(std::string(index->begin(), index->end()));
-    std::string plist;
-    while (std::getline(lines, plist)) {
-      if (!plist.empty() && plist.find('/') == std::string::npos) loadSheet(folder, plist, made, all);
-    }
+    int refused = 0;
+    for (const std::string& plist : parseAtlasIndex(std::string(index->begin(), index->end()), &refused))
+      loadSheet(folder, plist, made, all);
+    if (refused > 0)
+      FLUMO_LOGW("FLUMO: %s%s: %d line(s) are not plain sheet names; skipped", folder.c_str(), kIndexName, refused);
   }
   return made;
 }

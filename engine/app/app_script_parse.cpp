@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/input/key_names.h"
@@ -96,7 +97,10 @@ std::string escapeScriptText(const std::string& text) {
   return out;
 }
 
-std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string* error) {
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& whole, std::string* error) {
+  // Editors that save UTF-8 with a byte-order mark put it before the first command.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string text = whole.starts_with(kByteOrderMark) ? whole.substr(kByteOrderMark.size()) : whole;
   std::vector<ScriptCommand> out;
   int number = 0;
   auto fail = [&](const std::string& why) {

@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "engine/io/file_io.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/path_names.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -40,9 +41,13 @@ std::shared_ptr<const BitmapFont> loadBitmapFont(const std::string& fntFile) {
   }
   std::string dir = full.substr(0, full.rfind('/') + 1);
   for (const std::string& page : font->pageFiles) {
-    // Page names are plain file names beside the .fnt; a path that climbs out is refused.
-    Texture* t = page.find("..") == std::string::npos ? Director::getInstance()->getTextureCache()->addImage(dir + page)
-                                                      : nullptr;
+    // Page names are plain file names beside the .fnt: a path could reach any file.
+    if (!isPlainFileName(page)) {
+      FLUMO_LOGW("FLUMO: bitmap font %s refused: page name \"%s\" is not a plain file name", full.c_str(),
+                 page.substr(0, 64).c_str());
+      return nullptr;
+    }
+    Texture* t = Director::getInstance()->getTextureCache()->addImage(dir + page);
     if (!t) {
       FLUMO_LOGW("FLUMO: bitmap font page missing: %s%s", dir.c_str(), page.c_str());
       return nullptr;

@@ -94,6 +94,28 @@ TEST(AppScript, ParsesCommandsAndNamesTheBadLine) {
   }
 }
 
+TEST(AppScript, AByteOrderMarkBeforeTheFirstCommandIsNotPartOfIt) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    bool read;
+    std::size_t commands;
+  };
+  const Case cases[] = {
+      {bom + "wait 1\nquit\n", true, 2},
+      {bom + "# a comment\r\ntap 1 2\r\n", true, 1},
+      {bom, true, 0},
+      {"wait 1\n" + bom + "quit\n", false, 0},  // only at the very start
+      {bom + bom + "quit\n", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    auto s = parseScript(c.text, &err);
+    ASSERT_EQ(s.has_value(), c.read) << c.text << ": " << err;
+    if (s) EXPECT_EQ(s->size(), c.commands) << c.text;
+  }
+}
+
 TEST(AppScript, OutOfRangeNumbersAndBinaryFilesGetClearMessages) {
   struct Bad {
     std::string text;

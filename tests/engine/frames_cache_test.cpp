@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/2d/polygon_sprite.h"
 #include "engine/2d/sprite_frames.h"
+#include "engine/text/bitmap_font.h"
 #include "ui_fixture.h"
 
 namespace engine {
@@ -95,9 +96,18 @@ TEST_F(Frames, BrokenOrMissingSheetsAreRefusedWithALogLine) {
   std::ofstream(pictureFolder() + "72/noatlas.plist")
       << "<plist version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
          "<integer>2</integer><key>textureFileName</key><string>gone.png</string></dict></dict></plist>";
+  // Pages named as paths: each names a real picture outside the sheet's folder.
+  paintSolid("../outside.png", 8, 8, kRed);
+  const std::pair<const char*, const char*> climbing[] = {
+      {"climbs-up.plist", "../outside.png"}, {"climbs-root.plist", "/etc/passwd"}, {"climbs-sub.plist", "72/sheet-1.png"}};
+  for (const auto& [name, page] : climbing)
+    std::ofstream(pictureFolder() + "72/" + name)
+        << "<plist version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
+           "<integer>2</integer><key>textureFileName</key><string>"
+        << page << "</string></dict></dict></plist>";
   setLogCapture(true);
   setLogQuiet(true);
-  for (const char* name : {"persons-9.plist", "bad.plist", "noatlas.plist"}) {
+  for (const char* name : {"persons-9.plist", "bad.plist", "noatlas.plist", "climbs-up.plist", "climbs-root.plist", "climbs-sub.plist"}) {
     clearCapturedLog();
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name)) << name;
     EXPECT_NE(capturedLog().find("FLUMO"), std::string::npos) << name;
@@ -105,6 +115,30 @@ TEST_F(Frames, BrokenOrMissingSheetsAreRefusedWithALogLine) {
   setLogQuiet(false);
   setLogCapture(false);
   EXPECT_EQ(SpriteFrameCache::getInstance()->size(), 6u);
+}
+
+TEST_F(Frames, BitmapFontPagesAreFilesBesideTheFont) {
+  paintSolid("../outside.png", 8, 8, kRed);
+  paintSolid("font-page.png", 8, 8, kRed);
+  auto font = [](const std::string& name, const std::string& page) {
+    std::ofstream(pictureFolder() + "72/" + name)
+        << "info face=\"t\" size=8\ncommon lineHeight=8 base=6 scaleW=8 scaleH=8 pages=1\npage id=0 file=\"" << page
+        << "\"\nchar id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n";
+  };
+  font("beside.fnt", "font-page.png");
+  font("climbs.fnt", "../outside.png");
+  font("rooted.fnt", "/etc/passwd");
+  font("sub.fnt", "72/font-page.png");
+  EXPECT_TRUE(loadBitmapFont("beside.fnt"));
+  setLogCapture(true);
+  setLogQuiet(true);
+  for (const char* name : {"climbs.fnt", "rooted.fnt", "sub.fnt"}) {
+    clearCapturedLog();
+    EXPECT_FALSE(loadBitmapFont(name)) << name;
+    EXPECT_NE(capturedLog().find("not a plain file name"), std::string::npos) << name << ": " << capturedLog();
+  }
+  setLogQuiet(false);
+  setLogCapture(false);
 }
 
 TEST_F(Frames, AnimationShowsEachFrameForItsDelayOnceOrForever) {

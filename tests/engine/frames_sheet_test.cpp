@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/sprite_frames.h"
+#include "engine/2d/sprite_frames_atlas.h"
 
 namespace engine {
 namespace {
@@ -77,6 +78,71 @@ TEST(SpriteSheet, MalformedSheetsAreRefused) {
       good.substr(0, good.size() / 2),
   };
   for (const auto& s : bad) EXPECT_FALSE(parseSpriteSheet(s)) << s.substr(0, 200);
+}
+
+TEST(SpriteSheet, PageNamesArePlainFileNamesAndRectanglesFiniteAndOnThePage) {
+  auto with = [](const std::string& what, const std::string& by) {
+    std::string s = kSheet;
+    s.replace(s.find(what), what.size(), by);
+    return s;
+  };
+  struct Case {
+    std::string sheet;
+    const char* why;  // empty: accepted
+  };
+  const Case cases[] = {
+      {with("persons-1.png</string>", "../persons-1.png</string>"), "not a plain file name"},
+      {with("persons-1.png</string>", "/etc/passwd</string>"), "not a plain file name"},
+      {with("persons-1.png</string>", "sub/persons-1.png</string>"), "not a plain file name"},
+      {with("persons-1.png</string>", "..</string>"), "not a plain file name"},
+      {with("persons-1.png</string>", "a\\b.png</string>"), "not a plain file name"},
+      {with("persons-1.png</string>", "..persons-1.png</string>"), ""},
+      {with("{{2,4},{30,40}}", "{{+nan,4},{30,40}}"), "not finite"},
+      {with("{{2,4},{30,40}}", "{{2,4},{+nan,40}}"), "not finite"},
+      {with("{{2,4},{30,40}}", "{{2,4},{30,-inf}}"), "not finite"},
+      {with("{{2,4},{30,40}}", "{{2,1e39},{30,40}}"), "not finite"},
+      {with("{1,-2}", "{nan,+nan}"), "not finite"},
+      {with("{40,50}", "{40,+inf}"), "not finite"},
+      {with("{64,64}", "{+nan,64}"), "not finite"},
+      {with("{{2,4},{30,40}}", "{{40,4},{30,40}}"), "outside its page"},
+      {with("{{2,4},{30,40}}", "{{-1,4},{30,40}}"), "outside its page"},
+      {with("{{2,4},{30,40}}", "{{2,30},{30,40}}"), "outside its page"},
+      // Rotated, 20 x 10 takes 10 x 20 pixels: at x 50 it fits, at y 50 it does not.
+      {with("{{40,0},{20,10}}", "{{54,0},{20,10}}"), ""},
+      {with("{{40,0},{20,10}}", "{{40,50},{20,10}}"), "outside its page"},
+      {with("{{2,4},{30,40}}", "{{34,24},{30,40}}"), ""},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    auto sheet = parseSpriteSheet(c.sheet, &why);
+    if (*c.why == 0) {
+      EXPECT_TRUE(sheet) << why;
+      continue;
+    }
+    EXPECT_FALSE(sheet) << c.why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+}
+
+TEST(AtlasIndex, ListsPlainSheetNamesOnceAndCountsTheRest) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+    int refused;
+  };
+  const Case cases[] = {
+      {"", {}, 0},
+      {"a.plist\nb.plist\n", {"a.plist", "b.plist"}, 0},
+      {"a.plist\r\nb.plist", {"a.plist", "b.plist"}, 0},
+      {"a.plist\n\n\na.plist\n", {"a.plist"}, 0},
+      {"../a.plist\n/etc/passwd\nsub/b.plist\n..\n.\nc.plist\n", {"c.plist"}, 5},
+      {"x\\y.plist\n", {}, 1},
+  };
+  for (const Case& c : cases) {
+    int refused = -1;
+    EXPECT_EQ(parseAtlasIndex(c.text, &refused), c.names) << c.text;
+    EXPECT_EQ(refused, c.refused) << c.text;
+  }
 }
 
 }  // namespace

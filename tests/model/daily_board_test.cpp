@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "model/board.h"
 #include "model/daily_board.h"
@@ -70,17 +71,29 @@ TEST(DailyBoard, EveryDayIsAPlayableLevel) {
   EXPECT_LT(nightmares, 250);
 }
 
-TEST(DailyBoard, TheStreakCountsDaysInARow) {
+TEST(DailyBoard, TheStreakCountsDaysInARowAndSurvivesAClockSetBack) {
   struct Step {
     int solvedDay;
-    int streak;
+    int streak, lastSolved;
   };
-  const Step steps[] = {{100, 1}, {101, 2}, {101, 2}, {102, 3}, {104, 1}, {105, 2}, {90, 1}};
-  DailyStreak s;
-  for (const Step& step : steps) {
-    recordDailySolved(s, step.solvedDay);
-    EXPECT_EQ(s.streak, step.streak) << step.solvedDay;
-    EXPECT_EQ(s.lastSolvedDay, step.solvedDay);
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"days in a row, a repeat, a gap", {{100, 1, 100}, {101, 2, 101}, {101, 2, 101}, {102, 3, 102}, {104, 1, 104},
+                                          {105, 2, 105}}},
+      {"D, D+1, D-2, D+2", {{100, 1, 100}, {101, 2, 101}, {98, 2, 101}, {102, 3, 102}}},
+      {"D, D-1, D+1", {{100, 1, 100}, {99, 1, 100}, {101, 2, 101}}},
+      {"far back, then a gap", {{100, 1, 100}, {101, 2, 101}, {90, 2, 101}, {103, 1, 103}}},
+  };
+  for (const Case& c : cases) {
+    DailyStreak s;
+    for (const Step& step : c.steps) {
+      recordDailySolved(s, step.solvedDay);
+      EXPECT_EQ(s.streak, step.streak) << c.what << ", day " << step.solvedDay;
+      EXPECT_EQ(s.lastSolvedDay, step.lastSolved) << c.what << ", day " << step.solvedDay;
+    }
   }
   // The menu shows it while it can still go on.
   DailyStreak three{102, 3};
