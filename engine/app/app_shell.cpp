@@ -17,6 +17,7 @@
 #include "engine/io/file_io.h"
 #include "engine/io/file_utils.h"
 #include "engine/app/input_recorder.h"
+#include "engine/app/stop_signals.h"
 #include "engine/base/log.h"
 #include "engine/net/http.h"
 #include "engine/ui/focus_ring.h"
@@ -183,6 +184,7 @@ int runApp(AppDelegate& app, const AppOptions& o) {
   // softer picture. A frame asked for with --frame is drawn as asked.
   int frameWidth = o.frameWidth, frameHeight = o.frameHeight;
   if (!o.headless && !o.frameGiven) windowSizeFor(frameWidth, frameHeight);
+  catchStopSignals();  // before the view starts SDL, which would take them otherwise
   if (!launchApp(app, o.headless, frameWidth, frameHeight, renderer)) return 1;
   View* view = d->getView();
   const bool headless = view->isHeadless();
@@ -191,8 +193,8 @@ int runApp(AppDelegate& app, const AppOptions& o) {
 
   std::uint64_t frames = 0;
   auto done = [&] {
-    return d->hasEnded() || (o.frames && frames >= *o.frames) || (script && script->quitRequested()) ||
-           (o.driver && o.driver->finished());
+    return d->hasEnded() || stopSignalled() || (o.frames && frames >= *o.frames) ||
+           (script && script->quitRequested()) || (o.driver && o.driver->finished());
   };
 
   if (headless) {
@@ -260,6 +262,7 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       if (wait > 0.0005) sleepFor(wait);
     }
   }
+  if (stopSignalled()) FLUMO_LOGI("FLUMO: stopped by a signal after %llu frames", static_cast<unsigned long long>(frames));
   if (!o.recordFile.empty()) {
     recorder.stop();
     recorder.save(o.recordFile, d->getTotalFrames());

@@ -1,6 +1,7 @@
 // The app shell: options, scripts, and a whole headless run driven by a script (taps in points
 // of the visible area, the back key, screenshots, quit, the fixed clock).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,44 @@ TEST(AppShell, WindowedRunStepsFixedUpdatesAndTakesFrameSizedShots) {
   EXPECT_EQ(shot.width, 360);
   EXPECT_EQ(shot.height, 640);
   EXPECT_EQ(shot.pixel(50, 640 - 60).g, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Sends the process a signal at the end of one update, as `timeout` or Ctrl-C would mid-run.
+struct SignalAt : FrameDriver {
+  int signal, at, updates = 0;
+  SignalAt(int s, int n) : signal(s), at(n) {}
+  void beforeUpdate(double) override {}
+  void afterUpdate() override {
+    if (++updates == at) ::raise(signal);
+  }
+  bool finished() const override { return false; }
+};
+
+TEST(AppShell, TermAndIntEndTheRunAfterTheFrameTheyArriveInWithStatusZero) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  struct Case {
+    bool headless;
+    int signal;
+  };
+  for (const Case c : {Case{true, SIGTERM}, Case{true, SIGINT}, Case{false, SIGTERM}, Case{false, SIGINT}}) {
+    SCOPED_TRACE(std::string(c.headless ? "headless " : "window ") + (c.signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+    const ScratchFolder folder("flumo-signal");
+    TinyApp app;
+    SignalAt driver(c.signal, 20);
+    AppOptions o;
+    o.headless = c.headless;
+    o.frameWidth = 360;
+    o.frameHeight = 640;
+    o.dataDir = folder.file("data");
+    o.driver = &driver;  // no end of its own: only the signal stops the run
+    EXPECT_EQ(runApp(app, o), 0);
+    EXPECT_EQ(driver.updates, 20);
+    EXPECT_EQ(app.updates, 20);
+  }
 }
 
 }  // namespace
