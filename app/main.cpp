@@ -11,6 +11,7 @@
 #include "app/game_app.h"
 #include "app/tour_recorder.h"
 #include "engine/io/file_io.h"
+#include "engine/io/output_file.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ int main(int argc, char** argv) {
     options->driver = &bot;
     return engine::runApp(app, *options);
   }
-  if (!engine::makeDirectories(tour)) {
-    std::fprintf(stderr, "cannot make the tour folder %s\n", tour.c_str());
+  // Checked before the tour is played: a folder that cannot take its files would lose it all.
+  std::string why;
+  if (!engine::makeDirectories(tour) || !engine::checkOutputFolder(tour, &why)) {
+    std::fprintf(stderr, "cannot write the tour into %s: %s\n", tour.c_str(), why.empty() ? "no such folder" : why.c_str());
     return 2;
   }
   TourRecorder recorder(bot, tour);

@@ -7,7 +7,7 @@
 #include "bonus/tree/disaster_tree.h"
 #include "bonus/watermain/disasters.h"
 #include "engine/base/log.h"
-#include "engine/io/file_io.h"
+#include "engine/io/output_file.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/main_game.h"
@@ -130,9 +130,10 @@ bool TourRecorder::writeMovie(std::string* path) {
   WebPDataInit(&data);
   ok = ok && WebPAnimEncoderAdd(encoder, nullptr, kept_ * frameMs, nullptr) && WebPAnimEncoderAssemble(encoder, &data);
   WebPAnimEncoderDelete(encoder);
-  if (ok) ok = engine::writeFileAtomically(*path, data.bytes, data.size);
+  std::string why = *path;
+  if (ok) ok = engine::replaceOutputFile(*path, data.bytes, data.size, &why);
   WebPDataClear(&data);
-  if (!ok) FLUMO_LOGW("FLUMO: the tour's animation was not written: %s", path->c_str());
+  if (!ok) FLUMO_LOGW("FLUMO: the tour's animation was not written: %s", why.c_str());
   return ok;
 #else
   FLUMO_LOGW("FLUMO: built without libwebp: no animation written");

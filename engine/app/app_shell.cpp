@@ -16,6 +16,7 @@
 #include "engine/scene/director.h"
 #include "engine/io/file_io.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/output_file.h"
 #include "engine/app/input_recorder.h"
 #include "engine/app/stop_signals.h"
 #include "engine/base/log.h"
@@ -164,6 +165,15 @@ int runApp(AppDelegate& app, const AppOptions& o) {
       return 2;
     }
     script.emplace(std::move(*commands), shots);
+  }
+
+  if (!o.recordFile.empty()) {
+    // Checked now: a recording that cannot be written would be lost at the end of the session.
+    std::string why;
+    if (!checkOutputFile(o.recordFile, &why)) {
+      FLUMO_LOGE("cannot record to %s: %s", o.recordFile.c_str(), why.c_str());
+      return 2;
+    }
   }
 
   if (!o.headless) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/app/app_script.h"
-#include "engine/io/file_io.h"
+#include "engine/io/output_file.h"
 #include "engine/input/key_names.h"
 #include "engine/base/log.h"
 
@@ -100,8 +100,9 @@ std::string InputRecorder::script(std::uint64_t lastUpdate) const {
 
 bool InputRecorder::save(const std::string& path, std::uint64_t lastUpdate) const {
   const std::string text = script(lastUpdate);
-  if (!writeFileAtomically(path, text.data(), text.size())) {
-    FLUMO_LOGW("FLUMO: recording not written: %s", path.c_str());
+  std::string why;
+  if (!replaceOutputFile(path, text.data(), text.size(), &why)) {
+    FLUMO_LOGW("FLUMO: recording not written: %s", why.c_str());
     return false;
   }
   FLUMO_LOGI("recorded %zu inputs in %s", entries_.size(), path.c_str());

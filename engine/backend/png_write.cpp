@@ -4,8 +4,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "engine/io/output_file.h"
 #include "engine/render/image.h"
 
 #ifdef FLUMO_HAVE_LIBPNG
@@ -19,9 +22,13 @@ void ensureSdlCore();
 namespace {
 
 #ifdef FLUMO_HAVE_LIBPNG
-bool writeWithLibpng(const Image& image, const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+// Into a file made new (the caller renames it over the picture's name).
+bool writeWithLibpng(const Image& image, int fd) {
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
@@ -40,7 +47,6 @@ bool writeWithLibpng(const Image& image, const std::string& path) {
   }
   png_destroy_write_struct(&png, &info);
   ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
   return ok;
 }
 #endif
@@ -49,17 +55,26 @@ bool writeWithLibpng(const Image& image, const std::string& path) {
 
 bool saveImagePng(const Image& image, const std::string& path) {
   if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return false;
+  // Written beside the name and renamed over it: a reader never sees half a picture, and a link
+  // at the name is replaced, never written through.
+  std::string temp;
+  const int fd = createOutputTemp(path, &temp, nullptr);
+  if (fd < 0) return false;
 #ifdef FLUMO_HAVE_LIBPNG
-  return writeWithLibpng(image, path);
+  const bool written = writeWithLibpng(image, fd);
 #else
+  ::close(fd);
   ensureSdlCore();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                       image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) return false;
-  int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  return rc == 0;
+  const bool written = s && IMG_SavePNG(s, temp.c_str()) == 0;
+  if (s) SDL_FreeSurface(s);
 #endif
+  if (!written) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return commitOutputTemp(-1, temp, path, nullptr);
 }
 
 }  // namespace engine

@@ -301,3 +301,39 @@ TEST(AppShell, TermAndIntEndTheRunAfterTheFrameTheyArriveInWithStatusZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppShell, TheRecordingsPlaceIsCheckedFirstAndALinkThereIsReplacedNotFollowed) {
+  const ScratchFolder folder("flumo-record");
+  std::ofstream(folder.file("a-file")) << "x";
+  for (const std::string& place : {folder.file("missing/run.flumo"), folder.file("a-file/run.flumo"),
+                                   folder.path(), std::string("/proc/run.flumo")}) {
+    TinyApp app;
+    AppOptions o;
+    o.headless = true;
+    o.frames = 5;
+    o.dataDir = folder.file("data");
+    o.recordFile = place;
+    EXPECT_EQ(runApp(app, o), 2) << place;
+    EXPECT_FALSE(app.launched) << place;  // refused before the session, not after it
+  }
+  std::ofstream(folder.file("victim")) << "keep";
+  std::filesystem::create_symlink(folder.file("victim"), folder.file("run.flumo"));
+  TinyApp app;
+  AppOptions o;
+  o.headless = true;
+  o.frames = 5;
+  o.dataDir = folder.file("data");
+  o.recordFile = folder.file("run.flumo");
+  ASSERT_EQ(runApp(app, o), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.file("run.flumo"))));
+  auto victim = readWholeFile(folder.file("victim"));
+  ASSERT_TRUE(victim);
+  EXPECT_EQ(std::string(victim->begin(), victim->end()), "keep");
+  auto script = readWholeFile(folder.file("run.flumo"));
+  ASSERT_TRUE(script);
+  EXPECT_TRUE(parseScript(std::string(script->begin(), script->end()), nullptr));
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 // The tour of the built game: a headless bot session from a water-main game pending, kept as an
-// animated WebP of small frames and a PNG of each scene it settles in, with their paths printed.
+// animated WebP of small frames and a PNG of each scene it settles in, with their paths printed;
+// its folder checked before the play, and its files replacing names, never the files linked there.
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -67,6 +70,40 @@ TEST(Tour, AHeadlessSessionBecomesAnAnimationAndScreenshots) {
   // shaking pipes keep most of them apart.
   EXPECT_GT(info.frames, 100);
   EXPECT_LE(info.frames, 180);
+}
+
+TEST(Tour, ItsFolderIsCheckedBeforeThePlayAndItsFilesReplaceNoLinkedFile) {
+  ASSERT_TRUE(fs::exists(kFlumo));
+  TempDir data, out;
+  std::ofstream(data.file("a-file")) << "x";
+  // Places the tour cannot be written to: refused at once, before a frame is played.
+  for (const std::string& place : {data.file("a-file"), data.file("a-file/tour"), std::string("/proc/tour")}) {
+    int status = -1;
+    const std::string said = runWithErrors(kFlumo + " --headless --clock " + kClock + " --data-dir " + data.path +
+                                               " --tour " + place + " --frames 100000",
+                                           &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << place << ": " << said;
+    EXPECT_NE(said.find("cannot write the tour into " + place), std::string::npos) << said;
+    EXPECT_EQ(said.find("frames of play"), std::string::npos) << said;
+  }
+  // Links planted as the tour's output names: the links are replaced, their targets kept.
+  std::ofstream(data.file("victim-movie")) << "keep";
+  std::ofstream(data.file("victim-shot")) << "keep";
+  fs::create_symlink(data.file("victim-movie"), out.file("tour.webp"));
+  fs::create_symlink(data.file("victim-shot"), out.file("tour-1-menu.png"));
+  int status = -1;
+  const std::string printed = run(
+      "SDL_AUDIODRIVER=dummy " + kFlumo + " --headless --clock " + kClock + " --data-dir " + data.path + " --tour " +
+          out.path + " --frames 200",
+      &status);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("tour: screenshot " + out.file("tour-1-menu.png")), std::string::npos) << printed;
+  for (const char* name : {"tour.webp", "tour-1-menu.png"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out.file(name)))) << name;
+  for (const char* name : {"victim-movie", "victim-shot"}) {
+    std::ifstream in(data.file(name));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep") << name;
+  }
 }
 
 }  // namespace
