@@ -64,6 +64,10 @@ with tempfile.TemporaryDirectory() as tmp:
     put("kv_store", "settings.kv", kv({"sound": 1, "music": 0, "disablePlayServices": 1, "currentPack": 7,
                                        "currentSystem": 6, "currentLevel": 6, "prefs": board}))
     put("kv_store", "switches-only.kv", kv({"sound": 0, "music": 1}))
+    # The daily board's keys: a streak, its last day, and the board kept for its day.
+    put("daily", "daily.kv", kv({"dailyStreak": 3, "dailyLastSolved": 20450, "dailyBoardDay": 20451,
+                                 "dailyBoard": board, "sound": 1}))
+    put("daily", "streak-only.kv", kv({"dailyStreak": 1, "dailyLastSolved": 20000}))
 
 # Fonts, sprite sheets and scripts as the game ships and runs them (the sheet cut to a few frames).
 put("bitmap_font", "ledmono.fnt", read(os.path.join(build, "assets", "36", "ledmono.fnt")))
@@ -71,6 +75,7 @@ sheet = read(os.path.join(build, "assets", "36", "persons-1.plist")).decode()
 head, rest = sheet.split("<key>squirrel/idle/__brown_squirrel_idle_002.png</key>", 1)
 tail = rest[rest.index("    </dict>\n    <key>metadata</key>"):]
 put("sprite_sheet", "persons.plist", (head + tail).encode())
+put("atlas_index", "atlases.txt", read(os.path.join(build, "assets", "36", "atlases.txt")))
 put("script", "tour.flumo", read(os.path.join(here, "..", "scripts", "tour.flumo")))
 put("script", "every-command.flumo",
     b"# one of each\nwait 0.5\ntap 180 320\ndown 10 20\nmove 30 40\nup 30 40\ncancel 1 2\n"

@@ -2,13 +2,13 @@
 # Builds the libFuzzer harnesses of fuzz/ with clang (into build-fuzz/) and runs them all at once,
 # each for SECONDS (default 20) from its seed corpus in fuzz/corpus/. A crash stops the run with the
 # harness's log and the input that did it (build-fuzz/artifacts/).
-# Usage: scripts/fuzz.sh [SECONDS] [HARNESS...]   (harnesses: prefs pack kv_store bitmap_font sprite_sheet script)
+# Usage: scripts/fuzz.sh [SECONDS] [HARNESS...]   (harnesses: prefs pack kv_store bitmap_font sprite_sheet script atlas_index daily)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(prefs pack kv_store bitmap_font sprite_sheet script)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(prefs pack kv_store bitmap_font sprite_sheet script atlas_index daily)
 build="${FLUMO_FUZZ_BUILD:-build-fuzz}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -5,10 +5,15 @@
 
 namespace engine {
 
-// A single file name: not empty, not "." or "..", no folder separator or NUL, at most 255 bytes.
+// A single file name: not empty, not "." or "..", no folder separator or control character
+// (NUL, a line end), at most 255 bytes.
 inline bool isPlainFileName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || b < 0x20 || b == 0x7f) return false;
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -137,6 +137,7 @@ TEST(AtlasIndex, ListsPlainSheetNamesOnceAndCountsTheRest) {
       {"a.plist\n\n\na.plist\n", {"a.plist"}, 0},
       {"../a.plist\n/etc/passwd\nsub/b.plist\n..\n.\nc.plist\n", {"c.plist"}, 5},
       {"x\\y.plist\n", {}, 1},
+      {"a.plist\r\r\nb\tc.plist\n", {}, 2},  // control characters are no part of a name
   };
   for (const Case& c : cases) {
     int refused = -1;
