@@ -52,7 +52,8 @@ class PhysicsBody : public RefCounted {
   // 0 (the default) computes the moment from the mass and the shapes (mass shared out equally).
   void setMoment(float moment);
   float getMoment() const;
-  // After each step's velocity update the speed is clamped to this (0: no limit).
+  // After each step's velocity update, and again after its contact impulses, the speed is
+  // clamped to this (0: no limit).
   void setVelocityLimit(float limit);
   float getVelocityLimit() const { return velocityLimit_; }
   // Each step the velocity keeps (1 - damping * dt) of itself: 0.05 loses about 5 % a second.

@@ -275,9 +275,22 @@ void PhysicsWorld::step(float dt) {
   }
   followNodes();
   cpSpaceStep(space_, dt);
+  clampSpeeds();
   ++steps_;
   moveNodes();
   drawDebug();
+}
+
+// The contact impulses come after the velocity update: a bounce off a lively surface would take a
+// body past its limit for the next step's move. The limit is applied again once the step is done.
+void PhysicsWorld::clampSpeeds() {
+  for (const auto& ref : bodies_) {
+    PhysicsBody* b = ref.get();
+    if (!b->body_ || b->removing_ || b->getVelocityLimit() <= 0 || b->getType() != PhysicsBodyType::Dynamic) continue;
+    const cpVect v = cpBodyGetVelocity(b->body_);
+    if (cpvlengthsq(v) > double(b->getVelocityLimit()) * double(b->getVelocityLimit()))
+      cpBodySetVelocity(b->body_, cpvclamp(v, b->getVelocityLimit()));
+  }
 }
 
 bool PhysicsWorld::inScene(const Node* node) const {

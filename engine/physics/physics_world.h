@@ -82,6 +82,7 @@ class PhysicsWorld {
   void addNow(PhysicsBody* body);
   void removeNow(PhysicsBody* body);
   void detachJointsOf(PhysicsBody* body);
+  void clampSpeeds();
   void followNodes();
   void moveNodes();
   void drawDebug();

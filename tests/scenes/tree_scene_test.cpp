@@ -391,3 +391,38 @@ TEST_F(TreeScene, TheGreetingWishesTheComingYearInDecemberElseTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paddle (restitution 1.5 with the ball) kept under the ball: every bounce is livelier than
+// the last, and the ball's speed is still never more than its limit of 500 after a step.
+TEST_F(TreeScene, TheBallNeverGoesFasterThanItsLimit) {
+  float fastest = 0, fastestMove = 0;
+  int bounces = 0;
+  for (const unsigned seed : {3u, 5u, 8u}) {
+    DisasterTree* t = open(seed);
+    ballTo(Vec2(14, 620));  // beside the tree, clear of the lamps
+    harness.advance(1);
+    Vec2 last = t->ball()->getPosition();
+    float lastDy = 0;
+    for (int frame = 0; frame < 20 * 60 && t->ball() && t->paddle(); ++frame) {
+      t->paddle()->setPositionX(t->ball()->getPositionX());
+      harness.advance(1);
+      if (!t->ball()) break;
+      fastest = std::max(fastest, t->world()->getBody(t->ball())->getVelocity().length());
+      const Vec2 at = t->ball()->getPosition();
+      fastestMove = std::max(fastestMove, (at - last).length() * 60);
+      if (lastDy < 0 && at.y - last.y > 0) ++bounces;
+      lastDy = at.y - last.y;
+      last = at;
+    }
+  }
+  EXPECT_GT(bounces, 6);  // the ball did meet the paddle, again and again
+  EXPECT_LE(fastest, 500.01f);
+  EXPECT_GT(fastest, 499.f);  // and reached its limit
+  // Frame to frame it moves no faster either, but for the push out of the paddle in a bouncing
+  // step (unclamped, it reached 714 here).
+  EXPECT_LE(fastestMove, 540.f);
+}
+
+}  // namespace
