@@ -76,6 +76,11 @@ void Disasters::addMainPipe() {
 
 void Disasters::addTaps() {
   const float w = visibleSize.width, h = visibleSize.height, g = pipeUnit_;
+  // The drops fall from the taps (h - 2.5 g) to the transformer (h / 5). Their speed and pull
+  // scale with that fall against the 640-point screen the game was tuned on, so that they cover
+  // the same share of it in the same time and the game is as hard on every screen shape.
+  const float tuned = kTunedHeight - 2.5f * g - kTunedHeight / 5, fall = h - 2.5f * g - h / 5;
+  dropScale_ = tuned > 0 && fall > 0 ? fall / tuned : 1;
   for (int i = 0; i < tapCount; ++i) {
     Ref<Sprite> pipe = Sprite::create("line1.png");
     pipe->setPosition(w / 2 - g * float(tapCount - 1) / 2 + g * float(i), h - 2.5f * g);

@@ -23,6 +23,8 @@ class Disasters : public BonusScene {
   // Points the bucket moves per arrow-key press, and per frame while the key is held.
   static constexpr int kKeyStep = 12;
   static constexpr int kKeyHeldStep = 4;
+  // The screen height (points) the drops' speed and pull were tuned on.
+  static constexpr float kTunedHeight = 640;
 
   // A new, set-up game; null when the set-up fails.
   static engine::Ref<Disasters> createScene();
@@ -87,6 +89,7 @@ class Disasters : public BonusScene {
   std::array<TapTurn, kTapCount> tapTurns_{};
   float pipeUnit_ = 0;  // content width of "line1.png"
   float shakeElapsed_ = 0;
+  float dropScale_ = 1;  // the drops' speed and pull against kTunedHeight's
   int heldDirection_ = 0;
   bool ended_ = false;
   engine::Label* tapLabel_ = nullptr;

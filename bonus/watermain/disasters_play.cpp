@@ -1,6 +1,7 @@
 // The water-main game in play: the drip emitters, the tap and countdown ticks, the bucket, the
 // end of the game and the win.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -11,6 +12,10 @@
 #include "engine/scene/event_dispatcher.h"
 
 using namespace engine;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
 
 Ref<ParticleSystemQuadM> Disasters::createEmitter() {
   ParticleDef d;
@@ -24,11 +29,12 @@ Ref<ParticleSystemQuadM> Disasters::createEmitter() {
   d.startSizeVar = float(cellSize / 10);
   d.endSize = kParticleStartSizeEqualToEndSize;
   d.positionType = ParticlePositionType::Free;
-  d.gravity = Vec2(0, -500);
+  d.gravity = Vec2(0, -500 * dropScale_);
   d.angle = 270;
-  d.angleVar = 10;
-  d.speed = 540;
-  d.speedVar = 30;
+  // The fall scales, the sideways spread does not: the transformer is as wide on every screen.
+  d.angleVar = dropScale_ == 1 ? 10 : float(std::atan(std::tan(10 * kPi / 180) / dropScale_) * 180 / kPi);
+  d.speed = 540 * dropScale_;
+  d.speedVar = 30 * dropScale_;
   d.tangentialAccel = 7;
   d.startColor = Color4F(51 / 255.f, 204 / 255.f, 1, 1);
   d.endColor = Color4F(140 / 255.f, 140 / 255.f, 153 / 255.f, 1);

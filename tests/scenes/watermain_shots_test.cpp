@@ -2,7 +2,10 @@
 // burst in the intro, play with the bucket under the spraying tap, a win and a loss. Every frame
 // must show art (not a flat fill) with the transformer and the LED on screen; with
 // FLUMO_SHOTS_DIR set the frames are written there as PNG files for review (scripts/shots_bonus.sh).
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "bonus/watermain/disasters.h"
@@ -99,5 +102,46 @@ TEST_P(WaterMainShots, Loss) {
 INSTANTIATE_TEST_SUITE_P(Frames, WaterMainShots,
                          ::testing::Values(Frame{720, 1280}, Frame{1080, 2340}, Frame{768, 1024}),
                          shots::frameName);
+
+}  // namespace
+
+namespace {
+
+// Seconds of play (from "be ready" on) until the transformer breaks with nobody at the bucket,
+// pack 0 (health 400): the mean over a few seeds at one screen shape.
+double secondsToBreak(const Frame& frame) {
+  double total = 0;
+  const unsigned seeds[] = {2, 5, 9, 14};
+  for (const unsigned seed : seeds) {
+    engine::TestHarness harness(scenetest::harnessOptions(frame.width, frame.height));
+    engine::Audio::forceNullBackend(true);
+    prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
+    prefsCrypted->pendingBonus = 1;
+    std::srand(seed);
+    engine::Ref<Disasters> scene = Disasters::createScene();
+    harness.run(scene);
+    harness.advanceSeconds(15.5);
+    int frames = 0;
+    while (!scene->transformer.broken() && frames < 31 * 60) {
+      harness.advance(1);
+      ++frames;
+    }
+    total += frames / 60.0;
+    scene = nullptr;
+    prefsCrypted.reset();
+  }
+  return total / std::size(seeds);
+}
+
+TEST(WaterMainShapes, TheTransformerBreaksAfterTheSamePlayOnEveryScreenShape) {
+  const double reference = secondsToBreak(Frame{720, 1280});
+  EXPECT_GT(reference, 5);
+  EXPECT_LT(reference, 20);
+  for (const Frame frame : {Frame{768, 1024}, Frame{1080, 2340}}) {
+    const double seconds = secondsToBreak(frame);
+    EXPECT_NEAR(seconds, reference, 0.15 * reference) << frame.width << "x" << frame.height;
+    std::printf("%dx%d: %.2f s (720x1280: %.2f s)\n", frame.width, frame.height, seconds, reference);
+  }
+}
 
 }  // namespace
