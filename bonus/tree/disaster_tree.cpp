@@ -53,7 +53,7 @@ bool DisasterTree::init() {
     ++unlitLamps;
     addLamp(p);
   });
-  litLamp_ = Sprite::create("ended0.png");
+  litLamp_ = Sprite::create("lamp_lit.png");
   addPaddle();
   addBall();
   listen();

@@ -99,7 +99,15 @@ TEST_F(TreeScene, LightingTheLastLampWinsAndTheStarFlies) {
   EXPECT_EQ(t->ball(), nullptr);
   EXPECT_EQ(playsOf("sound.ogg/hint.ogg"), lamps);
   EXPECT_EQ(playsOf("sound.ogg/musicwin.ogg"), 1);
-  for (auto* lamp : t->lamps()) EXPECT_EQ(lamp->getTag(), DisasterTree::kLitLampTag);
+  // Every lamp shows the lit lamp's picture.
+  engine::Ref<engine::Sprite> lit = engine::Sprite::create("lamp_lit.png");
+  ASSERT_NE(lit->getTexture(), nullptr);
+  for (auto* lamp : t->lamps()) {
+    EXPECT_EQ(lamp->getTag(), DisasterTree::kLitLampTag);
+    EXPECT_EQ(lamp->getTexture(), lit->getTexture());
+    EXPECT_EQ(lamp->getTextureRect().origin, lit->getTextureRect().origin);
+    EXPECT_EQ(lamp->getTextureRect().size, lit->getTextureRect().size);
+  }
   EXPECT_FALSE(t->isFinished());  // the star flies first
   harness.advanceSeconds(0.9);
   EXPECT_TRUE(t->isFinished());

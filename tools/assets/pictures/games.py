@@ -1,5 +1,5 @@
 # The bonus games' props: the transformer and its flashes, the bucket on its rail, the level
-# bars, the boiler with its burners and the hole a burst tank leaves.
+# bars, the boiler with its burners, the hole a burst tank leaves and the tree's lit lamp.
 
 from .svg import (Picture, blur, circle, el, group, line, linear, path, polygon, radial, rect,
                   rotate)
@@ -184,6 +184,28 @@ def tank_hole():
     return pic
 
 
+def lamp_lit():
+    pic = Picture("lamp_lit", 36, 36, "tree lamp lit: the handwheel's ring glowing warm yellow "
+                  "around a bright bulb, with a soft halo (the tree's lit lamps)")
+    ring = linear(pic, [(0, "#fff3a8"), (0.5, "#ffc928"), (1, "#d98a06")])
+    bulb = radial(pic, [(0, "#ffffff"), (0.45, "#fff6c2"), (1, "#ffb300")], cx=0.4, cy=0.4)
+    halo = blur(pic, 2.2)
+    spokes = []
+    for a in (0, 120, 240):
+        spokes.append(rect(18 - 1.7, 18 - 12.5, 3.4, 12.5, rx=1.2, fill=ring, stroke="#8a5a00",
+                           stroke_width=0.8, transform=rotate(a, 18, 18)))
+    pic.add(circle(18, 18, 15, fill="#ffd84a", opacity=0.7, filter=halo),
+            circle(18, 18, 12.6, fill="none", stroke="#8a5a00", stroke_width=5.8),
+            *spokes,
+            circle(18, 18, 12.6, fill="none", stroke=ring, stroke_width=4.0),
+            path("M 8.2 12.6 A 12.6 12.6 0 0 1 13 7", fill="none", stroke="#fffbe0",
+                 stroke_width=1.1, stroke_linecap="round", opacity=0.9),
+            circle(18, 18, 5.4, fill=bulb, stroke="#a86c00", stroke_width=0.9),
+            circle(16.6, 16.6, 1.4, fill="#ffffff"),
+            circle(18, 5.4, 3.6, fill=bulb, stroke="#8a5a00", stroke_width=0.9))
+    return pic
+
+
 def pictures():
     return [transformer(), transformer_flash(), rail(), rails(), bucket(), bar_fill(),
             bar_cap("progresst", True, False, "steel top cap of a level bar"),
@@ -192,4 +214,4 @@ def pictures():
                     "inlet"),
             bar_cap("progressdb", False, True, "bottom cap of the boiler's water-tank bar with an "
                     "outlet"),
-            bar_mark(), boiler(), fire_tube(), tank_hole()]
+            bar_mark(), boiler(), fire_tube(), tank_hole(), lamp_lit()]
