@@ -2,8 +2,10 @@
 // queued input and pixel reads in points of the visible area.
 #include "engine/testing/test_harness.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/app/app_shell.h"
 #include "engine/base/clock.h"
@@ -120,5 +122,15 @@ bool TestHarness::screenshot(const std::string& pngPath) {
 }
 
 int TestHarness::lastSubmissions() const { return Director::getInstance()->renderer().lastStats().submissions; }
+
+bool TestHarness::advanceUntilRealTime(const std::function<bool()>& pred, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    advance(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 //   EXPECT_EQ(h.pixelAt(180, 320), engine::Color4B(255, 0, 0, 255));
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,9 @@ class TestHarness {
     }
     return pred();
   }
+  // Until pred() holds or `seconds` of real time pass, a millisecond of real time between frames:
+  // for answers made on another thread or in another process (HTTP, a server). True if it held.
+  bool advanceUntilRealTime(const std::function<bool()>& pred, double seconds);
 
   // Touch input: queued and delivered at the start of the next update (as the platform's).
   void touchDown(float x, float y, int id = 0);

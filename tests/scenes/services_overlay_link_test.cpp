@@ -125,13 +125,7 @@ class ServicesOverlayLinkTest : public ::testing::Test {
   engine::TestHarness harness{harnessOptions()};
   // Frames, with a little real time between them for the HTTP worker and the server.
   bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      harness.advance();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return harness.advanceUntilRealTime(done, seconds);
   }
   bool signIn(Device& d) {
     d.client->signIn(true);

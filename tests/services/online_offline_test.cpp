@@ -67,13 +67,7 @@ class OnlineOfflineTest : public ::testing::Test {
   std::string dir() const { return harness.dataDir(); }
   // Frames, with a little real time between them for the HTTP worker.
   bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      harness.advance();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return harness.advanceUntilRealTime(done, seconds);
   }
   std::unique_ptr<platform::OnlineGameServices> client(const std::string& url) {
     auto session = std::make_shared<platform::OnlineSession>(url, dir() + "/services-account");
