@@ -279,8 +279,18 @@ TEST_P(ApiFlood, TenThousandRequestsFromOneAddressAreLimitedAndOthersAreServed) 
   EXPECT_EQ(served + created + limited, 10000);
   EXPECT_LT(seconds, 20);
 
-  // Meanwhile everyone else is served.
-  expectJsonError(toReply(client->Get("/v1/health")), 429, "the flooder is still limited");
+  // The flooder stays limited (its bucket refills at 50 a second, so a few calls may get through on a
+  // slow machine) while everyone else is served.
+  int stillServed = 0, stillLimited = 0;
+  const auto againStart = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) {
+    const Reply r = toReply(client->Get("/v1/health"));
+    stillServed += r.status == 200;
+    if (r.status == 429 && stillLimited++ == 0) expectJsonError(r, 429, "the flooder is still limited");
+  }
+  const double againSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - againStart).count();
+  EXPECT_EQ(stillServed + stillLimited, 100);
+  EXPECT_LE(stillServed, 50 * againSeconds + 2) << againSeconds << " s";
   Player bystander = newPlayer();
   EXPECT_EQ(bystander.post("/v1/session", json::object()).status, 200);
 
