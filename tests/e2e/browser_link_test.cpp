@@ -15,6 +15,7 @@
 
 #include "core/level_number.h"
 #include "core/prefs.h"
+#include "engine/base/base64.h"
 #include "engine/audio/audio.h"
 #include "engine/testing/test_harness.h"
 #include "menu/main_menu.h"
@@ -48,20 +49,6 @@ std::string fileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string base64(const std::string& bytes) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    v = v << 8 | c;
-    bits += 8;
-    while (bits >= 6) out += k[(v >> (bits -= 6)) & 63];
-  }
-  if (bits) out += k[(v << (6 - bits)) & 63];
-  while (out.size() % 4) out += '=';
-  return out;
-}
 
 // Where the menu of a fresh installation has Play, SCORE and the game-services button (shown while
 // the services are off) on a 720x1280 frame, from the menu itself.
@@ -119,7 +106,7 @@ TEST(Browser, LinkCodeBringsTheProgressToTheBrowser) {
   ASSERT_EQ(e2e::jsonField(recordJson, "valid"), "true") << recordJson;
   const ApiPlayer a = createPlayer(server.url(), "Desk");
   const Answer saved = request(server.url(), "POST", "/v1/slots/default", a.token,
-                               json{{"base_revision", 0}, {"data", base64(fileBytes(record))}}.dump());
+                               json{{"base_revision", 0}, {"data", engine::base64Encode(fileBytes(record))}}.dump());
   ASSERT_EQ(saved.status, 200) << saved.text;
   const int level = getLevelNumByPackSystemLevel(0, 0, 5);
   submitScore(server.url(), a, "totallevels", level);

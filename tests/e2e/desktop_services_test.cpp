@@ -3,11 +3,11 @@
 // slot holds that progress. The game services are off on a fresh install; the test switches them
 // on as the menu's button does, with the settings key "disablePlayServices" = 0 written before
 // the run in the game's own settings file.
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "core/level_number.h"
+#include "engine/base/base64.h"
 #include "engine/io/kv_store.h"
 #include "tests/e2e/services_e2e.h"
 #include "tests/scenes/e2e_support.h"
@@ -24,20 +24,6 @@ ApiPlayer storedAccount(const e2e::TempDir& dir, const std::string& url) {
   return {a.value("player_id", ""), a.value("token", "")};
 }
 
-std::string base64Decode(const std::string& text) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : text) {
-    const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* at = c ? std::strchr(k, c) : nullptr;
-    if (!at) continue;
-    v = v << 6 | unsigned(at - k);
-    bits += 6;
-    if (bits >= 8) out += char((v >> (bits -= 8)) & 0xff);
-  }
-  return out;
-}
 
 // The one entry of that player on the board ("me" of the answer), as the server keeps it.
 json entryOf(const std::string& url, const ApiPlayer& p, const std::string& board) {
@@ -83,7 +69,10 @@ TEST(ServicesEndToEnd, DesktopGamePlaysTwoLevelsAgainstTheServer) {
   const Answer slot = request(server.url(), "GET", "/v1/slots/default", player.token);
   ASSERT_EQ(slot.status, 200) << slot.text;
   EXPECT_GE(slot.body.value("revision", 0), 1);
-  std::ofstream(dir.file("cloud.ext"), std::ios::binary) << base64Decode(slot.body.value("data", ""));
+  const auto bytes = engine::base64Decode(slot.body.value("data", ""));
+  ASSERT_TRUE(bytes.has_value()) << slot.text;
+  std::ofstream(dir.file("cloud.ext"), std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                               static_cast<std::streamsize>(bytes->size()));
   const std::string cloud = e2e::run(e2e::kTool + " prefs show " + dir.file("cloud.ext"));
   EXPECT_EQ(e2e::jsonField(cloud, "valid"), "true") << cloud;
   for (const char* field : {"score", "currentPack", "currentSystem", "currentLevel", "coins"})

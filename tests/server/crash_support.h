@@ -1,4 +1,4 @@
-// What the crash test needs besides HTTP: base64 for slot bytes, and a look at the database
+// What the crash test needs besides HTTP: base64 for slot bytes (the server's own), and a look at the database
 // itself for what the API cannot show (how many event and feedback rows there are).
 #pragma once
 #include <sqlite3.h>
@@ -6,24 +6,12 @@
 #include <pqxx/pqxx>
 #include <string>
 
+#include "server/validation.h"
 #include "tests/server/pg_cluster.h"
 
 namespace {
 
-inline std::string base64(const std::string& bytes) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    v = v << 8 | c;
-    bits += 8;
-    while (bits >= 6) out += k[(v >> (bits -= 6)) & 63];
-  }
-  if (bits) out += k[(v << (6 - bits)) & 63];
-  while (out.size() % 4) out += '=';
-  return out;
-}
+inline std::string base64(const std::string& bytes) { return server::base64Encode(bytes); }
 
 // Row counts of the service's tables.
 class CrashStore {
