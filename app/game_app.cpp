@@ -5,6 +5,7 @@
 #include "app/data_notices.h"
 #include "app/scene_routes.h"
 #include "core/prefs.h"
+#include "core/texts.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/director.h"
 #include "engine/io/data_folder.h"
@@ -58,6 +59,7 @@ bool GameApp::applicationDidFinishLaunching() {
   director->setContentScaleFactor(bucket.scale);
   engine::addSearchPath(bucket.folder);
 
+  setLanguage(systemLanguage());  // until the player's pick is read from the data folder below
   // One copy of the game per data folder: a second one would save over the first one's progress.
   const std::string data = engine::writablePath();
   if (engine::lockDataFolder(data) == engine::FolderLock::Busy) {
@@ -69,6 +71,7 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::removeStaleTempFiles(platform::LocalGameServices::folder());
   }
   DataNotices::install();
+  applyStartLanguage();
   prefsCrypted = loadCryptedSettings();
 
   playServices_ = std::make_unique<PlayServices>();

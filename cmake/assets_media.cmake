@@ -79,4 +79,18 @@ foreach(bucket IN LISTS FLUMO_BUCKETS)
   list(APPEND flumo_media_outputs "${dir}/persons-1.plist")
 endforeach()
 
+# Text tables: assets/texts/<language>.tsv as they are (the glossary stays in the repository)
+file(GLOB flumo_text_tables CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/texts/*.tsv")
+list(FILTER flumo_text_tables EXCLUDE REGEX "/glossary\\.tsv$")
+foreach(table IN LISTS flumo_text_tables)
+  get_filename_component(name "${table}" NAME)
+  add_custom_command(OUTPUT "${FLUMO_ASSETS_DIR}/texts/${name}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${FLUMO_ASSETS_DIR}/texts"
+    COMMAND ${CMAKE_COMMAND} -E copy "${table}" "${FLUMO_ASSETS_DIR}/texts/${name}"
+    DEPENDS "${table}"
+    COMMENT "Copying texts/${name}"
+    VERBATIM)
+  list(APPEND flumo_media_outputs "${FLUMO_ASSETS_DIR}/texts/${name}")
+endforeach()
+
 add_custom_target(flumo_media_assets ALL DEPENDS ${flumo_media_outputs})
