@@ -13,6 +13,7 @@
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
+#include "engine/io/kv_store.h"
 #include "engine/ui/focus_ring.h"
 #include "engine/2d/particle_system.h"
 #include "services/analytics.h"
@@ -105,6 +106,44 @@ void BonusScene::showTime(int seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "time:%02d", seconds);
   setCountdownText(text);
+}
+
+namespace {
+constexpr const char* kIntrosSeenKey = "bonusIntrosSeen";
+}  // namespace
+
+bool BonusScene::introSeen(int game) {
+  return (KeyValueStore::instance().getInteger(kIntrosSeenKey) >> game & 1) != 0;
+}
+
+void BonusScene::markIntroSeen(int game) {
+  if (introSeen(game)) return;
+  KeyValueStore& store = KeyValueStore::instance();
+  store.setInteger(kIntrosSeenKey, store.getInteger(kIntrosSeenKey) | 1 << game);
+  store.flush();
+}
+
+void BonusScene::offerIntroSkip(int game) {
+  game_ = game;
+  if (!introSeen(game)) return;
+  Ref<EventListenerTouchOneByOne> tap = EventListenerTouchOneByOne::create();
+  // The touch is not claimed: a finger that lands on the bucket still moves it.
+  tap->onTouchBegan = [this](Touch*, Event*) {
+    if (introSkipped_ || !skipListener_) return false;
+    introSkipped_ = true;
+    Director::getInstance()->getEventDispatcher()->removeEventListener(skipListener_.get());
+    skipListener_ = nullptr;
+    skipIntro();
+    return false;
+  };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap, this);
+  skipListener_ = tap;
+}
+
+void BonusScene::introDone() {
+  if (skipListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(skipListener_.get());
+  skipListener_ = nullptr;
+  if (game_ != 0) markIntroSeen(game_);
 }
 
 void BonusScene::playMusic(const char* file) {

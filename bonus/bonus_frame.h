@@ -41,6 +41,21 @@ class BonusScene : public engine::Scene {
   // "time:%02d".
   void showTime(int seconds);
 
+  // --- Intro ----------------------------------------------------------------------------------
+  // The games by the numbers the progress record gives them (pendingBonus).
+  enum Game { kWaterMain = 1, kBoiler = 2, kTree = 3, kPlatform = 4 };
+  // Whether the game's intro was seen through on this device. One bit per game in the settings
+  // ("bonusIntrosSeen"), not in the progress record: that record is the player's progress, which a
+  // cloud copy replaces whole, and how the intros were watched here is no part of it.
+  static bool introSeen(int game);
+  static void markIntroSeen(int game);
+  // In set-up: this scene is that game. Once its intro has been seen, a tap during the intro skips
+  // to "be ready" (skipIntro() runs once); the first time through the intro plays in full.
+  void offerIntroSkip(int game);
+  // The intro has run to play: it counts as seen, and a tap no longer skips anything.
+  void introDone();
+  bool introSkipped() const { return introSkipped_; }
+
   // --- Music ----------------------------------------------------------------------------------
   // Stops the music loop; when music is on, file loops at volume 0.5 as the new one.
   void playMusic(const char* file);
@@ -110,9 +125,15 @@ class BonusScene : public engine::Scene {
   // The game's own loops and effects (flame, water, sparks, physics drawing), stopped on every
   // way out, before the next scene is made.
   virtual void stopLoops() {}
+  // Jumps from anywhere in the intro to its last moment, "be ready", with play to follow as the
+  // intro would have started it.
+  virtual void skipIntro() {}
+  int game_ = 0;
 
  private:
   engine::EventListener* finishListener_ = nullptr;
+  engine::Ref<engine::EventListener> skipListener_;  // held: "remove every listener" may drop it first
+  bool introSkipped_ = false;
   engine::Label* tapToContinue_ = nullptr;
   bool leaving_ = false;
 };

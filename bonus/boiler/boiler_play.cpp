@@ -28,6 +28,7 @@ Ref<Action> every(float seconds, int tag, std::function<void()> fn) {
 }  // namespace
 
 void DisasterBoiler::Ready() {
+  introDone();
   playing_ = true;
   runAction(every(2, kTroubleTag, [this] { burnerTroubleTick(); }));
   runAction(every(1, kTickTag, [this] { countdownTick(); }));

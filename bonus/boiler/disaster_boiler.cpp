@@ -52,6 +52,7 @@ bool DisasterBoiler::init() {
   tapHint_ = addChild(hint, 5000);
 
   listenForBackKey();
+  offerIntroSkip(kBoiler);
   startIntro();
   startSounds();
   return true;
@@ -219,6 +220,22 @@ void DisasterBoiler::startIntro() {
   auto tune = CallFunc::create([this] { playMusic("sound.ogg/musicnm.ogg"); });
   auto music = Sequence::create(DelayTime::create(5.5f), tune);
   runAction(Spawn::create(intro, music));
+}
+
+void DisasterBoiler::skipIntro() {
+  // As the intro leaves it just before play: the star and the tank in place, the boiler cold.
+  stopAllActions();
+  const float w = visibleSize.width, h = visibleSize.height, c = float(cellSize);
+  star_->stopAllActions();
+  star_->setPosition(w / 2 + 72, topPipeY_ + 36);
+  waterBar_->stopAllActions();
+  waterBar_->setPosition(c, h / 2 + c / 2);
+  setCountdownText("--");
+  state_.temperature = 0;
+  arrowTurn_.stop();
+  arrow_->setRotation(boiler::arrowAngle(0));
+  if (getMusicId() == Audio::kInvalidId) playMusic("sound.ogg/musicnm.ogg");
+  runAction(Sequence::create(DelayTime::create(kBeReadySeconds), CallFunc::create([this] { Ready(); })));
 }
 
 void DisasterBoiler::startSounds() {

@@ -15,6 +15,8 @@ class DisasterBoiler : public BonusScene {
  public:
   static constexpr int kSceneTag = 6;
   static constexpr int kScreenCode = 5;
+  // A skipped intro leaves this long, cold and still, before play.
+  static constexpr float kBeReadySeconds = 0.7f;
 
   // A new, set-up game; null when the set-up fails.
   static engine::Ref<DisasterBoiler> createScene();
@@ -79,6 +81,7 @@ class DisasterBoiler : public BonusScene {
   void addGasLine();
   void addBurnersAndValves();
   void startIntro();
+  void skipIntro() override;
   void startSounds();
   engine::Sprite* addPipePiece(const char* file, engine::Vec2 position, float rotation, int z,
                                const engine::Color3B* tint);

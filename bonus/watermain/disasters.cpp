@@ -51,6 +51,7 @@ bool Disasters::init() {
 
   listenForBackKey();
   listenForArrowKeys();
+  offerIntroSkip(kWaterMain);
   scheduleUpdate();
   runIntro();
   return true;
@@ -147,7 +148,7 @@ void Disasters::addHealthBar() {
   bar->setBarChangeRate(Vec2(0, 1));
   bar->setPercentage(100);
   bar->setPosition(w + 0.75f * c + 5, h / 2);
-  bar->runAction(Sequence::create(DelayTime::create(14), EaseBackOut::create(MoveTo::create(1, Vec2(w - 0.75f * c, h / 2)))));
+  bar->runAction(Sequence::create(DelayTime::create(14), EaseBackOut::create(MoveTo::create(1, barAt_ = Vec2(w - 0.75f * c, h / 2)))));
   const float x = bar->getContentSize().width / 2;
   const auto dress = [&](const char* file, float y) {
     Ref<Sprite> s = Sprite::create(file);
@@ -164,7 +165,7 @@ void Disasters::addHealthBar() {
   Ref<Sprite> gold = Sprite::create("star_on.png");
   gold->setScale(0.75f);
   gold->setPosition(w + 0.75f * c + 5, starY);
-  gold->runAction(Sequence::create(DelayTime::create(14), EaseBackOut::create(MoveTo::create(1, Vec2(w - 0.75f * c, starY)))));
+  gold->runAction(Sequence::create(DelayTime::create(14), EaseBackOut::create(MoveTo::create(1, starAt_ = Vec2(w - 0.75f * c, starY)))));
   star = addChild(gold);
   transformer.setStar(star);
 }
@@ -176,7 +177,7 @@ void Disasters::runIntro() {
       drip(), DelayTime::create(1), drip(), DelayTime::create(1), drip(), DelayTime::create(1), drip(),
       DelayTime::create(1), drip(), DelayTime::create(1), drip(), DelayTime::create(1), drip(), burst(),
       DelayTime::create(3), burst(), DelayTime::create(3), burst(), DelayTime::create(2.8f),
-      CallFunc::create([this] { setCountdownText("be ready"); }), DelayTime::create(0.7f),
+      CallFunc::create([this] { setCountdownText("be ready"); }), DelayTime::create(kBeReadySeconds),
       CallFunc::create([this] { Ready(); })));
   runAction(Sequence::create(DelayTime::create(3), CallFunc::create([this] {
     setCountdownText("alarm");
@@ -186,6 +187,21 @@ void Disasters::runIntro() {
   })));
   runAction(Sequence::create(DelayTime::create(14.2f),
                              CallFunc::create([this] { playMusic("sound.ogg/musicnm.ogg"); })));
+}
+
+void Disasters::skipIntro() {
+  // The intro's timelines and any burst under way stop; what they would have left is set at once.
+  stopAllActions();
+  unschedule(kShakeKey);
+  shakeElapsed_ = 0;
+  setPosition(0, 0);
+  healthBar->stopAllActions();
+  healthBar->setPosition(barAt_);
+  star->stopAllActions();
+  star->setPosition(starAt_);
+  if (getMusicId() == Audio::kInvalidId) playMusic("sound.ogg/musicnm.ogg");
+  setCountdownText("be ready");
+  runAction(Sequence::create(DelayTime::create(kBeReadySeconds), CallFunc::create([this] { Ready(); })));
 }
 
 void Disasters::listenForArrowKeys() {

@@ -25,6 +25,9 @@ class Disasters : public BonusScene {
   static constexpr int kKeyHeldStep = 4;
   // The screen height (points) the drops' speed and pull were tuned on.
   static constexpr float kTunedHeight = 640;
+  static constexpr const char* kShakeKey = "Shake";
+  // "be ready" shows this long before play.
+  static constexpr float kBeReadySeconds = 0.7f;
 
   // A new, set-up game; null when the set-up fails.
   static engine::Ref<Disasters> createScene();
@@ -68,6 +71,7 @@ class Disasters : public BonusScene {
   void addRail();
   void addHealthBar();
   void runIntro();
+  void skipIntro() override;
   void shakeStep(float dt);
   void tapTick();
   void countdownTick();
@@ -87,6 +91,7 @@ class Disasters : public BonusScene {
   };
 
   std::array<TapTurn, kTapCount> tapTurns_{};
+  engine::Vec2 barAt_, starAt_;  // where the health bar and its star come to rest
   float pipeUnit_ = 0;  // content width of "line1.png"
   float shakeElapsed_ = 0;
   float dropScale_ = 1;  // the drops' speed and pull against kTunedHeight's

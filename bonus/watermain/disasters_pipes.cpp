@@ -14,7 +14,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kShakeKey = "Shake";
 constexpr float kShakeSeconds = 2;
 
 }  // namespace

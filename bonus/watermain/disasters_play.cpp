@@ -45,6 +45,7 @@ Ref<ParticleSystemQuadM> Disasters::createEmitter() {
 }
 
 void Disasters::Ready() {
+  introDone();
   currentTap = -1;
   // Each call copies its function: a capture of one pointer stays within std::function's own
   // storage, so the ticks allocate nothing.
