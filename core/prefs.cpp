@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/texts.h"
 #include "engine/base/log.h"
 #include "engine/base/xxtea.h"
 #include "engine/io/data_folder.h"
@@ -116,7 +117,7 @@ std::unique_ptr<prefsCryptedType> loadCryptedSettings(const std::uint8_t* buffer
   if (backup.status != PrefsLoadStatus::NoFile) engine::moveAside(backupPath);
   FLUMO_LOGW("FLUMO: %s %s and no good copy is left; starting over", kPrefsFileName, prefsLoadStatusText(main.status));
   const std::string kept = aside.empty() ? kPrefsFileName : std::filesystem::path(aside).filename().string();
-  engine::tellPlayer("damaged:" + path, "The progress file was damaged, so progress starts over; the damaged file is kept as " + kept + ".");
+  engine::tellPlayer("damaged:" + path, fillText(tr("The progress file was damaged, so progress starts over; the damaged file is kept as {0}."), kept));
   return std::move(main.record);
 }
 

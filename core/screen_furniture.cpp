@@ -1,6 +1,7 @@
 // Both bars slide in together a second after the scene opens; nothing waits for them.
 #include "core/screen_furniture.h"
 
+#include "core/texts.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
 
@@ -33,7 +34,7 @@ void createTopMenu(engine::Node* parent, engine::Size size, Vec2 origin, GameBut
   button->runAction(slideTo({X + 54, Y + H - 22.5f}));
 
   auto label = barLabel();
-  label->setString("MENU");
+  label->setString(std::string(tr("MENU")));
   label->setPosition(34, 27);
   button->addChild(label, 1011);
   auto icon = engine::Sprite::create("menu_ico.png");

@@ -7,6 +7,7 @@
 
 #include "core/screen_widgets.h"
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/2d/draw_node.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -47,7 +48,7 @@ bool LessonNotice::openWithTitle(const char* title) {
   if (!open()) return false;
   addBlueprint();
   const float W = layout_.width, H = layout_.height;
-  auto label = engine::Label::createWithTTF(title, kFont, 22, {}, engine::TextHAlignment::Center);
+  auto label = engine::Label::createWithTTF(std::string(tr(title)), kFont, 22, {}, engine::TextHAlignment::Center);
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->setPosition(W / 2, H / 2 + 72);
   layer()->addChild(label);
@@ -135,7 +136,7 @@ void LessonNotice::lessonTint(engine::Sprite* piece, float waitFirst, float lit,
 }
 
 void LessonNotice::showStarter() {
-  if (!openWithTitle("--= How To =--\nFirst Level")) return;
+  if (!openWithTitle(textKey("--= How To =--\nFirst Level"))) return;
   noticeFrame(false);
   lessonSource(1, 1);
   engine::Sprite* line = lessonPiece("line1.png", 2, 1, 0);
@@ -157,7 +158,7 @@ void LessonNotice::showStarter() {
 }
 
 void LessonNotice::showNightmare() {
-  if (!openWithTitle("-= How To =-\nNightmare Level")) return;
+  if (!openWithTitle(textKey("-= How To =-\nNightmare Level"))) return;
   noticeFrame(true);
   engine::Sprite* split = lessonPiece("split.png", 2, 1, 0);
   split->setScaleY(3);
@@ -183,7 +184,7 @@ void LessonNotice::addNoticeCloser(float okY) {
     if (p == ButtonPhase::Ended) close();
   });
   const engine::Size s = ok->getContentSize();
-  auto label = engine::Label::createWithTTF("OK", kFont, 22);
+  auto label = engine::Label::createWithTTF(std::string(tr("OK")), kFont, 22);
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->setPosition(s.width / 2, s.height / 1.7f);
   ok->addChild(label);
@@ -204,7 +205,7 @@ void LessonNotice::leave(engine::Layer* layer) {
 
 void LessonNotice::showColorNotice(engine::Node& scene, const GameLayout& layout) {
   const float W = layout.width, H = layout.height;
-  auto label = engine::Label::createWithTTF("Tap LEVEL to change background", kFont, 22);
+  auto label = engine::Label::createWithTTF(std::string(tr("Tap LEVEL to change background")), kFont, 22);
   label->setTextColor(engine::Color4B(255, 255, 255, 255));
   label->enableOutline(engine::Color4B(166, 166, 166, 255), 2);
   label->setOpacity(0);

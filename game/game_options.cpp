@@ -2,6 +2,7 @@
 #include "game/game_options.h"
 
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/2d/sprite.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -25,9 +26,9 @@ void OptionsPanel::show() {
     Vec2 target;
   };
   const Entry entries[kChoices] = {
-      {"Color", "ico_brush.png", 0.28f, 0.0f, {63, H + Y - 72}},
-      {"Restart", "ico_reload.png", 0.24f, 0.2f, {W / 2, H + Y - 72}},
-      {"Skip", "ico_skip.png", 0.28f, 0.4f, {W - 63, H + Y - 72}},
+      {textKey("Color"), "ico_brush.png", 0.28f, 0.0f, {63, H + Y - 72}},
+      {textKey("Restart"), "ico_reload.png", 0.24f, 0.2f, {W / 2, H + Y - 72}},
+      {textKey("Skip"), "ico_skip.png", 0.28f, 0.4f, {W - 63, H + Y - 72}},
   };
   for (int i = 0; i < kChoices; ++i) {
     const Entry& e = entries[i];
@@ -35,7 +36,7 @@ void OptionsPanel::show() {
     button->setPosition(W / 2, H + Y - 36);
     button->setScale(0);
     const engine::Size s = button->getContentSize();
-    auto label = engine::Label::createWithTTF(e.label, kFont, 16);
+    auto label = engine::Label::createWithTTF(std::string(tr(e.label)), kFont, 16);
     label->setTextColor(engine::Color4B(255, 255, 255, 255));
     label->setPosition(0.64f * s.width, 0.6f * s.height);
     button->addChild(label, 1011);

@@ -1,6 +1,7 @@
 // The progress card's rows over the blueprint panel, and its pop in and out.
 #include "game/game_progress_card.h"
 
+#include "core/texts.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/text/label.h"
@@ -19,7 +20,7 @@ void ProgressCardPanel::show(const prefsCryptedType& record) {
   addBlueprint();
 
   const float W = layout_.width, H = layout_.height;
-  auto title = engine::Label::createWithTTF("Your progress", kFont, 22, {}, engine::TextHAlignment::Center);
+  auto title = engine::Label::createWithTTF(std::string(tr("Your progress")), kFont, 22, {}, engine::TextHAlignment::Center);
   title->setTextColor(engine::Color4B(255, 255, 255, 255));
   title->setPosition(W / 2, H / 2 + 90);
   card->addChild(title);
@@ -40,7 +41,7 @@ void ProgressCardPanel::show(const prefsCryptedType& record) {
     value->setPosition(W / 2 + 104, y);
     card->addChild(value);
   }
-  auto hint = engine::Label::createWithTTF("tap to close", kFont, 12, {}, engine::TextHAlignment::Center);
+  auto hint = engine::Label::createWithTTF(std::string(tr("tap to close")), kFont, 12, {}, engine::TextHAlignment::Center);
   hint->setTextColor(engine::Color4B(255, 255, 255, 160));
   hint->setPosition(W / 2, H / 2 - 116);
   card->addChild(hint);

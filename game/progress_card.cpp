@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/level_number.h"
+#include "core/texts.h"
 #include "model/unlock_rules.h"
 
 namespace {
@@ -33,16 +34,16 @@ ProgressSummary summarizeProgress(const prefsCryptedType& record) {
 }
 
 void progressRows(const ProgressSummary& s, ProgressRow (&rows)[kProgressRows]) {
-  rows[0] = {"Houses restored", std::to_string(s.housesDone)};
-  rows[1] = {"Levels solved", std::to_string(s.levelsDone)};
-  rows[2] = {"Score", std::to_string(s.score)};
-  rows[3] = {"Nightmare levels", std::to_string(s.nightmareDone)};
-  rows[4] = {"Coins", std::to_string(s.coins)};
+  rows[0] = {std::string(tr("Houses restored")), std::to_string(s.housesDone)};
+  rows[1] = {std::string(tr("Levels solved")), std::to_string(s.levelsDone)};
+  rows[2] = {std::string(tr("Score")), std::to_string(s.score)};
+  rows[3] = {std::string(tr("Nightmare levels")), std::to_string(s.nightmareDone)};
+  rows[4] = {std::string(tr("Coins")), std::to_string(s.coins)};
   if (s.nextHouse == 0) {
-    rows[5] = {"Next house", "none left"};
+    rows[5] = {std::string(tr("Next house")), std::string(tr("none left"))};
   } else if (s.nextHouseOpen) {
-    rows[5] = {"House " + std::to_string(s.nextHouse), "open"};
+    rows[5] = {fillText(tr("House {0}"), s.nextHouse), std::string(tr("open##house"))};
   } else {
-    rows[5] = {"House " + std::to_string(s.nextHouse), std::to_string(s.nextHousePrice) + " coins"};
+    rows[5] = {fillText(tr("House {0}"), s.nextHouse), fillText(tr("{0} coins"), s.nextHousePrice)};
   }
 }
