@@ -48,7 +48,8 @@ void loadSheet(const std::string& folder, const std::string& plist, FolderAtlase
     return;
   }
   const std::string page = folder + sheet->textureFileName;
-  Texture* texture = Director::getInstance()->getTextureCache()->addImage(page);
+  // A page is decoded when a scene first draws one of its pictures.
+  Texture* texture = Director::getInstance()->getTextureCache()->addImageWhenDrawn(page);
   if (!texture) return;  // the cache has said why
   all.pageFiles[texture] = page;
   const float scale = texture->getContentScale();

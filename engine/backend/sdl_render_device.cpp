@@ -1,15 +1,15 @@
-// SDL2 implementation of the render device, and image files through SDL_image.
+// SDL2 implementation of the render device (picture files are read in image_file.cpp).
 #include "engine/backend/sdl_render_device.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
-#include "engine/io/file_io.h"
 #include "engine/backend/soft_raster.h"
 #include "engine/base/log.h"
-#include "engine/io/picture_header.h"
 
 namespace engine {
 
@@ -55,25 +55,67 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 void* SdlRenderDevice::createTexture(const Image& image) {
   if (image.empty()) return nullptr;
-  // ABGR8888 is R, G, B, A in memory on a little-endian host: our Image's byte order.
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                     image.height);
+  return createFilledTexture(image.width, image.height, [&image](const PixelRows& rows) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t* from = &image.rgba[static_cast<std::size_t>(y) * rowBytes];
+      std::uint8_t* to = rows.pixels + std::ptrdiff_t{y} * rows.pitch;
+      if (rows.order == PixelOrder::Rgba) {
+        std::memcpy(to, from, rowBytes);
+        continue;
+      }
+      for (std::size_t i = 0; i < rowBytes; i += 4) {
+        to[i] = from[i + 2];
+        to[i + 1] = from[i + 1];
+        to[i + 2] = from[i];
+        to[i + 3] = from[i + 3];
+      }
+    }
+    return true;
+  });
+}
+
+void* SdlRenderDevice::createFilledTexture(int width, int height, const PixelFill& fill) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (software_) {
+    // SDL's software renderer keeps a streaming texture of a format it draws natively as one
+    // surface and lends out that surface's pixels: the picture is decoded straight into it,
+    // and our rasteriser draws from the same pixels (0xAARRGGBB words), so they exist once.
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) {
+      FLUMO_LOGE("texture of %dx%d failed: %s", width, height, SDL_GetError());
+      return nullptr;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+      FLUMO_LOGE("texture of %dx%d cannot be written: %s", width, height, SDL_GetError());
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    const bool filled = fill(PixelRows{static_cast<std::uint8_t*>(pixels), width, height, pitch, PixelOrder::Bgra});
+    SDL_UnlockTexture(t);
+    if (!filled) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (surface_) pixelViews_[t] = PixelView{static_cast<std::uint32_t*>(pixels), width, height, pitch / 4};
+    return t;
+  }
+  // A GL driver keeps the pixels on its side of the upload: ours only live until then, and
+  // are never zero-filled first.
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[bytes]);
+  if (!scratch || !fill(PixelRows{scratch.get(), width, height, width * 4, PixelOrder::Rgba})) return nullptr;
+  // ABGR8888 is R, G, B, A in memory on a little-endian host: the rows' byte order.
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) {
-    FLUMO_LOGE("texture of %dx%d failed: %s", image.width, image.height, SDL_GetError());
+    FLUMO_LOGE("texture of %dx%d failed: %s", width, height, SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  SDL_UpdateTexture(t, nullptr, scratch.get(), width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (surface_) {
-    PixelCopy& copy = pixelCopies_[t];
-    copy.width = image.width;
-    copy.height = image.height;
-    copy.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < copy.pixels.size(); ++i) {
-      const std::uint8_t* p = &image.rgba[i * 4];
-      copy.pixels[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    }
-  }
   return t;
 }
 
@@ -85,7 +127,7 @@ void* SdlRenderDevice::createRenderTarget(int width, int height) {
 
 void SdlRenderDevice::destroyTexture(void* native) {
   if (!native) return;
-  pixelCopies_.erase(native);
+  pixelViews_.erase(native);
   if (target_ == native) target_ = nullptr;
   SDL_DestroyTexture(static_cast<SDL_Texture*>(native));
 }
@@ -163,15 +205,14 @@ void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex
                                     const int* indices, int indexCount) {
   ++draws_;
   if (surface_ && !target_) {
-    const auto copy = texture ? pixelCopies_.find(texture) : pixelCopies_.end();
-    if (!texture || copy != pixelCopies_.end()) {
+    const auto copy = texture ? pixelViews_.find(texture) : pixelViews_.end();
+    if (!texture || copy != pixelViews_.end()) {
       // Our own rasteriser, straight into the frame; SDL's queued clears and fills go first.
       SDL_RenderFlush(renderer_);
       RasterImage frame{static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
       RasterImage picture;
       if (texture) {
-        picture = RasterImage{const_cast<std::uint32_t*>(copy->second.pixels.data()), copy->second.width,
-                              copy->second.height, copy->second.width};
+        picture = RasterImage{copy->second.pixels, copy->second.width, copy->second.height, copy->second.pitch};
       }
       rasterTriangles(frame, texture ? &picture : nullptr, blend, vertices, indices, indexCount,
                       clipped_ ? &clip_ : nullptr);
@@ -285,49 +326,6 @@ bool SdlRenderDevice::presentThrough(SDL_Renderer* window) {
   presented_ = SDL_CreateTexture(window, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
   if (!presented_) return false;
   presenter_ = window;
-  return true;
-}
-
-// --- Image files ----------------------------------------------------------------------------------
-
-bool loadImageFile(const std::string& path, Image& out) {
-  ensureSdlCore();
-  auto bytes = readWholeFile(path);
-  if (!bytes) return false;
-  // The header is believed only this far: a picture larger than any the game has is refused
-  // before the decoder asks for its pixels.
-  const auto header = readPictureHeader(bytes->data(), bytes->size());
-  if (!header) {
-    FLUMO_LOGW("FLUMO: %s is not a PNG or JPEG picture", path.c_str());
-    return false;
-  }
-  if (header->width <= 0 || header->height <= 0 || header->width > kMaxPictureSide || header->height > kMaxPictureSide) {
-    FLUMO_LOGW("FLUMO: %s declares %lld x %lld pixels, more than %d a side; not loaded", path.c_str(),
-               static_cast<long long>(header->width), static_cast<long long>(header->height), kMaxPictureSide);
-    return false;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, header->format == PictureHeader::Format::Png ? "PNG" : "JPG") : nullptr;
-  if (!s) return false;
-  // The decoder must have made what the header declared.
-  if (s->w != header->width || s->h != header->height) {
-    SDL_FreeSurface(s);
-    return false;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return false;
-  out.width = rgba->w;
-  out.height = rgba->h;
-  out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(&out.rgba[static_cast<std::size_t>(y) * rgba->w * 4],
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
   return true;
 }
 

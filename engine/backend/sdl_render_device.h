@@ -23,6 +23,7 @@ class SdlRenderDevice : public RenderDevice {
   int pixelWidth() const override { return width_; }
   int pixelHeight() const override { return height_; }
   void* createTexture(const Image& image) override;
+  void* createFilledTexture(int width, int height, const PixelFill& fill) override;
   void* createRenderTarget(int width, int height) override;
   void destroyTexture(void* native) override;
   void setRenderTarget(void* target) override;
@@ -66,12 +67,14 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Texture* presented_ = nullptr;
   void show(SDL_Renderer* window, SDL_Texture* frame);
   // Drawing into our own surface, textured triangles are rasterised here (soft_raster.h) from
-  // a copy of each texture's pixels; render targets stay SDL's.
-  struct PixelCopy {
-    std::vector<std::uint32_t> pixels;
+  // each texture's pixels, which SDL's software renderer keeps and lends us (no copy of ours);
+  // render targets stay SDL's.
+  struct PixelView {
+    std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
+    int pitch = 0;  // pixels per row
   };
-  std::unordered_map<void*, PixelCopy> pixelCopies_;
+  std::unordered_map<void*, PixelView> pixelViews_;
   void* target_ = nullptr;
   bool clipped_ = false;
   std::uint64_t draws_ = 0;

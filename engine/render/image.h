@@ -19,8 +19,30 @@ struct Image {
   }
 };
 
+// Rows of 4-byte pixels a decoder writes straight into (a texture's own memory where the device
+// has it), in the channel order the memory wants.
+enum class PixelOrder : std::uint8_t {
+  Rgba,  // bytes R, G, B, A: our Image's order
+  Bgra,  // bytes B, G, R, A: 0xAARRGGBB words on a little-endian host
+};
+struct PixelRows {
+  std::uint8_t* pixels = nullptr;  // the top row
+  int width = 0, height = 0;
+  int pitch = 0;  // bytes from one row to the next
+  PixelOrder order = PixelOrder::Rgba;
+};
+// Every pixel of the rows has alpha 255.
+bool rowsOpaque(const PixelRows& rows);
+
 // Decodes a picture file; false when it is missing or not a picture.
 bool loadImageFile(const std::string& path, Image& out);
+// The pixel size a picture file declares, read from its first bytes, with the checks
+// loadImageFile makes before decoding (a PNG or JPEG, at most kMaxPictureSide a side); false
+// (and one "FLUMO" line when it is there but refused) otherwise.
+bool imageFileSize(const std::string& path, int& width, int& height);
+// Decodes a picture file into rows of exactly the size it declares; false when it is missing,
+// not a picture, of another size, or damaged (the rows are then partly written).
+bool decodeImageFile(const std::string& path, const PixelRows& into);
 // Writes a PNG; false on failure.
 bool saveImagePng(const Image& image, const std::string& path);
 

@@ -2,6 +2,7 @@
 // submission and reading back the frame. The SDL2 window and the headless backend implement it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/render/image.h"
@@ -22,6 +23,12 @@ class RenderDevice {
   virtual int pixelHeight() const = 0;
   // A texture from RGBA pixels (linear filtering); null on failure.
   virtual void* createTexture(const Image& image) = 0;
+  // A texture of width x height whose pixels fill writes once, in place: into the memory the
+  // device draws from where it keeps the pixels itself (so no second copy stays beside them),
+  // else into a scratch buffer that is uploaded and let go. Null on failure or when fill fails.
+  // By default, through createTexture(Image).
+  using PixelFill = std::function<bool(const PixelRows& rows)>;
+  virtual void* createFilledTexture(int width, int height, const PixelFill& fill);
   // A texture the device can draw into (for transitions); null on failure.
   virtual void* createRenderTarget(int width, int height) = 0;
   virtual void destroyTexture(void* native) = 0;

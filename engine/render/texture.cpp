@@ -38,6 +38,24 @@ bool RenderDevice::isLive(std::uint64_t id) {
   return liveDevices().count(id) > 0;
 }
 
+void* RenderDevice::createFilledTexture(int width, int height, const PixelFill& fill) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  if (!fill(PixelRows{image.rgba.data(), width, height, width * 4, PixelOrder::Rgba})) return nullptr;
+  return createTexture(image);
+}
+
+bool rowsOpaque(const PixelRows& rows) {
+  for (int y = 0; y < rows.height; ++y) {
+    const std::uint8_t* p = rows.pixels + std::ptrdiff_t{y} * rows.pitch;
+    for (int x = 0; x < rows.width; ++x)
+      if (p[x * 4 + 3] != 255) return false;
+  }
+  return true;
+}
+
 Ref<Texture> RenderDevice::wrapTexture(void* native, int width, int height, float scale) {
   Ref<Texture> t(new Texture());
   t->native_ = native;
@@ -80,7 +98,37 @@ std::string TextureCache::scaledKey(const std::string& path) const {
   return path + "@" + std::to_string(static_cast<int>(scale_ * 100));
 }
 
-Texture* TextureCache::addImage(const std::string& name) {
+namespace {
+
+// Decodes the picture file into a new texture of its size; null when it cannot.
+void* decodeIntoTexture(RenderDevice& device, const std::string& path, int width, int height, bool* opaque) {
+  return device.createFilledTexture(width, height, [&](const PixelRows& rows) {
+    if (!decodeImageFile(path, rows)) return false;
+    *opaque = rowsOpaque(rows);
+    return true;
+  });
+}
+
+}  // namespace
+
+void Texture::decodeNow() const {
+  waiting_ = false;
+  if (!device_ || !RenderDevice::isLive(deviceId_)) return;
+  native_ = decodeIntoTexture(*device_, path_, width_, height_, &opaque_);
+  if (native_) return;
+  FLUMO_LOGW("FLUMO: picture unreadable: %s", path_.c_str());
+  Image clear;
+  clear.width = clear.height = 1;
+  clear.rgba.assign(4, 0);
+  native_ = device_->createTexture(clear);
+  opaque_ = false;
+}
+
+Texture* TextureCache::addImage(const std::string& name) { return add(name, false); }
+
+Texture* TextureCache::addImageWhenDrawn(const std::string& name) { return add(name, true); }
+
+Texture* TextureCache::add(const std::string& name, bool whenDrawn) {
   const std::string nameKey = scaledKey(name);
   auto it = byPath_.find(nameKey);
   if (it != byPath_.end()) return it->second.get();
@@ -95,15 +143,25 @@ Texture* TextureCache::addImage(const std::string& name) {
     byPath_[nameKey] = byFull->second;
     return byFull->second.get();
   }
-  Image image;
-  if (!loadImageFile(full, image)) {
+  int width = 0, height = 0;
+  if (!imageFileSize(full, width, height)) {
     FLUMO_LOGW("FLUMO: picture unreadable: %s", full.c_str());
     return nullptr;
   }
-  Ref<Texture> tex = createTexture(image);
-  if (!tex) {
-    FLUMO_LOGW("FLUMO: picture could not be uploaded: %s", full.c_str());
-    return nullptr;
+  RenderDevice& device = device_();
+  Ref<Texture> tex;
+  if (whenDrawn) {
+    tex = device.wrapTexture(nullptr, width, height, scale_);
+    tex->waiting_ = true;
+  } else {
+    bool opaque = false;
+    void* native = decodeIntoTexture(device, full, width, height, &opaque);
+    if (!native) {
+      FLUMO_LOGW("FLUMO: picture unreadable: %s", full.c_str());
+      return nullptr;
+    }
+    tex = device.wrapTexture(native, width, height, scale_);
+    tex->opaque_ = opaque;
   }
   tex->path_ = full;
   byPath_[nameKey] = tex;

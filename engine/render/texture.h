@@ -1,5 +1,7 @@
 // Textures (pictures uploaded to the render device) and the cache that loads each picture
 // once per resolved path. A texture's size in points is its pixel size over the content scale.
+// A picture may be loaded when first drawn (atlas pages): it knows its size from the file's
+// header at once and decodes at the first call that needs its pixels.
 #pragma once
 #include <functional>
 #include <string>
@@ -32,11 +34,19 @@ class Texture : public RefCounted {
   // Pixel size over the content scale factor in force when it was loaded.
   Size getContentSize() const { return Size(width_ / scale_, height_ / scale_); }
   float getContentScale() const { return scale_; }
-  // Every pixel has alpha 255.
-  bool isOpaque() const { return opaque_; }
+  // Every pixel has alpha 255 (decodes a picture still waiting).
+  bool isOpaque() const {
+    if (waiting_) decodeNow();
+    return opaque_;
+  }
   const std::string& getPath() const { return path_; }
-  // The backend's handle (opaque outside the backend).
-  void* getNative() const { return native_; }
+  // The backend's handle (opaque outside the backend); decodes a picture still waiting.
+  void* getNative() const {
+    if (waiting_) decodeNow();
+    return native_;
+  }
+  // False while a picture loaded when first drawn has not been drawn (nor asked for its pixels).
+  bool isDecoded() const { return !waiting_; }
   // Unique for the process's lifetime: a handle freed and reused by a later texture never
   // passes for the earlier one (what the frame's redraw tracking compares).
   std::uint64_t serial() const { return serial_; }
@@ -45,13 +55,16 @@ class Texture : public RefCounted {
   friend class TextureCache;
   friend class RenderDevice;
   Texture();
-  void* native_ = nullptr;
+  // A picture that cannot be decoded after all draws as one transparent texel (and says so once).
+  void decodeNow() const;
+  mutable bool waiting_ = false;
+  mutable void* native_ = nullptr;
   std::uint64_t serial_;
   RenderDevice* device_ = nullptr;
   std::uint64_t deviceId_ = 0;
   int width_ = 0, height_ = 0;
   float scale_ = 1;
-  bool opaque_ = false;
+  mutable bool opaque_ = false;
   std::string path_;
 };
 
@@ -68,6 +81,9 @@ class TextureCache {
   // Resolves the name through the search paths; loads it on first use. Null (and one "FLUMO"
   // log line) when the picture is missing or unreadable.
   Texture* addImage(const std::string& name);
+  // The same, but its pixels are decoded when it is first drawn: only its header is read now
+  // (null when that is missing or refused). Atlas pages, of which a scene may draw few.
+  Texture* addImageWhenDrawn(const std::string& name);
   // The cached texture for a name already loaded, or null.
   Texture* getTextureForKey(const std::string& name) const;
   // Keeps an image made in memory under a key.
@@ -81,6 +97,7 @@ class TextureCache {
  private:
   // One texture per picture and content scale: the same file means other point sizes at another scale.
   std::string scaledKey(const std::string& path) const;
+  Texture* add(const std::string& name, bool whenDrawn);
 
   DeviceSource device_;
   float scale_;

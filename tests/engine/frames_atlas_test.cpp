@@ -1,6 +1,7 @@
 // Pictures drawn from the build's atlases: a sprite and a traced mesh of a picture the bucket's
 // atlas holds draw from the atlas page (one submission for both) and show the picture's own
-// pixels; a picture the atlas lacks is its own texture.
+// pixels; a picture the atlas lacks is its own texture. A page is decoded only when one of its
+// pictures is first drawn, and a page that turns out damaged then draws nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +35,13 @@ std::string frameEntry(const char* name, int x, int y, int w, int h) {
          std::to_string(w) + "," + std::to_string(h) + "}</string></dict>";
 }
 
+std::string plist(const char* page, int w, int h, const std::string& frames) {
+  return std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>") + frames +
+         "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key><string>{" +
+         std::to_string(w) + "," + std::to_string(h) + "}</string><key>textureFileName</key><string>" + page +
+         "</string></dict></dict></plist>";
+}
+
 struct AtlasFolder {
   ScratchFolder folder{"flumo-atlas"};
   const std::string& root = folder.path();
@@ -57,7 +65,16 @@ struct AtlasFolder {
         << frameEntry("atl_red.png", 4, 4, 40, 40) << frameEntry("atl_blue.png", 60, 10, 40, 40)
         << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key>"
            "<string>{128,64}</string><key>textureFileName</key><string>atlas-test-1.png</string></dict></dict></plist>";
-    std::ofstream(dir + "atlases.txt") << "atlas-test-1.plist\n";
+    // A second page with a green picture, and a third whose file is a whole header and half a body.
+    // (A picture is looked up in the atlases of the folder its single file is in.)
+    saveImagePng(filledImage(24, 24, kGreen), dir + "atl_green.png");
+    saveImagePng(filledImage(64, 64, kBlue), dir + "atl_cut.png");
+    saveImagePng(filledImage(24, 24, kGreen), dir + "atlas-test-2.png");
+    std::ofstream(dir + "atlas-test-2.plist") << plist("atlas-test-2.png", 24, 24, frameEntry("atl_green.png", 0, 0, 24, 24));
+    saveImagePng(filledImage(64, 64, kBlue), dir + "atlas-test-3.png");
+    std::filesystem::resize_file(dir + "atlas-test-3.png", std::filesystem::file_size(dir + "atlas-test-3.png") / 2);
+    std::ofstream(dir + "atlas-test-3.plist") << plist("atlas-test-3.png", 64, 64, frameEntry("atl_cut.png", 0, 0, 64, 64));
+    std::ofstream(dir + "atlases.txt") << "atlas-test-1.plist\natlas-test-2.plist\natlas-test-3.plist\n";
   }
 };
 
@@ -105,6 +122,47 @@ TEST(PictureAtlases, SpritesAndMeshesDrawFromTheAtlasWithThePicturesOwnPixels) {
   auto single = Sprite::create("atl_single.png");
   EXPECT_NE(single->getTexture(), red->getTexture());
   EXPECT_EQ(single->getContentSize(), Size(10, 10));
+}
+
+TEST(PictureAtlases, APageIsDecodedWhenOneOfItsPicturesIsFirstDrawn) {
+  AtlasFolder folder;
+  HarnessOptions o;
+  o.assetsRoot = folder.root;
+  TestHarness h(o);
+  auto scene = Scene::create();
+  h.run(scene);
+  SpriteFrame* red = atlasFrameForPicture("atl_red.png");
+  SpriteFrame* green = atlasFrameForPicture("atl_green.png");
+  SpriteFrame* cut = atlasFrameForPicture("atl_cut.png");
+  ASSERT_TRUE(red);
+  ASSERT_TRUE(green);
+  ASSERT_TRUE(cut);
+  // Sizes come from the headers alone.
+  EXPECT_EQ(green->getTexture()->getPixelsWide(), 24);
+  EXPECT_EQ(cut->getTexture()->getPixelsHigh(), 64);
+  for (SpriteFrame* f : {red, green, cut}) EXPECT_FALSE(f->getTexture()->isDecoded());
+
+  auto sprite = Sprite::create("atl_green.png");
+  sprite->setPosition(100, 100);
+  scene->addChild(sprite);
+  auto hidden = Sprite::create("atl_red.png");
+  hidden->setVisible(false);
+  scene->addChild(hidden);
+  h.renderFrame();
+  EXPECT_EQ(h.pixelAt(100, 100), kGreen);
+  EXPECT_TRUE(green->getTexture()->isDecoded());
+  EXPECT_FALSE(red->getTexture()->isDecoded());
+  EXPECT_FALSE(cut->getTexture()->isDecoded());
+
+  // The damaged page: drawn as nothing at all (not as a flat white quad), and the frame goes on.
+  const Color4B before = h.pixelAt(250, 250);
+  auto broken = Sprite::create("atl_cut.png");
+  broken->setPosition(250, 250);
+  scene->addChild(broken);
+  h.renderFrame();
+  EXPECT_TRUE(cut->getTexture()->isDecoded());
+  EXPECT_EQ(h.pixelAt(250, 250), before);
+  EXPECT_EQ(h.pixelAt(100, 100), kGreen);
 }
 
 }  // namespace
