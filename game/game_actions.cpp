@@ -139,7 +139,10 @@ void MainGame::onCoinBar() {
 
 void MainGame::showProgressCard() {
   if (anyPanelOpen() || !prefsCrypted) return;
-  card_.show(*prefsCrypted);
+  // A win on screen is paid at Next; the card counts it already.
+  const bool unpaid = board_.data.solved && board_.data.resultsShown && !leaving_ && !skip_ && !isDaily();
+  const UnpaidWin win{currentEntry().nightmare != 0, coinsEarned_};
+  card_.show(summarizeProgress(*prefsCrypted, unpaid ? &win : nullptr));
 }
 
 void MainGame::GameAutoHint() {

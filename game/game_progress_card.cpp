@@ -14,8 +14,9 @@ constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
 constexpr float kRowStep = 26;
 }  // namespace
 
-void ProgressCardPanel::show(const prefsCryptedType& record) {
+void ProgressCardPanel::show(const ProgressSummary& summary) {
   if (!open()) return;
+  shown_ = summary;
   engine::Layer* card = layer();
   addBlueprint();
 
@@ -26,7 +27,7 @@ void ProgressCardPanel::show(const prefsCryptedType& record) {
   card->addChild(title);
 
   ProgressRow rows[kProgressRows];
-  progressRows(summarizeProgress(record), rows);
+  progressRows(summary, rows);
   const engine::Color4B labelColour(200, 225, 255, 255), valueColour(255, 255, 255, 255);
   for (int i = 0; i < kProgressRows; ++i) {
     const float y = H / 2 + 48 - i * kRowStep;
@@ -43,7 +44,8 @@ void ProgressCardPanel::show(const prefsCryptedType& record) {
   }
   auto hint = engine::Label::createWithTTF(std::string(tr("tap to close")), kFont, 12, {}, engine::TextHAlignment::Center);
   hint->setTextColor(engine::Color4B(255, 255, 255, 160));
-  hint->setPosition(W / 2, H / 2 - 116);
+  // Inside the paper (118 points below its middle), clear of the last row.
+  hint->setPosition(W / 2, H / 2 - 104);
   card->addChild(hint);
 
   card->setScale(0.8f);

@@ -4,6 +4,7 @@
 
 #include "core/level_number.h"
 #include "core/texts.h"
+#include "model/level_rules.h"
 #include "model/unlock_rules.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr int kLastPack = 511;
 int systemsOf(int pack) { return std::min(pack, 6) + 1; }
 }  // namespace
 
-ProgressSummary summarizeProgress(const prefsCryptedType& record) {
+ProgressSummary summarizeProgress(const prefsCryptedType& record, const UnpaidWin* win) {
   ProgressSummary s;
   const int pack = checkedPack(record);
   const int system = checkedSystem(record);
@@ -22,6 +23,13 @@ ProgressSummary summarizeProgress(const prefsCryptedType& record) {
   s.score = record.score;
   s.nightmareDone = record.nightmareDone;
   s.coins = record.coins;
+  if (win && level < 7) {
+    // What paying the level adds: the position one level on, its score, its stars as coins.
+    ++s.levelsDone;
+    s.score += static_cast<std::uint32_t>(flow::scoreGain(win->nightmare, win->stars));
+    s.coins += static_cast<std::uint32_t>(win->stars);
+    s.nightmareDone += win->nightmare ? 1 : 0;
+  }
   if (pack < kLastPack) {
     const int next = pack + 1;
     s.nextHouse = next + 1;

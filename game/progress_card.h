@@ -17,7 +17,14 @@ struct ProgressSummary {
   int nextHousePrice = 0;    // coins that open it (0 when it is open or there is none)
 };
 
-ProgressSummary summarizeProgress(const prefsCryptedType& record);
+// A won level on screen whose payment waits for Next (or for leaving): the card counts it already,
+// as the record will once it is paid.
+struct UnpaidWin {
+  bool nightmare = false;
+  int stars = 0;
+};
+
+ProgressSummary summarizeProgress(const prefsCryptedType& record, const UnpaidWin* win = nullptr);
 
 // The card's rows, label and value: "Houses restored" "3", ... "Next house" "70 coins".
 struct ProgressRow {

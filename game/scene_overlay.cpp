@@ -61,17 +61,24 @@ void SceneOverlay::addBlueprint() {
   shade->setScale(3.5f, 3);
   shade->setOpacity(50);
   layer_->addChild(shade);
+  float paperHeight = 0;
   for (int dx = -108; dx <= 108; dx += 36) {
     auto tile = engine::Sprite::create("plan_tile.png");
     tile->setPosition(C + Vec2(float(dx), 0));
+    tile->setName(kBlueprintPaper);
+    paperHeight = tile->getContentSize().height;
     layer_->addChild(tile);
   }
-  for (int i = 0; i < 8; ++i) {
-    const float e = static_cast<float>((3.4 - i) * 36 * 0.8);
+  // The rolled edges, overlapping, run exactly from the paper's top to its bottom.
+  constexpr int kEdgePieces = 8;
+  for (int i = 0; i < kEdgePieces; ++i) {
     for (float side : {-126.0f, 126.0f}) {
-      auto piece = engine::Sprite::create("plan_sides.png");
-      piece->setPosition(C + Vec2(side, e));
-      layer_->addChild(piece);
+      auto edge = engine::Sprite::create("plan_sides.png");
+      const float piece = edge->getContentSize().height;
+      const float step = (paperHeight - piece) / (kEdgePieces - 1);
+      edge->setPosition(C + Vec2(side, paperHeight / 2 - piece / 2 - static_cast<float>(i) * step));
+      edge->setName(kBlueprintEdge);
+      layer_->addChild(edge);
     }
   }
 }

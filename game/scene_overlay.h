@@ -9,6 +9,10 @@
 
 class SceneOverlay {
  public:
+  // The names of the blueprint's paper strips and rolled edges (the layout tests find them).
+  static constexpr const char* kBlueprintPaper = "blueprint paper";
+  static constexpr const char* kBlueprintEdge = "blueprint edge";
+
   SceneOverlay(engine::Scene& scene, const GameLayout& layout) : scene_(scene), layout_(layout) {}
   virtual ~SceneOverlay() = default;
   SceneOverlay(const SceneOverlay&) = delete;
