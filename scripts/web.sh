@@ -74,8 +74,9 @@ if [ "$libraries_only" = 1 ]; then
   echo "browser libraries ready in $prefix ($((t1 - t0)) s)"
   exit 0
 fi
-# The host build makes the pictures, sounds and fonts (and flumo-tool for the test).
-[ -d "$build/assets/sound.ogg" ] || bash scripts/build.sh "$build"
+# The host build makes the pictures, sounds and fonts (and flumo-tool for the test); where there
+# is none yet, only the game, the tool and the assets are built (not the tests and benchmarks).
+[ -d "$build/assets/sound.ogg" ] && [ -x "$build/flumo" ] || FLUMO_DEPS_MODE=play bash scripts/build.sh "$build" flumo_play
 
 wasm="$build/web-build"
 jobs="$(( $(nproc) < 8 ? $(nproc) : 8 ))"

@@ -125,7 +125,10 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   int status = -1;
   // The sound waits for the player's first touch, as browsers require, and starts with it.
   const std::string audio = "{\"eval\": \"Module.flumoPage.audioState()\", \"as\": ";
+  // The canvas keeps its pixels: the idle menu paints again only the little that moves.
+  const std::string redrawn = "{\"eval\": \"Module._flumo_redrawn_share()\", \"as\": ";
   std::string out = drive(dir, "map", {"{\"open\": true}", "{\"wait\": 2}", "{\"shot\": \"menu\"}", audio + "\"before\"}",
+                                       redrawn + "\"since_start\"}", "{\"wait\": 1}", redrawn + "\"menu_redrawn\"}",
                                        tapStep(play.x, play.y), "{\"wait\": 5}", audio + "\"after\"}",
                                        "{\"storage_idle\": true}", "{\"export\": \"lp0.lev\"}"},
                           &status);
@@ -133,6 +136,9 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   const std::string report = readText(dir.file("map/report.json"));
   EXPECT_NE(report.find("\"before\": \"suspended\""), std::string::npos) << report;
   EXPECT_NE(report.find("\"after\": \"running\""), std::string::npos) << report;
+  const std::string menuRedrawn = jsonField(report, "menu_redrawn");
+  ASSERT_FALSE(menuRedrawn.empty()) << report;
+  EXPECT_LT(std::stod(menuRedrawn), 0.5) << "the idle menu is drawn whole: " << report;
   // A 720x1280 canvas needs the 144 bucket, and only that one is downloaded.
   EXPECT_NE(report.find("\"pictures-144.data\""), std::string::npos) << report;
   for (const char* other : {"\"pictures-36.data\"", "\"pictures-72.data\"", "\"pictures-108.data\""})

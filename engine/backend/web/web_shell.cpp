@@ -27,6 +27,8 @@ struct Loop {
   double acc = 0;
   bool background = false;
   double updates = 0;  // 60 a second of game time, for scripts that wait in game time
+  // Frames drawn and frame pixels painted since a test last asked (a whole frame counts all).
+  double framesDrawn = 0, pixelsDrawn = 0, framePixels = 1;
 };
 Loop gLoop;
 
@@ -55,6 +57,9 @@ void frame() {
     if (steps > 0) {
       d->drawFrame();
       web::frameShown();
+      const FrameDamage::Stats& drawn = d->lastRedraw();
+      l.framesDrawn += 1;
+      l.pixelsDrawn += drawn.full ? l.framePixels : double(drawn.pixels);
     }
   }
   web::flushStorageSync();
@@ -96,6 +101,7 @@ int runBrowserApp(AppDelegate& app, const BrowserOptions& o) {
   gLoop.director = d;
   gLoop.view = d->getView();
   gLoop.last = nowSeconds();
+  gLoop.framePixels = double(o.frameWidth) * o.frameHeight;
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
   // The launch may have written files (a first record, the analytics start line).
   web::requestStorageSync();
@@ -109,3 +115,11 @@ int runBrowserApp(AppDelegate& app, const BrowserOptions& o) {
 
 // The updates run so far; a test driving the page waits for game time, not for the wall clock.
 extern "C" EMSCRIPTEN_KEEPALIVE double flumo_updates() { return engine::gLoop.updates; }
+// The share of the canvas painted again per frame since the last call (1: every frame drawn
+// whole); a test reads it to see that an idle scene draws only what changes.
+extern "C" EMSCRIPTEN_KEEPALIVE double flumo_redrawn_share() {
+  engine::Loop& l = engine::gLoop;
+  const double share = l.framesDrawn > 0 ? l.pixelsDrawn / (l.framesDrawn * l.framePixels) : 0;
+  l.framesDrawn = l.pixelsDrawn = 0;
+  return share;
+}

@@ -1,8 +1,9 @@
 // The browser's view: the page's canvas, sized by the page to its device pixels, drawn through
 // SDL2's WebGL renderer straight into the canvas (the frame is the canvas, so nothing is
-// scaled), and the page's input as the director's touches and keys as on the desktop
-// (sdl_view.h; gamepads through the browser's Gamepad API), plus the page's own text field and
-// back button. Leaving the tab cancels held touches.
+// scaled; it keeps its pixels, so only what changed is drawn again), and the page's input as
+// the director's touches and keys as on the desktop (sdl_view.h; gamepads through the
+// browser's Gamepad API), plus the page's own text field and back button. Leaving the tab
+// cancels held touches.
 #include <SDL.h>
 
 #include "engine/backend/sdl_render_device.h"
@@ -14,6 +15,14 @@
 
 namespace engine {
 namespace {
+
+// The page asks for a WebGL context that keeps its drawing buffer (web/index.html), so the
+// canvas holds the last frame's pixels and a frame draws again only what changed.
+class CanvasDevice final : public SdlRenderDevice {
+ public:
+  using SdlRenderDevice::SdlRenderDevice;
+  bool keepsFrame() const override { return true; }
+};
 
 class CanvasView final : public SdlView {
  public:
@@ -83,7 +92,7 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
   }
   SDL_StopTextInput();
   web::canvasSized(frameWidth, frameHeight);
-  auto device = std::make_unique<SdlRenderDevice>(gl, nullptr, frameWidth, frameHeight, true);
+  auto device = std::make_unique<CanvasDevice>(gl, nullptr, frameWidth, frameHeight, true);
   return std::make_unique<CanvasView>(window, std::move(device), frameWidth, frameHeight);
 }
 
