@@ -84,15 +84,25 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::render(RenderDevice& device) {
-  (void)device;
   Director* d = Director::getInstance();
   Scene* first = inSceneOnTop_ ? out_.get() : in_.get();
   Scene* second = inSceneOnTop_ ? in_.get() : out_.get();
+  const Size frame = frameSize();
   auto draw = [&](Scene* s) {
     if (!s) return;
     bool isIn = s == in_.get();
     if (isIn ? !drawIn_ : !drawOut_) return;
-    d->renderScene(s, isIn ? inScreen_ : outScreen_);
+    const AffineTransform& screen = isIn ? inScreen_ : outScreen_;
+    // A scene is drawn within its own frame: what it keeps beyond its edges (a tall world, a bar
+    // waiting above the top) must not show over the other scene while the two move.
+    const Rect r = screen.applyRect(Rect(0, 0, frame.width, frame.height));
+    PixelRect clip{int(std::lround(std::max(0.f, r.getMinX()))), int(std::lround(std::max(0.f, r.getMinY()))),
+                   int(std::lround(std::min(frame.width, r.getMaxX()))),
+                   int(std::lround(std::min(frame.height, r.getMaxY())))};
+    if (clip.area() <= 0) return;
+    device.setClip(&clip);
+    d->renderScene(s, screen);
+    device.setClip(nullptr);
   };
   draw(first);
   draw(second);

@@ -116,16 +116,17 @@ TEST_F(TransitionTest, NoInputDuringATransitionAndAReplaceMeanwhileIsDropped) {
   EXPECT_EQ(touches, 1);
 }
 
-Ref<Scene> filled(Color4F c) {
+Ref<Scene> filled(Color4F c, float beyond = 0) {
   auto s = Scene::create();
   auto fill = DrawNode::create();
-  fill->drawSolidRect(Vec2(0, 0), Vec2(360, 640), c);
+  fill->drawSolidRect(Vec2(-beyond, -beyond), Vec2(360 + beyond, 640 + beyond), c);
   s->addChild(fill);
   return s;
 }
 
 TEST_F(TransitionTest, MovesAndSlidesComeFromTheirSide) {
   // Half-way through, which parts of the screen show the new (blue) scene and which the old (red).
+  // The new scene draws far past its edges, as a tall world does: only its own frame shows.
   struct Case {
     const char* name;
     Maker make;
@@ -141,7 +142,7 @@ TEST_F(TransitionTest, MovesAndSlidesComeFromTheirSide) {
   for (const auto& c : cases) {
     h.run(filled(Color4F::RED));
     h.advance(1);
-    h.director().replaceScene(c.make(1, filled(Color4F::BLUE)));
+    h.director().replaceScene(c.make(1, filled(Color4F::BLUE, 700)));
     h.advance(31);  // half-way (the first update starts it)
     h.renderFrame();
     EXPECT_EQ(h.pixelAt(c.newAt.x, c.newAt.y), Color4B(0, 0, 255, 255)) << c.name;

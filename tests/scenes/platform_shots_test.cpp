@@ -8,6 +8,9 @@
 #include <string>
 
 #include "bonus/platform/disaster_platform.h"
+#include "engine/2d/draw_node.h"
+#include "engine/scene/director.h"
+#include "engine/scene/transition.h"
 #include "tests/scenes/menu_map_fixture.h"
 #include "tests/scenes/shots.h"
 
@@ -113,6 +116,49 @@ TEST_P(PlatformShots, WinDeathAndTimeOut) {
     EXPECT_TRUE(s->isFinished());
     expectSquirrelDrawn();
     shot("timeout");
+  }
+}
+
+// The slide-in from the bottom moves the whole scene as one: half-way through, the upper half of
+// the screen still shows the scene before it (a flat fill here) and nothing of the tower, the
+// squirrel or the top bar; the lower half shows the game's art.
+TEST_P(PlatformShots, TheSlideInMovesTheWholeScene) {
+  const engine::Color4B fill(255, 0, 255, 255);
+  engine::Ref<engine::Scene> before = engine::Scene::create();
+  engine::Ref<engine::DrawNode> flat = engine::DrawNode::create();
+  const engine::Size size = harness.visibleSize();
+  flat->drawSolidRect(engine::Vec2(0, 0), engine::Vec2(size.width, size.height), engine::Color4F(1, 0, 1, 1));
+  before->addChild(flat);
+  harness.run(before);
+  std::srand(5);
+  prefsCrypted->pendingBonus = 4;
+  scene = DisasterPlatform::createScene();
+  harness.director().replaceScene(engine::TransitionSlideInB::create(2, scene));
+  double now = 0;
+  for (const double at : {0.1, 0.5, 1.0, 1.5}) {
+    harness.advanceSeconds(at - now);
+    now = at;
+    ASSERT_TRUE(harness.director().isInTransition());
+    harness.renderFrame();
+    shot("slide_in_" + std::to_string(int(at * 10)));
+    // The new scene's top edge is at progress × height, give or take a frame's travel.
+    const float edge = float(at / 2) * size.height;
+    int foreign = 0, art = 0, samples = 0;
+    for (float y = edge + 12; y < size.height; y += 9) {
+      for (float x = 4; x < size.width; x += 9) {
+        ++samples;
+        const engine::Color4B c = harness.pixelAt(x, y);
+        foreign += c.r != fill.r || c.g != fill.g || c.b != fill.b;
+      }
+    }
+    for (float y = 4; y < edge - 12; y += 9) {
+      for (float x = 4; x < size.width; x += 9) {
+        const engine::Color4B c = harness.pixelAt(x, y);
+        art += c.r != fill.r || c.g != fill.g || c.b != fill.b;
+      }
+    }
+    EXPECT_EQ(foreign, 0) << at << " s in: the game drawn above its own top edge (" << samples << " points looked at)";
+    EXPECT_GT(art, 0) << at << " s in: the game is not drawn where it has come in";
   }
 }
 
