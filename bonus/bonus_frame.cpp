@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/prefs.h"
+#include "core/texts.h"
 #include "core/screen_furniture.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
@@ -124,7 +125,7 @@ void BonusScene::markIntroSeen(int game) {
 }
 
 void BonusScene::offerIntroSkip(int game) {
-  game_ = game;
+  setBonusGame(game);
   if (!introSeen(game)) return;
   Ref<EventListenerTouchOneByOne> tap = EventListenerTouchOneByOne::create();
   // The touch is not claimed: a finger that lands on the bucket still moves it.
@@ -220,15 +221,19 @@ Ref<ParticleSystemQuad> BonusScene::makeFlash(float startSize, float startSizeVa
 }
 
 Label* BonusScene::showTapToContinue(Vec2 pos, float fontSize, float fadeAfter) {
-  Ref<Label> label = Label::createWithTTF("Tap to continue", kDefaultFontFile, fontSize);
+  Ref<Label> label = Label::createWithTTF(std::string(tr("Tap to continue")), kDefaultFontFile, fontSize);
   label->enableOutline(Color4B(kBonusGray.r, kBonusGray.g, kBonusGray.b, 255), 2);
   label->setOpacity(0);
   label->setPosition(pos);
-  tapToContinue_ = addChild(label, 5001);
+  armFinishTap(addChild(label, 5001), fadeAfter);
+  return label.get();
+}
+
+void BonusScene::armFinishTap(Label* label, float fadeAfter) {
+  tapToContinue_ = label;
   // A touch that began before the listener never reaches it: only a tap made after the wait counts.
   label->runAction(Sequence::create(DelayTime::create(kFinishTapDelay), CallFunc::create([this] { addFinishListener(); }),
                                     DelayTime::create(std::max(0.f, fadeAfter - kFinishTapDelay)), FadeIn::create(1)));
-  return label.get();
 }
 
 void BonusScene::addFinishListener() {

@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio.h"
 #include "engine/input/event.h"
@@ -13,6 +14,9 @@
 #include "engine/2d/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/2d/sprite.h"
+
+class BonusCard;
+struct BonusControl;
 
 // The one "gray" of the bonus games (about 65 % grey, opaque).
 inline constexpr engine::Color3B kBonusGray{166, 166, 166};
@@ -49,12 +53,28 @@ class BonusScene : public engine::Scene {
   // cloud copy replaces whole, and how the intros were watched here is no part of it.
   static bool introSeen(int game);
   static void markIntroSeen(int game);
+  // This scene is that game (for the records below).
+  void setBonusGame(int game) { game_ = game; }
   // In set-up: this scene is that game. Once its intro has been seen, a tap during the intro skips
   // to "be ready" (skipIntro() runs once); the first time through the intro plays in full.
   void offerIntroSkip(int game);
   // The intro has run to play: it counts as seen, and a tap no longer skips anything.
   void introDone();
   bool introSkipped() const { return introSkipped_; }
+
+  // --- What the player is told (bonus_notice.cpp) ------------------------------------------------
+  // Cards go over everything a game draws.
+  static constexpr int kCardZ = 6000;
+  // The goal, the first time this game opens (its intro not yet seen): a card at centre from `from`
+  // to `until` seconds, with the control drawn at work meanwhile. Null when seen before.
+  BonusCard* showGoal(std::string_view goal, const BonusControl& control, engine::Vec2 centre, float from,
+                      float until, engine::Node* parent = nullptr);
+  // The outcome at the end: the line (won with its coin, or lost and why) at once, "Tap to
+  // continue" under it on the same card, armed and shown as showTapToContinue does.
+  BonusCard* showEnding(std::string_view outcome, bool won, engine::Vec2 centre, float fadeAfter,
+                        engine::Node* parent = nullptr);
+  BonusCard* goalCard() const { return goalCard_; }
+  BonusCard* endingCard() const { return endingCard_; }
 
   // --- Music ----------------------------------------------------------------------------------
   // Stops the music loop; when music is on, file loops at volume 0.5 as the new one.
@@ -131,7 +151,14 @@ class BonusScene : public engine::Scene {
   int game_ = 0;
 
  private:
+  // The finish tap a second after the outcome; label fades in from fadeAfter seconds on.
+  void armFinishTap(engine::Label* label, float fadeAfter);
+  void dropGoal();
+
   engine::EventListener* finishListener_ = nullptr;
+  BonusCard* goalCard_ = nullptr;
+  engine::Sprite* goalFinger_ = nullptr;
+  BonusCard* endingCard_ = nullptr;
   engine::Ref<engine::EventListener> skipListener_;  // held: "remove every listener" may drop it first
   bool introSkipped_ = false;
   engine::Label* tapToContinue_ = nullptr;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "bonus/boiler/disaster_boiler.h"
+#include "bonus/bonus_notice.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -194,13 +196,12 @@ void DisasterBoiler::endGame() {
   for (int i = 0; i < boiler::kBurners; ++i)
     if (boiler::setBurner(state_, i, hot)) showBurner(i, hot);
 
+  const bool dry = state_.waterLevel <= 0;
   const boiler::Ending ending = boiler::endGame(state_);
-  Vec2 textAt(w / 2, h / 2 - 90);
   if (ending.tankIntact) {
     moveWaterBar(1);
     if (ending.hot) {
       win();
-      textAt = Vec2(w / 2, h / 2 - 18);
     } else {
       snowflake_->stopAllActions();
       snowflake_->setOpacity(0);
@@ -216,13 +217,18 @@ void DisasterBoiler::endGame() {
     star_->runAction(Sequence::create(DelayTime::create(1.5f), MoveTo::create(2, gauge_->getPosition())));
     Audio::pause(flameId_);
   }
-  showTapToContinue(textAt, 36, 5);
+  // Below the valves, clear of the boiler, its burners and the star's flight.
+  const std::string_view outcome = !ending.tankIntact ? (dry ? tr("The tank ran dry") : tr("The tank overflowed"))
+                                   : ending.hot       ? tr("The boiler kept its pressure! +1 coin")
+                                                      : tr("The pressure ended at 80 or below");
+  showEnding(outcome, ending.tankIntact && ending.hot, Vec2(w / 2, std::min(h / 2 - 250, h / 6)), 5);
 }
 
 void DisasterBoiler::win() {
   BonusScene::win();
   Audio::setVolume(flameId_, 0.4f);
-  setCountdownText("");
+  // The display says so rather than going blank.
+  setCountdownText("win");
   flyStar(star_, 0.75f * float(cellSize));
 }
 

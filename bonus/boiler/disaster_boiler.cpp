@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "bonus/bonus_notice.h"
 #include "bonus/pipe_run.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -55,6 +57,11 @@ bool DisasterBoiler::init() {
   offerIntroSkip(kBoiler);
   startIntro();
   startSounds();
+  // The first time: what to do, over the boiler under the gauge, and a finger at the first burner's valve.
+  const BonusControl valves{BonusControl::Tap, burnerValves_[0]->getPosition(), 0,
+                            {CardKey::Left, CardKey::Right, CardKey::Enter}};
+  showGoal(tr("Keep the pressure above 80 until the time runs out"), valves,
+           Vec2(w / 2, (topPipeY_ - gauge_->getContentSize().height / 2 + h / 2) / 2), 0.5f, 7.3f);
   return true;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "bonus/bonus_notice.h"
 #include "core/prefs.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -60,6 +62,15 @@ bool DisasterPlatform::init() {
   createEnemies(worldLayer);
   addControlHints();
   addTopBar();
+  // The first time: what to do, said before the clock starts, with the keys that hold the zones
+  // and a finger at the jump zone. With no intro to sit through, having seen this is the game's "seen".
+  setBonusGame(kPlatform);
+  const BonusControl zones{BonusControl::Tap, Vec2(player.zones[PlayerType::kJump].getMidX(), h / 4), 0,
+                           {CardKey::Left, CardKey::Right, CardKey::Space}};
+  if (showGoal(tr("Climb to the star before the time runs out"), zones, Vec2(w / 2, 0.72f * h), 0, kClockStart,
+               interfaceLayer)) {
+    runAction(Sequence::create(DelayTime::create(kClockStart), CallFunc::create([this] { introDone(); })));
+  }
 
   setCameraMask(kWorldGroup, true);
   worldLayer->setCameraMask(kWorldGroup, true);
@@ -70,7 +81,7 @@ bool DisasterPlatform::init() {
   startSound();
   steam = createSteam();
   steam->setCameraMask(kWorldGroup, true);
-  runAction(Sequence::create(DelayTime::create(3), CallFunc::create([this] {
+  runAction(Sequence::create(DelayTime::create(kClockStart - 1), CallFunc::create([this] {
     countdownLabel->runAction(
         RepeatForever::create(Sequence::create(DelayTime::create(1), CallFunc::create([this] { countdownTick(); }))))
         ->setTag(kCountdownTickTag);
@@ -315,10 +326,11 @@ void DisasterPlatform::snowFlash() {
 }
 
 void DisasterPlatform::finish() {
-  Label* label = showTapToContinue(Vec2(visibleSize.width / 2, visibleSize.height / 3), 26, 3);
-  label->setCameraMask(kInterfaceGroup, true);
-  // White over the cream wall and copper pipes needs a dark edge to be read.
-  label->enableShadow(Color4B(0, 0, 0, 170), Size(2, -2));
+  const std::string_view outcome = reward != 0  ? tr("You reached the star! +1 coin")
+                                   : player.dead ? tr("The squirrel lost all its hearts")
+                                                 : tr("Time ran out");
+  BonusCard* card = showEnding(outcome, reward != 0, Vec2(visibleSize.width / 2, visibleSize.height / 3), 3, interfaceLayer);
+  card->setCameraMask(kInterfaceGroup, true);
   if (prefsCrypted) prefsCrypted->reserved1084 = std::uint8_t(prefsCrypted->currentLevel & 0xFF);
 }
 

@@ -25,6 +25,9 @@ class DisasterPlatform : public BonusScene {
   static constexpr int kPieceTag = 500;  // + row
   static constexpr int kCountdownSeconds = 45;
   static constexpr int kCutSeconds = 9;
+  // Seconds from set-up (the start of the slide-in) to the clock's first tick; the player can move
+  // from the first frame, and the goal is said before the clock runs.
+  static constexpr float kClockStart = 4;
   // Camera groups (masks) of the three views.
   static constexpr unsigned short kWorldGroup = 2, kBackgroundGroup = 4, kInterfaceGroup = 8;
 

@@ -7,11 +7,13 @@
 #include <ctime>
 #include <string>
 
+#include "bonus/bonus_notice.h"
 #include "bonus/bonus_random.h"
 #include "bonus/tree/tree_shape.h"
 #include "core/background_nodes.h"
 #include "core/prefs.h"
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/base/clock.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
@@ -62,7 +64,28 @@ bool DisasterTree::init() {
   playMusic("sound.ogg/musicny.ogg");
   if (isMusic) Audio::preload("sound.ogg/musicwin.ogg");
   scheduleUpdate();
+  addLampCount();
+  // The first time: what to do, while the ball falls, and the paddle's drag drawn on it. With no
+  // intro to sit through, having seen this is the game's "seen".
+  setBonusGame(kTree);
+  const BonusControl drag{BonusControl::Drag, paddle_->getPosition(), w / 4, {CardKey::Left, CardKey::Right}};
+  if (showGoal(tr("Touch every lamp with the ball"), drag, Vec2(w / 2, 0.62f * h), 0.2f, kGoalSeconds)) {
+    runAction(Sequence::create({DelayTime::create(kGoalSeconds), CallFunc::create([this] { introDone(); })}));
+  }
   return true;
+}
+
+void DisasterTree::addLampCount() {
+  Ref<Label> count = Label::createWithTTF("", kDefaultFontFile, 20);
+  count->enableOutline(Color4B(20, 24, 40, 255), 2);
+  count->setAnchorPoint(Vec2(0, 1));
+  count->setPosition(10, visibleSize.height - 8);
+  lampCount_ = addChild(count, 5001);
+  showLampsLeft();
+}
+
+void DisasterTree::showLampsLeft() {
+  if (lampCount_) lampCount_->setString(fillText(tr("Lamps left: {0}"), std::max(0, unlitLamps)));
 }
 
 // --- Set-up -----------------------------------------------------------------------------------
@@ -285,6 +308,7 @@ bool DisasterTree::onContactBegin(PhysicsContact& contact) {
       }
     }
     playEffect("sound.ogg/hint.ogg");
+    showLampsLeft();
     if (unlitLamps < 1) {
       createConvertEffect(theBall->getPosition());
       dropBall();
@@ -351,14 +375,16 @@ void DisasterTree::finish() {
   dragging = leftHeld_ = rightHeld_ = false;
   const float w = visibleSize.width, h = visibleSize.height;
 
-  const std::string text = "Happy New Year!\n" + std::to_string(greetingYear(wallClockSeconds()));
+  const std::string text = fillText(tr("Happy New Year!\n{0}"), greetingYear(wallClockSeconds()));
   Ref<Label> greeting = Label::createWithTTF(text, kDefaultFontFile, 36, Size(), TextHAlignment::Center);
   greeting->enableOutline(Color4B(240, 144, 24, 255), 2);
   greeting->setOpacity(0);
   greeting->setPosition(w / 2, (h / 4 + float(paddleY)) / 2);
   greeting_ = addChild(greeting, 5001);
   greeting->runAction(Sequence::create({DelayTime::create(2), FadeIn::create(1)}));
-  tapToContinue_ = showTapToContinue(Vec2(w / 2, float(paddleY / 2)), 26, 3);
+  // Just above the roof, over the trunk: clear of the greeting below and the star's flight above.
+  showEnding(reward != 0 ? tr("Every lamp is lit! +1 coin") : tr("The ball fell"), reward != 0, Vec2(w / 2, h / 4 + 48), 3);
+  tapToContinue_ = tapToContinueLabel();
 
   if (paddle_) {
     world()->removeBody(paddleBody_);

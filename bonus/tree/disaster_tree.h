@@ -21,6 +21,8 @@ class DisasterTree : public BonusScene {
   static constexpr int kLitLampTag = 3;
   // Points per second the paddle moves while an arrow key is held.
   static constexpr float kPaddleKeySpeed = 420;
+  // How long the goal shows the first time.
+  static constexpr float kGoalSeconds = 4.5f;
 
   static engine::Ref<DisasterTree> createScene() { return create(); }
   static engine::Ref<DisasterTree> create() { return engine::create<DisasterTree>(); }
@@ -58,6 +60,8 @@ class DisasterTree : public BonusScene {
   static int greetingYear(std::int64_t epochSeconds);
   // The greeting once shown (null before).
   engine::Label* greeting() const { return greeting_; }
+  // "Lamps left: N" in the top-left corner.
+  engine::Label* lampCount() const { return lampCount_; }
 
   // --- State (read by tests) --------------------------------------------------------------------
   engine::Vec2 treeBase;
@@ -92,6 +96,8 @@ class DisasterTree : public BonusScene {
   void dropBall();
   void movePaddleTo(float x);
   void onArrowKey(engine::KeyCode key, bool pressed);
+  void addLampCount();
+  void showLampsLeft();
 
   engine::Node* sky_ = nullptr;
   engine::DrawNode* tree_ = nullptr;
@@ -104,6 +110,7 @@ class DisasterTree : public BonusScene {
   engine::ParticleSystemQuad* snow_ = nullptr;
   engine::Label* tapToContinue_ = nullptr;
   engine::Label* greeting_ = nullptr;
+  engine::Label* lampCount_ = nullptr;
   // The lit lamp's picture, looked up once so that lighting a lamp allocates nothing.
   engine::Ref<engine::Sprite> litLamp_;
   std::array<engine::ParticleSystemQuad*, 7> clashPool{};

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "bonus/bonus_notice.h"
 #include "core/prefs.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -41,11 +43,7 @@ bool Disasters::init() {
 
   addHealthBar();
 
-  // On squarer screens the cell shrinks and the display would reach past the top edge: it keeps inside.
-  Label* led = addCountdownLabel(this, Vec2(w / 2, float(int(h - float(cellSize / 2)))));
-  setCountdownText("system:ok");
-  const float ledTop = h - led->getContentSize().height / 2;
-  if (led->getPositionY() > ledTop) led->setPositionY(float(int(ledTop)));
+  addLed();
 
   addPipeRuns(tapCount / 2);
 
@@ -54,7 +52,31 @@ bool Disasters::init() {
   offerIntroSkip(kWaterMain);
   scheduleUpdate();
   runIntro();
+  // The first time: what to do, between the taps and the rail, with the bucket's drag drawn on it.
+  const BonusControl drag{BonusControl::Drag, slider->getPosition(), railWidth / 3, {CardKey::Left, CardKey::Right}};
+  showGoal(tr("Keep the drops off the transformer"), drag, Vec2(w / 2, (h - 3 * pipeUnit_ + h / 2 + basket.height / 2) / 2),
+           1, 14.5f);
   return true;
+}
+
+void Disasters::addLed() {
+  const float w = visibleSize.width, h = visibleSize.height;
+  Label* led = addCountdownLabel(this, Vec2(w / 2, float(int(h - float(cellSize / 2)))));
+  // The display's glass, as wide as its longest word and deep enough for the letters that hang
+  // below the line ("g", "y").
+  led->setString("system:ok");
+  const Size text = led->getContentSize();
+  setCountdownText("system:ok");
+  const float glassWidth = text.width + 12, glassHeight = text.height + 10;
+  // On squarer screens the cell shrinks and the display would reach past the top edge: it keeps
+  // inside, with a margin.
+  const float highest = h - glassHeight / 2 - kLedMargin;
+  if (led->getPositionY() > highest) led->setPositionY(float(int(highest)));
+  Ref<DrawNode> glass = DrawNode::create();
+  const Vec2 c = led->getPosition();
+  glass->drawSolidRect(Vec2(c.x - glassWidth / 2, c.y - glassHeight / 2), Vec2(c.x + glassWidth / 2, c.y + glassHeight / 2),
+                       Color4F(0.11f, 0.12f, 0.14f, 1));
+  ledGlass_ = addChild(glass, -1);
 }
 
 void Disasters::addMainPipe() {
@@ -126,6 +148,7 @@ void Disasters::addTransformer() {
   const int pack = checkedPack(*prefsCrypted);
   transformer.setMaxHealth(250 + 15 * std::max(0, 10 - pack));
   transformer.setSprite(box.get());
+  transformerBox_ = box.get();
   transformer.loadLightnings("trans_flash.png");
 }
 

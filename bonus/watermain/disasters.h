@@ -9,6 +9,7 @@
 #include "bonus/bonus_frame.h"
 #include "bonus/watermain/drip_emitter.h"
 #include "bonus/watermain/transformator.h"
+#include "engine/2d/draw_node.h"
 #include "engine/2d/progress_bar.h"
 #include "engine/2d/sprite.h"
 #include "engine/ui/ui_slider.h"
@@ -28,6 +29,8 @@ class Disasters : public BonusScene {
   static constexpr const char* kShakeKey = "Shake";
   // "be ready" shows this long before play.
   static constexpr float kBeReadySeconds = 0.7f;
+  // Points between the display's glass and the top edge, at least.
+  static constexpr float kLedMargin = 6;
 
   // A new, set-up game; null when the set-up fails.
   static engine::Ref<Disasters> createScene();
@@ -49,6 +52,8 @@ class Disasters : public BonusScene {
   // For tests and tools.
   bool ended() const { return ended_; }
   engine::Label* tapLabel() const { return tapLabel_; }
+  // The display's dark glass behind the LED.
+  engine::DrawNode* ledGlass() const { return ledGlass_; }
 
   // Scene state, in the order the game keeps it.
   Transformator transformer;
@@ -70,6 +75,7 @@ class Disasters : public BonusScene {
   void addTransformer();
   void addRail();
   void addHealthBar();
+  void addLed();
   void runIntro();
   void skipIntro() override;
   void shakeStep(float dt);
@@ -98,4 +104,6 @@ class Disasters : public BonusScene {
   int heldDirection_ = 0;
   bool ended_ = false;
   engine::Label* tapLabel_ = nullptr;
+  engine::DrawNode* ledGlass_ = nullptr;
+  engine::Sprite* transformerBox_ = nullptr;
 };

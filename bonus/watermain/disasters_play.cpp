@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "bonus/bonus_notice.h"
 #include "bonus/watermain/disasters.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
@@ -115,11 +117,17 @@ void Disasters::endGame() {
   }
   for (ParticleSystemQuadM* drips : emitters) drips->stopSystem();
   stopActionByTag(kCountdownTickTag);
-  // The slider's height with its bucket (the bar alone is thin): the label stays clear below it.
+  // The slider's height with its bucket (the bar alone is thin): the card stays clear below it,
+  // over the cables above the transformer.
   const float sliderHeight = std::max(slider->getContentSize().height, basket.height);
+  const float bucketBottom = slider->getPositionY() - sliderHeight / 2;
+  const Rect box = transformerBox_->getBoundingBox();
   // The bucket and the back key end with the game; the finish tap comes a second later.
   Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-  tapLabel_ = showTapToContinue(Vec2(visibleSize.width / 2, visibleSize.height / 2 - 1.5f * sliderHeight), 36, 5);
+  const bool won = !transformer.broken();
+  showEnding(won ? tr("The transformer held! +1 coin") : tr("The transformer broke"), won,
+             Vec2(visibleSize.width / 2, (bucketBottom + box.getMaxY()) / 2), 5);
+  tapLabel_ = tapToContinueLabel();
 }
 
 void Disasters::win() {

@@ -177,7 +177,7 @@ TEST_F(BoilerTest, OnlyATemperatureAboveEightyWinsAtTheEnd) {
     EXPECT_EQ(b->getCountdown(), 0);
     EXPECT_EQ(b->state().temperature, temperature);
     EXPECT_EQ(b->getReward(), won ? 1 : 0) << temperature;
-    EXPECT_EQ(led(), won ? "" : "--");
+    EXPECT_EQ(led(), won ? "win" : "--");  // a win says so on the display
     EXPECT_EQ(b->state().failed, !won);
     for (int i = 0; i < boiler::kBurners; ++i) EXPECT_EQ(b->state().burnerOpen[std::size_t(i)], won);
     harness.advanceSeconds(1.5);

@@ -57,6 +57,9 @@ TEST_P(TreeShots, IntroPlayWinAndLoss) {
 
   DisasterTree* t = open();
   ASSERT_EQ(harness.runningScene(), t);
+  harness.advanceSeconds(1.2);  // the goal, the first time, while the ball falls
+  ASSERT_NE(t->goalCard(), nullptr);
+  shot("tree-goal");
   play(4);
   ASSERT_NE(t->ball(), nullptr);
   shot("tree-play");
