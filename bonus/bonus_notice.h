@@ -27,6 +27,10 @@ class BonusCard : public engine::Node {
   void layOut();
   // The panel's rectangle in the parent's coordinates.
   engine::Rect panelBox() const { return getBoundingBox(); }
+  // The i-th row when it is a text line (null otherwise).
+  engine::Label* lineAt(std::size_t i) const {
+    return i < rows_.size() ? dynamic_cast<engine::Label*>(rows_[i]) : nullptr;
+  }
   // Keeps the whole panel within a width x height screen, margin points from every edge.
   void keepWithin(float width, float height, float margin);
 

@@ -4,6 +4,7 @@
 // files for review (scripts/shots_bonus.sh).
 #include <string>
 
+#include "bonus/bonus_notice.h"
 #include "tests/scenes/boiler_fixture.h"
 #include "tests/scenes/shots.h"
 
@@ -37,6 +38,7 @@ TEST_P(BoilerShots, IntroPlayAndWin) {
   shot("win");
   harness.advanceSeconds(5);
   shot("win_tap");
+  shots::expectCardClear(scene->endingCard(), scene->star(), harness.visibleSize(), "boiler");
 }
 
 TEST_P(BoilerShots, ColdWarnings) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bonus/bonus_notice.h"
 #include "bonus/platform/disaster_platform.h"
 #include "engine/2d/draw_node.h"
 #include "engine/scene/director.h"
@@ -92,6 +93,7 @@ TEST_P(PlatformShots, WinDeathAndTimeOut) {
     harness.advanceSeconds(4);
     EXPECT_TRUE(s->finishListening());
     shot("win");
+    shots::expectCardClear(s->endingCard(), s->getGoal(), harness.visibleSize(), "platform");
   }
   {
     DisasterPlatform* s = open();

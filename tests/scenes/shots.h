@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "engine/render/image.h"
+#include "engine/scene/node.h"
 #include "engine/testing/test_harness.h"
 
 namespace shots {
@@ -47,6 +50,25 @@ inline void keep(engine::TestHarness& harness, const std::string& name, const Fr
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(harness.screenshot(std::string(dir) + "/" + name + "_" + std::to_string(f.width) + "x" +
                                  std::to_string(f.height) + ".png"));
+}
+
+// A node's rectangle on screen (not turned by a quarter turn).
+inline engine::Rect onScreen(const engine::Node* n) {
+  const engine::Size s = n->getContentSize();
+  const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The end card lies on the screen and leaves the other node (the flown star) clear.
+inline void expectCardClear(const engine::Node* card, const engine::Node* other, engine::Size screen,
+                            const std::string& name) {
+  ASSERT_NE(card, nullptr) << name;
+  const engine::Rect c = onScreen(card), o = onScreen(other);
+  EXPECT_TRUE(c.getMinX() >= 0 && c.getMinY() >= 0 && c.getMaxX() <= screen.width && c.getMaxY() <= screen.height)
+      << name << ": the card leaves the screen";
+  EXPECT_FALSE(c.intersectsRect(o)) << name << ": the card covers the star (" << c.getMinY() << ".." << c.getMaxY()
+                                    << " against " << o.getMinY() << ".." << o.getMaxY() << ")";
 }
 
 // The frame rendered, checked for art, and kept.

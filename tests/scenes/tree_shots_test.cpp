@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bonus/bonus_notice.h"
 #include "bonus/tree/disaster_tree.h"
 #include "core/scene_routes.h"
 #include "engine/scene/director.h"
@@ -77,6 +78,7 @@ TEST_P(TreeShots, IntroPlayWinAndLoss) {
   shot("tree-win-star");
   harness.advanceSeconds(4.5);
   shot("tree-win");
+  shots::expectCardClear(t->endingCard(), t->treeStar(), harness.visibleSize(), "tree");
 
   harness.advanceSeconds(1);  // the finish tap is armed: take the next game over it
   open();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bonus/bonus_notice.h"
 #include "bonus/watermain/disasters.h"
 #include "tests/scenes/menu_map_fixture.h"
 #include "tests/scenes/shots.h"
@@ -87,6 +88,7 @@ TEST_P(WaterMainShots, IntroPlayAndWin) {
   shot("win_star");
   harness.advanceSeconds(5);
   shot("win");
+  shots::expectCardClear(scene->endingCard(), scene->star, harness.visibleSize(), "water main");
 }
 
 TEST_P(WaterMainShots, Loss) {
