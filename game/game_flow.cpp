@@ -80,7 +80,7 @@ void MainGame::ShowResults() {
   };
   if (stars <= 4) {
     auto reload = GameButton::create("reload.png", "reload1.png");
-    reload->setPosition(45, rowY);
+    reload->setPosition(kResultsButtonInset, rowY);
     reload->setScale(0.2f);
     reload->setOpacity(0);
     reload->setHandler([this](GameButton*, ButtonPhase p) {
@@ -90,7 +90,7 @@ void MainGame::ShowResults() {
     panel->addChild(reload, 110);
   }
   auto next = GameButton::create("next.png", "next1.png");
-  next->setPosition(W - 45, rowY);
+  next->setPosition(W - kResultsButtonInset, rowY);
   next->setScale(0.2f);
   next->setOpacity(0);
   next->setHandler([this](GameButton*, ButtonPhase p) {
@@ -104,10 +104,11 @@ void MainGame::ShowResults() {
       })));
   panel->addChild(next, 110);
 
+  const float buttonSize = next->getContentSize().width;
   for (int i = 0; i < 5; ++i) {
     const StarSlot place = resultStarPlace(layout_, i);
     auto off = engine::Sprite::create("star_off.png");
-    const StarSlot shift = resultStarShiftInPanel(layout_, stars, i, off->getContentSize().height);
+    const StarSlot shift = resultStarShiftInPanel(layout_, stars, i, off->getContentSize().height, buttonSize);
     auto makeRoom = [shift] {
       return act::Sequence::create(act::DelayTime::create(2), act::MoveBy::create(0.3f, {shift.x, shift.y}));
     };

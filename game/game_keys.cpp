@@ -1,6 +1,7 @@
 // The puzzle by keys: what the cursor visits (the board's cells, or the buttons of the notice,
 // card, options panel or results on top of it) and the shortcut keys U, H, L and O, which press
-// the undo, hint, highlight and level buttons as a tap on them would.
+// the undo, hint, highlight and level buttons as a tap on them would. While the board plays the
+// cursor keeps to its cells (an arrow past the edge stays on it); MENU is the back key's.
 #include "core/focus_buttons.h"
 #include "engine/ui/focus_ring.h"
 #include "game/main_game.h"
@@ -20,9 +21,11 @@ bool MainGame::focusTargets(engine::FocusList& list) {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       if (auto* b = dynamic_cast<GameButton*>(*it); b && b->isTouchEnabled()) list.add(b);
     }
-    // The top bar's buttons take taps then too.
+    // The top bar's buttons take taps then too, but only Tab goes up there: an arrow from the
+    // results' row never lands on MENU by accident. Until Next and Reload have faded in the
+    // cursor stands nowhere.
     for (GameButton* b : {bar_.menuButton(), bar_.coinButton()}) {
-      if (b && b->isTouchEnabled()) list.add(b);
+      if (b && b->isTouchEnabled()) list.addTabStop(b);
     }
   } else {
     engine::FocusGrid grid;

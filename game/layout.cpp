@@ -33,17 +33,28 @@ StarSlot resultStarPlace(const GameLayout& layout, int index) {
   return {static_cast<float>(f / 2 + (index + 1) * f), static_cast<float>(3 * layout.cell / 2)};
 }
 
-StarSlot resultStarShift(int stars, int index) {
-  if (stars == 5) return {0, -40};
-  static constexpr StarSlot kShift[5] = {{36, -18}, {18, 18}, {0, -18}, {-18, 18}, {-36, -18}};
-  return kShift[index];
-}
+namespace {
+// The least room between a star and a button or the panel's edge, in points.
+constexpr float kResultsGap = 4;
+// How far the close-set stars go down and up at most.
+constexpr float kStarStagger = 18;
+}  // namespace
 
-StarSlot resultStarShiftInPanel(const GameLayout& layout, int stars, int index, float starHeight) {
-  StarSlot shift = resultStarShift(stars, index);
-  const float y = resultStarPlace(layout, index).y;
-  const float panel = 3.0f * layout.cell;
-  const float lowest = starHeight / 2, highest = panel - starHeight / 2;
-  if (lowest <= highest) shift.y = std::clamp(y + shift.y, lowest, highest) - y;
-  return shift;
+StarSlot resultStarShiftInPanel(const GameLayout& layout, int stars, int index, float starSize, float buttonSize) {
+  const StarSlot place = resultStarPlace(layout, index);
+  const float panel = 3.0f * static_cast<float>(layout.cell);
+  const float buttonEdge = kResultsButtonInset + buttonSize / 2 + kResultsGap;
+  const float left = stars <= 4 ? buttonEdge : kResultsGap;
+  const float right = layout.width - buttonEdge;
+  const float rowStep = static_cast<float>(static_cast<int>(layout.width / 7));
+  const float step = std::min(rowStep, (right - left - starSize) / 4);
+  const float x = (left + right) / 2 + static_cast<float>(index - 2) * step;
+  float y = place.y;
+  if (step < starSize) {
+    // Too close for a straight row: even stars a little down, odd ones up, whole in the panel.
+    const float room = std::min(place.y, panel - place.y) - starSize / 2 - kResultsGap;
+    const float stagger = std::clamp(room, 0.0f, kStarStagger);
+    y += index % 2 == 0 ? -stagger : stagger;
+  }
+  return {x - place.x, y - place.y};
 }

@@ -24,13 +24,15 @@ struct GameLayout {
   float helperButtonsY(float buttonHeight) const;
 };
 
-// The results panel: star i's place on the button row of a panel 3 cells high, and the move
-// that makes room for the buttons after 2 s.
+// The results panel, 3 cells high along the bottom: Reload (with four stars or fewer) and Next
+// on the button row, this far in from the sides; star i's place on that row as the stars fly in,
+// and the move that makes room for the buttons after 2 s.
+inline constexpr float kResultsButtonInset = 45;
 struct StarSlot {
   float x, y;
 };
 StarSlot resultStarPlace(const GameLayout& layout, int index);
-StarSlot resultStarShift(int stars, int index);
-// The shift, its downward or upward part cut short where a star of that height would leave
-// the panel (3 cells high): the player always sees whole stars.
-StarSlot resultStarShiftInPanel(const GameLayout& layout, int stars, int index, float starHeight);
+// The move that leaves every star whole inside the panel and clear of the buttons (of that size):
+// five stars stand in a row left of Next; with Reload there too the stars close up between the
+// two, alternately a little down and up, as far as the panel's height allows.
+StarSlot resultStarShiftInPanel(const GameLayout& layout, int stars, int index, float starSize, float buttonSize);

@@ -18,6 +18,10 @@ namespace {
 constexpr int kFocusTouchId = 0x7f00;
 // The frame stands this far outside its target, in points.
 constexpr float kOutset = 3;
+// On a board cell each corner's two legs, their round ends and rim included, stop this share of
+// the side short of its middle: the middle 40 % of every side (a stub is narrower) stays clear.
+constexpr float kCornerShare = 0.3f;
+constexpr float kRimRadius = 3.5f;
 
 enum class Use { None, Move, Next, Press };
 
@@ -40,7 +44,7 @@ Use useOf(KeyCode key, int& dx, int& dy) {
 }
 
 bool pressable(const Node* n) {
-  if (!n || !n->isRunning()) return false;
+  if (!n || !n->isRunning() || n->getDisplayedOpacity() == 0) return false;
   for (const Node* p = n; p; p = p->getParent()) {
     if (!p->isVisible() || p->getScaleX() == 0 || p->getScaleY() == 0) return false;
   }
@@ -58,12 +62,16 @@ void FocusList::clear() {
   grid_.reset();
 }
 
-void FocusList::add(Node* button) {
+void FocusList::add(Node* button) { addNode(button, false); }
+
+void FocusList::addTabStop(Node* button) { addNode(button, true); }
+
+void FocusList::addNode(Node* button, bool tabOnly) {
   if (!pressable(button)) return;
   for (const FocusTarget& t : targets_) {
     if (t.node == button) return;  // listed once, where it came first
   }
-  targets_.push_back({button, Rect()});
+  targets_.push_back({button, Rect(), tabOnly});
 }
 
 void FocusList::addArea(const Rect& area) {
@@ -151,11 +159,13 @@ bool FocusRing::sync() {
     // The button went (or the screen shows others now): the one nearest to where it stood.
     const auto& targets = list_.targets();
     const bool wasSomewhere = hasFocus_ && drawn_.size.width > 0;
-    hasFocus_ = !targets.empty();
-    if (hasFocus_) focus_ = targets.front();
-    if (wasSomewhere) {
+    const FocusTarget* first = firstArrowTarget();
+    hasFocus_ = first != nullptr;
+    if (hasFocus_) focus_ = *first;
+    if (wasSomewhere && hasFocus_) {
       float bestDistance = 1e30f;
       for (const FocusTarget& t : targets) {
+        if (t.tabOnly) continue;
         const float dist = centreOf(boxOf(t)).distance(centreOf(drawn_));
         if (dist < bestDistance) {
           bestDistance = dist;
@@ -165,6 +175,13 @@ bool FocusRing::sync() {
     }
   }
   return !list_.empty();
+}
+
+const FocusTarget* FocusRing::firstArrowTarget() const {
+  for (const FocusTarget& t : list_.targets()) {
+    if (!t.tabOnly) return &t;
+  }
+  return nullptr;
 }
 
 bool FocusRing::focusListed() const {
@@ -218,7 +235,9 @@ void FocusRing::step(int dx, int dy) {
     return;
   }
   if (at == targets.end()) {
-    focus_ = targets.front();
+    const FocusTarget* first = firstArrowTarget();
+    hasFocus_ = first != nullptr;
+    if (first) focus_ = *first;
     return;
   }
   const Vec2 from = centreOf(boxOf(focus_));
@@ -226,7 +245,7 @@ void FocusRing::step(int dx, int dy) {
   const FocusTarget* best = nullptr;
   float bestScore = 1e30f;
   for (const FocusTarget& t : targets) {
-    if (t == focus_) continue;
+    if (t == focus_ || t.tabOnly) continue;
     const Vec2 v = centreOf(boxOf(t)) - from;
     const float along = v.dot(dir);
     if (along <= 1) continue;
@@ -284,18 +303,33 @@ void FocusRing::draw(Renderer& renderer, RenderDevice& device, const AffineTrans
   if (!shown_) return;
   const std::optional<Rect> at = focusRect();
   if (!at) return;
+  const bool cell = list_.grid().has_value();
   if (!frame_) frame_ = DrawNode::create();
-  if (!(*at == drawn_)) {
+  if (!(*at == drawn_) || cell != drawnCell_) {
     drawn_ = *at;
+    drawnCell_ = cell;
     frame_->clear();
-    const float x0 = at->getMinX() - kOutset, y0 = at->getMinY() - kOutset;
-    const float x1 = at->getMaxX() + kOutset, y1 = at->getMaxY() + kOutset;
-    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     // A dark rim under a bright line: it reads on light and dark screens alike.
     for (int pass = 0; pass < 2; ++pass) {
-      const float radius = pass == 0 ? 3.5f : 1.75f;
+      const float radius = pass == 0 ? kRimRadius : kRimRadius / 2;
       const Color4F colour = pass == 0 ? Color4F(0.05f, 0.05f, 0.12f, 0.85f) : Color4F(1, 0.86f, 0.1f, 1);
-      for (int i = 0; i < 4; ++i) frame_->drawSegment(corners[i], corners[(i + 1) % 4], radius, colour);
+      if (cell) {
+        // On a board only the corners: the middle of each side, where a piece's stub meets the
+        // next cell, stays in sight, so a turn under the cursor always shows.
+        const float x0 = at->getMinX(), y0 = at->getMinY(), x1 = at->getMaxX(), y1 = at->getMaxY();
+        const float leg = std::max(std::min(at->size.width, at->size.height) * kCornerShare - kRimRadius, 2.0f);
+        const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const Vec2 inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) {
+          frame_->drawSegment(corners[i], corners[i] + Vec2(inward[i].x * leg, 0), radius, colour);
+          frame_->drawSegment(corners[i], corners[i] + Vec2(0, inward[i].y * leg), radius, colour);
+        }
+      } else {
+        const float x0 = at->getMinX() - kOutset, y0 = at->getMinY() - kOutset;
+        const float x1 = at->getMaxX() + kOutset, y1 = at->getMaxY() + kOutset;
+        const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (int i = 0; i < 4; ++i) frame_->drawSegment(corners[i], corners[(i + 1) % 4], radius, colour);
+      }
     }
   }
   renderTree(renderer, frame_.get(), device, worldToPixels, 1);

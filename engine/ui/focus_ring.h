@@ -32,7 +32,8 @@ struct FocusGrid {
 // One place the cursor may stand: a button (its box followed as it moves) or a fixed area.
 struct FocusTarget {
   Node* node = nullptr;
-  Rect area;  // when there is no node, in points
+  Rect area;             // when there is no node, in points
+  bool tabOnly = false;  // reached by Tab alone, never by an arrow
   bool operator==(const FocusTarget& o) const { return node == o.node && (node || area == o.area); }
 };
 
@@ -40,9 +41,13 @@ struct FocusTarget {
 class FocusList {
  public:
   void clear();
-  // A button; left out while it (or a parent) is hidden, at scale 0 or off the running scene.
+  // A button; left out while it (or a parent) is hidden, at scale 0, fully transparent (not
+  // shown yet, or faded out) or off the running scene: the cursor stands only on what shows.
   // The first one added is where the cursor starts; a button added again keeps its first place.
   void add(Node* button);
+  // A button that Tab reaches in its turn but no arrow does (the screen's furniture, away from
+  // what the arrows move between); the cursor never starts on one.
+  void addTabStop(Node* button);
   // A place a tap would press that is no node of its own (points of the visible area).
   void addArea(const Rect& area);
   void setGrid(const FocusGrid& grid);
@@ -51,6 +56,8 @@ class FocusList {
   const std::optional<FocusGrid>& grid() const { return grid_; }
 
  private:
+  void addNode(Node* button, bool tabOnly);
+
   std::vector<FocusTarget> targets_;
   std::optional<FocusGrid> grid_;
 };
@@ -101,6 +108,8 @@ class FocusRing : public KeyCursor {
   static Rect boxOf(Node* node);
   static Rect boxOf(const FocusTarget& t) { return t.node ? boxOf(t.node) : t.area; }
   bool focusListed() const;
+  // The first target an arrow may reach (null when there are only tab stops).
+  const FocusTarget* firstArrowTarget() const;
 
   FocusList list_;
   std::vector<Overlay> overlays_;
@@ -113,6 +122,7 @@ class FocusRing : public KeyCursor {
   bool shown_ = false;
   Ref<DrawNode> frame_;
   Rect drawn_;
+  bool drawnCell_ = false;
 };
 
 // The one focus ring, made at the first call and installed in the director then as its key

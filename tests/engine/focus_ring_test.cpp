@@ -3,6 +3,7 @@
 // an overlay and to a text box, and leaves every key alone on a screen without targets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 class ButtonScene : public Scene {
  public:
   std::vector<Node*> buttons;
+  std::vector<Node*> tabStops;
   std::optional<FocusGrid> grid;
   std::string log;
   std::vector<Vec2> taps;
@@ -53,6 +55,7 @@ class ButtonScene : public Scene {
       return true;
     }
     for (Node* b : buttons) list.add(b);
+    for (Node* b : tabStops) list.addTabStop(b);
     return true;
   }
 };
@@ -137,6 +140,85 @@ TEST_F(FocusRingTest, ArrowsStepToTheNearestButtonThatWayAndTabGoesRound) {
     EXPECT_EQ(focused(), s.to) << static_cast<int>(s.key);
   }
   EXPECT_EQ(scene->log, "");
+}
+
+// What does not show is no target: the cursor stands nowhere until a button fades in, and then
+// starts on it. Tab stops come in Tab's turn only: no arrow lands on them and the cursor never
+// starts there.
+TEST_F(FocusRingTest, OnlyWhatShowsIsATargetAndTabAloneReachesTabStops) {
+  Node* next = scene->button("next", 300, 100);
+  Node* reload = scene->button("reload", 60, 100);
+  next->setOpacity(0);
+  reload->setOpacity(0);
+  Node* menu = scene->button("menu", 40, 620);
+  Node* coins = scene->button("coins", 320, 620);
+  scene->buttons = {next, reload};
+  scene->tabStops = {menu, coins};
+
+  h.key(KeyCode::Enter);
+  h.key(KeyCode::UpArrow);
+  EXPECT_FALSE(ring.focusRect()) << "nothing shown yet that an arrow may reach";
+  EXPECT_EQ(scene->log, "");
+  next->setOpacity(1);
+  reload->setOpacity(255);
+  h.renderFrame();
+  EXPECT_EQ(focused(), next);
+  struct Step { KeyCode key; Node* to; } steps[] = {
+      {KeyCode::UpArrow, next}, {KeyCode::LeftArrow, reload}, {KeyCode::UpArrow, reload},
+      {KeyCode::Tab, menu},     {KeyCode::Tab, coins},        {KeyCode::DownArrow, next},
+      {KeyCode::Tab, reload},
+  };
+  for (const Step& st : steps) {
+    h.key(st.key);
+    EXPECT_EQ(focused(), st.to) << static_cast<int>(st.key);
+  }
+  // A parent that cascades a full fade takes its children out too.
+  auto holder = Node::create();
+  holder->setCascadeOpacityEnabled(true);
+  holder->setOpacity(0);
+  reload->retain();
+  reload->removeFromParent();
+  Node* parent = scene->addChild(holder);
+  parent->addChild(reload);
+  reload->release();
+  h.renderFrame();
+  EXPECT_EQ(focused(), next);
+  h.key(KeyCode::Enter);
+  EXPECT_EQ(scene->log, "next ");
+}
+
+// On a board the frame marks the cell's corners only: the middle of every side, where a piece's
+// stub meets its neighbour, looks the same with the cursor as without it.
+TEST_F(FocusRingTest, OnABoardTheFrameLeavesTheMiddleOfEverySideInSight) {
+  scene->grid = FocusGrid{12, 10, Vec2(20, 40), 32, false, 6, 5};
+  const Rect cell(20 + 5 * 32, 40 + 6 * 32, 32, 32);
+  const Image hidden = h.renderFrame();
+  h.key(KeyCode::DownArrow);
+  ASSERT_TRUE(ring.isShown());
+  ASSERT_EQ(*ring.focusRect(), cell);
+  const Image shown = h.renderFrame();
+  auto pixel = [](const Image& img, float x, float y, float) {
+    const Vec2 px = Director::getInstance()->convertToUI(Vec2(x, y));
+    const Color4B c = img.pixel(int(std::floor(px.x)), int(std::floor(px.y)));
+    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+  };
+  const float scale = 1;
+  int changedMiddles = 0, changedCorners = 0;
+  // Across each side's middle half, a band a few points either side of the edge.
+  for (float t = 0.3f; t <= 0.7f; t += 0.05f) {
+    for (float d = -5; d <= 5; d += 1) {
+      const float along = cell.size.width * t;
+      const float points[4][2] = {{cell.getMinX() + along, cell.getMinY() + d},
+                                  {cell.getMinX() + along, cell.getMaxY() + d},
+                                  {cell.getMinX() + d, cell.getMinY() + along},
+                                  {cell.getMaxX() + d, cell.getMinY() + along}};
+      for (const auto& p : points) changedMiddles += pixel(hidden, p[0], p[1], scale) != pixel(shown, p[0], p[1], scale);
+    }
+  }
+  for (const Vec2 c : {Vec2(cell.getMinX() + 3, cell.getMinY()), Vec2(cell.getMaxX(), cell.getMaxY() - 3)})
+    changedCorners += pixel(hidden, c.x, c.y, scale) != pixel(shown, c.x, c.y, scale);
+  EXPECT_EQ(changedMiddles, 0);
+  EXPECT_EQ(changedCorners, 2) << "the corners show where the cursor is";
 }
 
 TEST_F(FocusRingTest, AButtonThatGoesHandsTheCursorToTheNearestOne) {

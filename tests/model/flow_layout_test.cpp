@@ -1,6 +1,11 @@
 // Cell scale buckets, the board's corner and the strict hit test of a tap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/layout.h"
 
 namespace {
@@ -58,16 +63,32 @@ TEST(GameLayout, ResultStars) {
   EXPECT_FLOAT_EQ(resultStarPlace(l, 0).x, 25 + 51);
   EXPECT_FLOAT_EQ(resultStarPlace(l, 4).x, 25 + 5 * 51);
   EXPECT_FLOAT_EQ(resultStarPlace(l, 2).y, 54);
-  EXPECT_FLOAT_EQ(resultStarShift(5, 3).y, -40);
-  EXPECT_FLOAT_EQ(resultStarShift(4, 0).x, 36);
-  EXPECT_FLOAT_EQ(resultStarShift(2, 3).y, 18);
-  // Whole stars: with five, 48-point stars go down only until they touch the panel's edge;
-  // small ones and the zig-zag of four keep their full move.
-  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 5, 2, 48).y, -30);
-  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 5, 2, 28).y, -40);
-  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 4, 0, 48).y, -18);
-  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 4, 1, 48).y, 18);
-  EXPECT_FLOAT_EQ(resultStarShiftInPanel(l, 4, 1, 48).x, 18);
+}
+
+// Once they have made room, the stars stand whole inside the panel with some room to its edges,
+// never under Reload or Next, on a phone, a tall phone and a 4:3 tablet.
+TEST(GameLayout, ResultStarsStayInThePanelAndClearOfTheButtons) {
+  constexpr float kStar = 48, kButton = 64;
+  for (const auto [w, h] : {std::pair{360.f, 640.f}, std::pair{360.f, 780.f}, std::pair{360.f, 480.f}}) {
+    const GameLayout l = GameLayout::make(w, h, 0, 0);
+    const float panel = 3.0f * float(l.cell);
+    for (int stars = 0; stars <= 5; ++stars) {
+      std::vector<float> buttonsX = {w - kResultsButtonInset};
+      if (stars <= 4) buttonsX.push_back(kResultsButtonInset);
+      float lastX = -1e9f;
+      for (int i = 0; i < 5; ++i) {
+        const StarSlot p = resultStarPlace(l, i), s = resultStarShiftInPanel(l, stars, i, kStar, kButton);
+        const float x = p.x + s.x, y = p.y + s.y;
+        SCOPED_TRACE(std::to_string(int(h)) + " high, " + std::to_string(stars) + " stars, star " + std::to_string(i));
+        EXPECT_GE(y - kStar / 2, 2);
+        EXPECT_LE(y + kStar / 2, panel - 2);
+        EXPECT_GE(x - kStar / 2, 2);
+        for (float bx : buttonsX) EXPECT_GE(std::abs(x - bx), kStar / 2 + kButton / 2) << "under a button";
+        EXPECT_GT(x, lastX + kStar / 2) << "in order, not piled up";
+        lastX = x;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -121,6 +121,23 @@ TEST_P(GameShots, ResultsAndOptions) {
   shot("results");
 }
 
+TEST_P(GameShots, ResultsWithFiveStarsAndTheCursorOnNext) {
+  openAt(6, 0, 2, 3);
+  harness->advanceSeconds(2.5);
+  for (int guard = 0; guard < 400 && !scene->board().data.solved; ++guard) {
+    const auto left = wrongCells(scene->board());
+    if (left.empty()) break;
+    const BoardCell& c = scene->board().cell(left[0].row, left[0].column);
+    const int taps = tapsToSolve(c.current, c.solution);
+    for (int i = 0; i < taps && !scene->board().data.solved; ++i) tapAt(scene->boardView().cellCentre(left[0].row, left[0].column));
+  }
+  ASSERT_TRUE(scene->board().data.solved);
+  ASSERT_EQ(scene->coinsEarned(), 5);
+  harness->advanceSeconds(3.5);
+  harness->key(engine::KeyCode::Enter);  // shows the cursor, on Next
+  shot("results_five");
+}
+
 TEST_P(GameShots, ProgressCard) {
   prefsCrypted->score = 412;
   prefsCrypted->nightmareDone = 3;

@@ -37,8 +37,18 @@ TEST_F(KeysBoiler, TheCursorTurnsTheValvesAndEnterTakesTheFinishTap) {
   EXPECT_TRUE(b->state().waterValveOpen);
   EXPECT_EQ(b->state().openBurners, 3);
 
-  // Past the end the cursor has only "Tap to continue": Enter leaves for the house map.
+  // Past the end the cursor has only "Tap to continue", and only once it shows: before it fades
+  // in there is nothing to frame, and Enter does nothing.
   ASSERT_TRUE(harness.advanceUntil([b] { return b->finishListening(); }, 40 * 60));
+  ASSERT_NE(b->tapToContinueLabel(), nullptr);
+  ASSERT_EQ(b->tapToContinueLabel()->getDisplayedOpacity(), 0);
+  EXPECT_FALSE(ring().focusRect());
+  harness.key(KeyCode::Enter);
+  harness.advance(2);
+  EXPECT_EQ(harness.runningScene(), b);
+  ASSERT_TRUE(harness.advanceUntil([b] { return b->tapToContinueLabel()->getDisplayedOpacity() > 0; }, 10 * 60));
+  ASSERT_TRUE(ring().focusRect());
+  EXPECT_EQ(ring().focusedNode(), b->tapToContinueLabel());
   harness.key(KeyCode::Enter);
   engine::Scene* next = settledScene();
   ASSERT_NE(next, nullptr);

@@ -139,6 +139,60 @@ TEST_F(KeysGame, ShortcutKeysPressTheHelperButtonsOnlyWhileTheyShow) {
   EXPECT_TRUE(scene->board().data.highlighted);
 }
 
+// While the board plays, the cursor keeps to its cells: Up and Tab from the top row stay there,
+// and Enter on any top-row cell turns pieces, never opening the card or leaving. On the results it
+// stands nowhere until Next and Reload have come in, then starts on Next; no arrow goes up to the
+// top bar, and Tab reaches MENU and the balance after the results' own buttons.
+TEST_F(KeysGame, TheCursorKeepsToTheBoardAndReachesTheTopBarOnlyByTabOnTheResults) {
+  ASSERT_NE(openAt(6, 0, 2, 3), nullptr);
+  closeNotices();
+  cursorTo(*harness, kBoardRows - 1, 0);
+  for (KeyCode k : {KeyCode::UpArrow, KeyCode::Tab, KeyCode::W, KeyCode::Tab}) {
+    harness->key(k);
+    EXPECT_EQ(ring().gridRow(), kBoardRows - 1);
+    EXPECT_EQ(ring().gridColumn(), 0);
+    EXPECT_EQ(ring().focusedNode(), nullptr);
+  }
+  for (int column = 0; column < kBoardColumns; ++column) {
+    cursorTo(*harness, kBoardRows - 1, column);
+    harness->key(KeyCode::Enter);
+    harness->advanceSeconds(0.3);
+    ASSERT_EQ(scene->progressCard().layer(), nullptr) << column;
+    ASSERT_EQ(harness->runningScene(), scene.get()) << column;
+  }
+
+  solveByKeys(*harness, scene.get());
+  ASSERT_TRUE(scene->board().data.solved);
+  harness->advanceSeconds(1);
+  ASSERT_NE(scene->resultsPanel(), nullptr);
+  harness->renderFrame();
+  EXPECT_FALSE(ring().focusRect()) << "nothing to press yet";
+  harness->key(KeyCode::UpArrow);
+  harness->key(KeyCode::Enter);
+  EXPECT_FALSE(ring().focusRect());
+  EXPECT_EQ(harness->runningScene(), scene.get());
+  harness->advanceSeconds(2);
+  harness->renderFrame();
+  engine::Node* next = ring().focusedNode();
+  ASSERT_NE(next, nullptr);
+  EXPECT_GT(next->getDisplayedOpacity(), 0);
+  EXPECT_EQ(next->getParent(), scene->resultsPanel());
+  harness->key(KeyCode::UpArrow);
+  EXPECT_EQ(ring().focusedNode(), next);
+  std::vector<engine::Node*> round;
+  for (int i = 0; i < 4 && (round.empty() || round.back() != next); ++i) {
+    harness->key(KeyCode::Tab);
+    round.push_back(ring().focusedNode());
+  }
+  ASSERT_GE(round.size(), 3u);
+  EXPECT_EQ(round.back(), next) << "Tab goes round";
+  EXPECT_EQ(round[round.size() - 3], scene->actionBar().menuButton());
+  EXPECT_EQ(round[round.size() - 2], scene->actionBar().coinButton());
+  harness->key(KeyCode::Tab);
+  harness->key(KeyCode::DownArrow);  // from MENU an arrow comes back down to the results' row
+  EXPECT_EQ(ring().focusedNode()->getParent(), scene->resultsPanel());
+}
+
 TEST_F(KeysGame, OOpensTheOptionsTheCursorPressesColourAndBackCloses) {
   ASSERT_NE(openAt(0, 0, 3), nullptr);
   closeNotices();

@@ -211,7 +211,8 @@ TEST_F(TreeScene, TheFinishTapPaysOnlyAWinAndAlwaysClearsThePendingGame) {
     EXPECT_TRUE(t->finishListening());
     if (won) {
       harness.tap(180, 400);
-    } else {  // from the keyboard
+    } else {  // from the keyboard, once "Tap to continue" shows
+      ASSERT_TRUE(harness.advanceUntil([t] { return t->tapToContinueLabel()->getDisplayedOpacity() > 0; }, 10 * 60));
       harness.key(engine::KeyCode::Enter);
       harness.key(engine::KeyCode::Enter);
     }

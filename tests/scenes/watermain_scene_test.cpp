@@ -368,6 +368,8 @@ TEST_F(WaterMain, EnterPressesTapToContinueOnlyOnceTheGameHasEnded) {
   EXPECT_EQ(harness.runningScene(), d);
   advanceTo(47);
   ASSERT_TRUE(d->ended());
+  // The cursor takes "Tap to continue" once the words show.
+  ASSERT_TRUE(harness.advanceUntil([d] { return d->tapToContinueLabel()->getDisplayedOpacity() > 0; }, 10 * 60));
   harness.key(engine::KeyCode::Enter);
   EXPECT_EQ(settledScene()->getTag(), MainPack::kSceneTag);
   EXPECT_EQ(prefsCrypted->coins, 4u);
