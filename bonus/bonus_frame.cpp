@@ -8,6 +8,7 @@
 #include "core/prefs.h"
 #include "core/texts.h"
 #include "core/screen_furniture.h"
+#include "core/settings.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
 #include "engine/scene/actions/action_ease.h"
@@ -149,7 +150,7 @@ void BonusScene::introDone() {
 
 void BonusScene::playMusic(const char* file) {
   stopMusic();
-  if (isMusic) musicId = Audio::play(file, true, 0.5f);
+  if (isMusic) musicId = Audio::play(file, true, 0.5f, AudioGroup::Music);
 }
 
 void BonusScene::stopMusic() {
@@ -193,6 +194,8 @@ void BonusScene::waterFlash(float startSize, const char* picture) {
   splash->resetSystem();
 }
 
+void BonusScene::shakeTo(Vec2 offset) { setPosition(reduceMotion() ? Vec2(0, 0) : offset); }
+
 Ref<ParticleSystemQuad> BonusScene::makeFlash(float startSize, float startSizeVar, const char* picture) const {
   ParticleDef d;
   d.texture = picture;
@@ -215,6 +218,14 @@ Ref<ParticleSystemQuad> BonusScene::makeFlash(float startSize, float startSizeVa
   d.emissionRate = 300;
   d.additive = true;
   d.autoRemoveOnFinish = true;
+  if (reduceMotion()) {
+    // A small, slow puff instead of the burst across the screen.
+    d.totalParticles = 24;
+    d.emissionRate = 24 / d.duration;
+    d.speed = 90;
+    d.speedVar = 20;
+    d.gravity = Vec2(0, -120);
+  }
   Ref<ParticleSystemQuad> splash = ParticleSystemQuad::create(d);
   splash->setPosition(visibleSize.width / 2, 2 * visibleSize.height / 3);
   return splash;

@@ -35,6 +35,9 @@ class BonusScene : public engine::Scene {
   static void attachShadow(engine::Sprite* sprite);
   // Registers onKeyReleased for the back key at this scene's graph priority.
   void listenForBackKey();
+  // A screen shake's step: the scene moved by offset, or kept still when the player asked for
+  // reduced motion (the shake's random draws are the caller's, so the game plays the same).
+  void shakeTo(engine::Vec2 offset);
 
   // --- LED ------------------------------------------------------------------------------------
   // The "ledmono.fnt" label with its shadow (black at alpha 100, offset (2, -2)), empty, added to

@@ -1,6 +1,7 @@
 // The emitters' settings, as the game has always tuned them.
 #include "game/game_effects.h"
 
+#include "core/settings.h"
 #include "engine/2d/particle_system.h"
 
 using engine::Ref;
@@ -26,6 +27,12 @@ Ref<engine::Node> makeRingBurst(int cell) {
   d.endColor = engine::Color4F(0, 0, 0, 1);
   d.endColorVar = engine::Color4F(0.3f, 0.3f, 0.3f, 0.2f);
   d.additive = true;
+  if (reduceMotion()) {
+    // The win still shows at the source, as a few slow stars rather than a ring across the board.
+    d.totalParticles = 24;
+    d.speed = 40;
+    d.speedVar = 10;
+  }
   d.emissionRate = d.totalParticles / d.life;  // a life of 0: the whole count at once
   auto ring = engine::ParticleSystemQuad::create(d);
   ring->stopSystem();

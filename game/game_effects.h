@@ -3,7 +3,8 @@
 #pragma once
 #include "engine/scene/node.h"
 
-// Idle until started; then one burst of 300 stars.
+// Idle until started; then one burst of 300 stars (a few slow ones when the player asked for
+// reduced motion).
 engine::Ref<engine::Node> makeRingBurst(int cell);
 // Runs without end once started; stopped, its particles die out.
 engine::Ref<engine::Node> makeSparkEmitter(int cell);

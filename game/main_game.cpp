@@ -274,7 +274,8 @@ void MainGame::toggleMusic() {
   }
   if (!isMusic) return;
   musicId_ = engine::Audio::play(
-      flow::levelMusic(board_.data.solved != 0, board_.data.nightmare != 0, prefsCrypted->currentLevel), true, 0.5f);
+      flow::levelMusic(board_.data.solved != 0, board_.data.nightmare != 0, prefsCrypted->currentLevel), true, 0.5f,
+      engine::AudioGroup::Music);
 }
 
 void MainGame::settingsSave() {

@@ -5,6 +5,7 @@
 
 #include "core/focus_buttons.h"
 #include "core/prefs.h"
+#include "core/settings.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
 #include "engine/scene/actions/action_ease.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/ui_check_box.h"
 #include "menu/menu_column.h"
 #include "menu/menu_rules.h"
+#include "menu/settings_panel.h"
 #include "services/analytics.h"
 #include "services/play_services.h"
 
@@ -261,6 +263,15 @@ void MainMenu::addLogoAndExit(MenuPlaces& p) {
   exitLabel = exit->addChild(exitText);
   p.exit = addChild(exit);
 
+  // The settings button beside Exit, in the same strip along the top, so the logo keeps its room.
+  Ref<GameButton> gear = GameButton::create("btnsettings.png", "btnsettings.png");
+  gear->setAnchorPoint(Vec2(1, 0.5f));
+  gear->setPosition(w - 16 - exit->getContentSize().width - 12, h - 16 - exit->getContentSize().height / 2);
+  gear->setHandler([this](GameButton*, ButtonPhase phase) {
+    if (phase == ButtonPhase::Ended) menuSettings();
+  });
+  settingsButton_ = addChild(gear);
+
   // The game-services button is made last, but its corner is kept clear whether it shows or not.
   const Size services = Sprite::create("disablePlayServices.png")->getContentSize();
   const Size exitSize = p.exit->getContentSize();
@@ -323,6 +334,7 @@ bool MainMenu::focusTargets(FocusList& list) {
   for (const Ref<GameButton>& item : menuItems) list.add(item.get());
   list.add(sfxSwitch);
   list.add(musicSwitch);
+  list.add(settingsButton_);
   if (exitLabel) list.add(exitLabel->getParent());
   list.add(btnPlayServices);
   // And any other button on the menu, after these.
@@ -364,6 +376,7 @@ void MainMenu::settingsLoad() {
   KeyValueStore& kv = KeyValueStore::instance();
   isSound = kv.getInteger(kKeySound, 1) != 0;
   isMusic = kv.getInteger(kKeyMusic, 1) != 0;
+  loadPlayerSettings();
   if (PlayServicesInstance) {
     PlayServicesInstance->disabled = kv.getInteger(kKeyServicesOff, 1) != 0;
     if (PlayServicesInstance->disabled) PlayServicesInstance->setFailedStatus();
@@ -384,7 +397,7 @@ void MainMenu::toggleMusic() {
     Audio::stop(musicId);
     musicId = Audio::kInvalidId;
   }
-  if (isMusic) musicId = Audio::play(kMenuMusic, true, 0.5f);
+  if (isMusic) musicId = Audio::play(kMenuMusic, true, 0.5f, AudioGroup::Music);
 }
 
 void MainMenu::checkBtnPlayServices() {
@@ -452,6 +465,21 @@ void MainMenu::menuStart() {
   clickFeedback();
   stopMusicAndSave();
   leaveForPlay();
+}
+
+void MainMenu::menuSettings() {
+  if (leaving_ || settingsPanel_ || feedbackLayer) return;
+  clickFeedback();
+  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+  events->pauseEventListenersForTarget(this, true);
+  settingsPanel_ = addChild(SettingsPanel::create(Size(visibleW, visibleH), [this] {
+                              settingsPanel_ = nullptr;
+                              Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this, true);
+                            }),
+                            5000);
+  // Its own list for the cursor, which starts on its first row.
+  SettingsPanel* panel = settingsPanel_;
+  focusRing().pushOverlay(panel, [panel](FocusList& list) { panel->focusTargets(list); });
 }
 
 void MainMenu::menuExit() {

@@ -1,7 +1,7 @@
 // The main menu: a pipe-field background, the column of FEEDBACK, SCORE and ACHIEVS buttons joined by
 // pipes to the Play gauge, a radiator with steam that swells with the gauge needle, the sound and
-// music switches, Exit, and the game-services button while the services are off. The feedback
-// dialog lives in menu_feedback.cpp.
+// music switches, Exit beside the settings button, and the game-services button while the services
+// are off. The feedback dialog lives in menu_feedback.cpp, the settings panel in settings_panel.cpp.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -22,6 +22,8 @@
 namespace engine {
 struct HttpResponse;
 }  // namespace engine
+
+class SettingsPanel;
 
 class MainMenu : public engine::Scene {
  public:
@@ -51,6 +53,8 @@ class MainMenu : public engine::Scene {
   // The daily board's button under the Play gauge, with the streak on its badge.
   void menuDaily();
   void menuExit();
+  // The settings panel over the menu (nothing when it is open already).
+  void menuSettings();
   void touchBtnPlayServices();
   void menuSound(bool selected);
   void menuMusic(bool selected);
@@ -72,6 +76,8 @@ class MainMenu : public engine::Scene {
 
   // For tests.
   bool feedbackOpen() const { return feedbackLayer != nullptr; }
+  SettingsPanel* settingsPanel() const { return settingsPanel_; }
+  GameButton* settingsButton() const { return settingsButton_; }
   std::uint8_t currentRating() const { return rating; }
   const std::string& sendLabelText() const;
   GameButton* playServicesButton() const { return btnPlayServices; }
@@ -143,5 +149,7 @@ class MainMenu : public engine::Scene {
   void endApp();
   engine::Sprite* bonusStar_ = nullptr;
   engine::Sprite* logo_ = nullptr;
+  GameButton* settingsButton_ = nullptr;
+  SettingsPanel* settingsPanel_ = nullptr;
   bool leaving_ = false;
 };

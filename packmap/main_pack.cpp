@@ -293,7 +293,7 @@ void MainPack::toggleMusic() {
     Audio::stop(musicId);
     musicId = Audio::kInvalidId;
   }
-  if (isMusic) musicId = Audio::play(kMapMusic, true, 0.5f);
+  if (isMusic) musicId = Audio::play(kMapMusic, true, 0.5f, AudioGroup::Music);
 }
 
 void MainPack::installTap() {

@@ -64,5 +64,5 @@ void Disasters::shakeStep(float dt) {
   const float p = noise(k, 0), q = noise(0, k);
   const float a = 2 * t - 1 < 0 ? -2.0f : -2.0f * (1 - std::min(2 * t - 1, 1.0f));
   // Centred on zero: the screen jitters by up to |a| either way, so no edge ever shows.
-  setPosition(p * a, q * a);
+  shakeTo(Vec2(p * a, q * a));
 }

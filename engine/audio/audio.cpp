@@ -23,6 +23,7 @@ struct Sound {
   int id = Audio::kInvalidId;  // kInvalidId: a free slot
   int voice = -1;
   float volume = 1.0f;
+  AudioGroup group = AudioGroup::Sound;
   bool paused = false;
   bool pausedByAll = false;
 };
@@ -43,6 +44,7 @@ struct AudioEngineState {
   std::vector<ResolvedFile> files;
   std::uint64_t filesGeneration = 0;
   std::vector<AudioRequest> record;
+  float groupVolumes[2] = {1.0f, 1.0f};
 };
 
 AudioEngineState& st() {
@@ -59,13 +61,19 @@ AudioBackend& backend() {
   return *s.backend;
 }
 
-void note(AudioOp op, int id, std::string_view file = {}, bool loop = false, float volume = 1.0f) {
+void note(AudioOp op, int id, std::string_view file = {}, bool loop = false, float volume = 1.0f,
+          AudioGroup group = AudioGroup::Sound) {
   auto& r = st().record;
   if (!st().keepRecord) return;
   // A long session must not grow without bound; tests read far fewer than this.
   if (r.size() >= kRecordLimit) r.erase(r.begin(), r.begin() + kRecordLimit / 2);
-  r.push_back({op, std::string(file), loop, volume, id});
+  r.push_back({op, std::string(file), loop, volume, id, group});
 }
+
+float& groupVolumeOf(AudioGroup group) { return st().groupVolumes[group == AudioGroup::Music ? 1 : 0]; }
+
+// What the mixer plays a sound at.
+float mixed(float volume, AudioGroup group) { return volume * groupVolumeOf(group); }
 
 void release(Sound& snd) { snd = Sound{}; }
 
@@ -129,20 +137,20 @@ const std::string& resolve(std::string_view file) {
 
 }  // namespace
 
-int Audio::play(std::string_view file, bool loop, float volume) {
+int Audio::play(std::string_view file, bool loop, float volume, AudioGroup group) {
   volume = std::clamp(volume, 0.0f, 1.0f);
   AudioEngineState& s = st();
   int id = kInvalidId;
   const std::string& path = resolve(file);
   if (!path.empty()) {
     forgetFinished();
-    int voice = backend().start(path, loop, volume);
+    int voice = backend().start(path, loop, mixed(volume, group));
     if (voice >= 0) {
       id = s.nextId++;
-      slotFor(voice) = Sound{id, voice, volume};
+      slotFor(voice) = Sound{id, voice, volume, group};
     }
   }
-  note(AudioOp::Play, id, file, loop, volume);
+  note(AudioOp::Play, id, file, loop, volume, group);
   return id;
 }
 
@@ -175,10 +183,22 @@ void Audio::setVolume(int id, float volume) {
   volume = std::clamp(volume, 0.0f, 1.0f);
   note(AudioOp::Volume, id, {}, false, volume);
   if (Sound* snd = live(id)) {
-    backend().setVolume(snd->voice, volume);
+    backend().setVolume(snd->voice, mixed(volume, snd->group));
     snd->volume = volume;
   }
 }
+
+void Audio::setGroupVolume(AudioGroup group, float volume) {
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  groupVolumeOf(group) = volume;
+  AudioEngineState& s = st();
+  if (!s.backend) return;
+  forgetFinished();
+  for (Sound& snd : s.sounds)
+    if (snd.id != kInvalidId && snd.group == group) s.backend->setVolume(snd.voice, mixed(snd.volume, group));
+}
+
+float Audio::groupVolume(AudioGroup group) { return groupVolumeOf(group); }
 
 float Audio::getVolume(int id) {
   Sound* snd = live(id);

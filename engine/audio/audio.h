@@ -12,6 +12,8 @@ namespace engine {
 
 enum class AudioOp { Play, Stop, Pause, Resume, Volume, Preload, StopAll, PauseAll, ResumeAll, End };
 enum class AudioState { Finished, Playing, Paused };
+// Which of the player's volumes a sound follows.
+enum class AudioGroup { Sound, Music };
 
 // One request as the game made it; id is the id it concerned (or the one Play handed out).
 struct AudioRequest {
@@ -20,20 +22,26 @@ struct AudioRequest {
   bool loop = false;
   float volume = 1.0f;
   int id = -1;
+  AudioGroup group = AudioGroup::Sound;
 };
 
 class Audio {
  public:
   static constexpr int kInvalidId = -1;
 
-  // Starts file (a name resolved through the search paths) at volume 0..1. A missing or
-  // unreadable file logs one "FLUMO" line and gives kInvalidId.
-  static int play(std::string_view file, bool loop = false, float volume = 1.0f);
+  // Starts file (a name resolved through the search paths) at volume 0..1, times its group's
+  // volume. A missing or unreadable file logs one "FLUMO" line and gives kInvalidId.
+  static int play(std::string_view file, bool loop = false, float volume = 1.0f,
+                  AudioGroup group = AudioGroup::Sound);
   static void stop(int id);
   static void pause(int id);
   static void resume(int id);
+  // A sound's own volume; what the mixer gets is that times its group's volume.
   static void setVolume(int id, float volume);
   static float getVolume(int id);
+  // The player's volume for a group (0..1, 1 at start), applied at once to its sounds playing.
+  static void setGroupVolume(AudioGroup group, float volume);
+  static float groupVolume(AudioGroup group);
   static AudioState getState(int id);
   // Decodes a file ahead of its first play.
   static void preload(const std::string& file);

@@ -234,6 +234,50 @@ TEST_F(AudioTest, ASoundThatDoesNotLoopEndsInGameTimeSoAFastRunKeepsItsChannels)
   Audio::stopAll();
 }
 
+// The player's two volumes scale what the mixer gets, for sounds started after a change and for
+// those already playing, each group on its own; a sound's own volume stays what the game set.
+TEST_F(AudioTest, GroupVolumesReachTheMixer) {
+  useDriver("dummy", false);
+  struct Reset {
+    ~Reset() {
+      Audio::setGroupVolume(AudioGroup::Music, 1);
+      Audio::setGroupVolume(AudioGroup::Sound, 1);
+    }
+  } reset;
+  Audio::setGroupVolume(AudioGroup::Sound, 0.5f);
+  Audio::setGroupVolume(AudioGroup::Music, 0.25f);
+  const int music = Audio::play("sound.ogg/long1.ogg", true, 0.5f, AudioGroup::Music);
+  const int water = Audio::play("sound.ogg/loop.ogg", true, 0.8f);
+  ASSERT_STREQ(Audio::backendName(), "sdl");
+  ASSERT_TRUE(Mix_PlayingMusic());
+  int channel = -1;
+  for (int ch = 0; ch < 32; ++ch)
+    if (Mix_Playing(ch)) channel = ch;
+  ASSERT_GE(channel, 0);
+  const auto mix = [](float v) { return int(v * MIX_MAX_VOLUME + 0.5f); };
+  EXPECT_EQ(Mix_VolumeMusic(-1), mix(0.5f * 0.25f));
+  EXPECT_EQ(Mix_Volume(channel, -1), mix(0.8f * 0.5f));
+
+  Audio::setGroupVolume(AudioGroup::Music, 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), mix(0.5f));
+  EXPECT_EQ(Mix_Volume(channel, -1), mix(0.4f));  // the other group is left alone
+  Audio::setGroupVolume(AudioGroup::Sound, 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
+  EXPECT_FLOAT_EQ(Audio::getVolume(water), 0.8f);
+  // The game's own volume change keeps the group's share.
+  Audio::setGroupVolume(AudioGroup::Sound, 0.5f);
+  Audio::setVolume(water, 0.2f);
+  EXPECT_EQ(Mix_Volume(channel, -1), mix(0.1f));
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Sound), 0.5f);
+  // The record says which group each sound was played in.
+  const auto& r = Audio::requests();
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_EQ(r[0].group, AudioGroup::Music);
+  EXPECT_EQ(r[1].group, AudioGroup::Sound);
+  Audio::stop(music);
+  Audio::stopAll();
+}
+
 TEST_F(AudioTest, FallsBackToTheDummyDriverWithoutADevice) {
   useDriver("alsa", false);  // there is no sound card here
   setLogCapture(true);

@@ -10,6 +10,7 @@
 
 #include "app/asset_bucket.h"
 #include "core/prefs.h"
+#include "core/settings.h"
 #include "core/switches.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/director.h"
@@ -48,6 +49,8 @@ class SceneTest : public ::testing::Test {
     prefsCrypted->undoLimitSet = 1;
     isSound = true;
     isMusic = true;
+    playerSettings = PlayerSettings{};
+    applyPlayerSettings();
   }
   ~SceneTest() override { prefsCrypted.reset(); }
 

@@ -319,6 +319,73 @@ def back_icon():
     return pic
 
 
+def gear_glyph(cx, cy, r_out, r_in, hole, teeth=8, colour="#ffffff"):
+    """A cog: square teeth on a ring, a round hole in the middle (even-odd fill)."""
+    pts = []
+    step = 2 * math.pi / teeth
+    for k in range(teeth):
+        a = k * step
+        for da, r in ((-0.30, r_in), (-0.18, r_out), (0.18, r_out), (0.30, r_in)):
+            pts.append((cx + r * math.cos(a + da * step * 1.6), cy + r * math.sin(a + da * step * 1.6)))
+    ring = "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in pts) + " Z"
+    ring += (f" M {cx + hole:.2f} {cy:.2f} A {hole} {hole} 0 1 0 {cx - hole:.2f} {cy:.2f}"
+             f" A {hole} {hole} 0 1 0 {cx + hole:.2f} {cy:.2f} Z")
+    return path(ring, fill=colour, fill_rule="evenodd")
+
+
+def settings_button():
+    pic = Picture("btnsettings", 40, 40, "round blue settings button with a white cog")
+    pic.add(*round_face(pic, 20, 18.5, 16.5, BLUE))
+    pic.add(group([gear_glyph(20, 18.5, 11, 8, 3.6)], filter=icon_shadow(pic)))
+    return pic
+
+
+def step_button():
+    pic = Picture("btnstep", 36, 36, "small round blue button with room for a sign (minus, plus, "
+                  "arrows)")
+    pic.add(*round_face(pic, 18, 16.5, 14.5, BLUE))
+    return pic
+
+
+def slider_bar():
+    pic = Picture("slider_bar", 160, 16, "slider track: a dark rounded groove with a light rim")
+    pic.add(rect(1, 3, 158, 10, rx=5, fill="#0c2c55", stroke="#ffffff", stroke_width=1.5,
+                 stroke_opacity=0.8))
+    return pic
+
+
+def slider_fill():
+    pic = Picture("slider_fill", 160, 16, "slider fill: the groove's lit part, bright green")
+    fill = linear(pic, [(0, "#8ff06a"), (1, "#2fb53c")])
+    pic.add(rect(2.5, 4.5, 155, 7, rx=3.5, fill=fill))
+    return pic
+
+
+def slider_knob():
+    pic = Picture("slider_knob", 28, 28, "slider knob: a white ball with a soft shadow and a blue dot")
+    shade = radial(pic, [(0, "#ffffff"), (1, "#c9d6e3")], cx=0.4, cy=0.35)
+    pic.add(circle(14, 15, 11, fill="#000000", opacity=0.3, filter=blur(pic, 1.4)),
+            circle(14, 13.5, 11, fill=shade, stroke="#0c4c96", stroke_width=1.5),
+            circle(14, 13.5, 3.5, fill="#1a7ee0"))
+    return pic
+
+
+def toggle(name, on):
+    state = "on: a green pill with the knob at the right" if on else "off: a grey pill with the knob at the left"
+    pic = Picture(name, 52, 30, "on/off switch, " + state)
+    fill = linear(pic, [(0, "#8ff06a"), (1, "#2fb53c")] if on else [(0, "#c3ccd6"), (1, "#8c97a3")])
+    rim = "#1b7326" if on else "#5d6772"
+    pic.add(rect(2, 3, 48, 24, rx=12, fill=fill, stroke=rim, stroke_width=1.5))
+    kx = 37 if on else 15
+    shade = radial(pic, [(0, "#ffffff"), (1, "#dfe6ee")], cx=0.4, cy=0.35)
+    pic.add(circle(kx, 16, 10, fill="#000000", opacity=0.25, filter=blur(pic, 1.2)),
+            circle(kx, 15, 10, fill=shade, stroke=rim, stroke_width=1))
+    if on:
+        pic.add(path("M 10 15 L 14 19 L 22 11", fill="none", stroke="#ffffff", stroke_width=2.6,
+                     stroke_linecap="round", stroke_linejoin="round"))
+    return pic
+
+
 def pictures():
     return [top_tab(), level_tab(), menu_icon(),
             coin("coin_ico", 24, "gold coin with a star (coin counter icon)"),
@@ -331,4 +398,6 @@ def pictures():
             round_button("reload", BLUE, replay_glyph, False,
                          "round blue replay button with a circular arrow"),
             round_button("reload1", BLUE, replay_glyph, True, "round blue replay button, pressed"),
-            unlock_button(), exit_button(), services_button(), tap_hand(), heart(), back_icon()]
+            unlock_button(), exit_button(), services_button(), tap_hand(), heart(), back_icon(),
+            settings_button(), step_button(), slider_bar(), slider_fill(), slider_knob(),
+            toggle("toggle_off", False), toggle("toggle_on", True)]
