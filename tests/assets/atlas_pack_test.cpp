@@ -54,11 +54,21 @@ TEST(AtlasPacker, GroupsByTableKeepsFramesApartAndExtrudesEdges) {
   EXPECT_EQ(atlas::packPictures(pictures, table, options).size(), pages.size());  // deterministic
 
   std::set<int> packed;
+  long pageArea = 0, cellArea = 0;
   for (const atlas::Page& page : pages) {
     EXPECT_LE(page.width, 256);
     EXPECT_LE(page.height, 256);
-    EXPECT_EQ(page.width & (page.width - 1), 0);
-    EXPECT_EQ(page.height & (page.height - 1), 0);
+    // Cropped to what it holds: some bordered cell reaches the right edge and some the bottom.
+    int right = 0, bottom = 0;
+    for (const atlas::Placed& f : page.frames) {
+      const atlas::Picture& p = pictures[static_cast<std::size_t>(f.picture)];
+      right = std::max(right, f.x + p.width + 2);
+      bottom = std::max(bottom, f.y + p.height + 2);
+      cellArea += long(p.width + 4) * (p.height + 4);
+    }
+    EXPECT_EQ(page.width, right);
+    EXPECT_EQ(page.height, bottom);
+    pageArea += long(page.width) * page.height;
     const auto pixels = atlas::drawPage(page, pictures, options.border);
     for (std::size_t a = 0; a < page.frames.size(); ++a) {
       const atlas::Placed& f = page.frames[a];
@@ -96,6 +106,8 @@ TEST(AtlasPacker, GroupsByTableKeepsFramesApartAndExtrudesEdges) {
   }
   EXPECT_EQ(packed.size(), pictures.size() - 1);
   EXPECT_FALSE(packed.count(40));
+  // Tight pages: little of them is left empty (power-of-two shelves left more than half).
+  EXPECT_LT(double(pageArea), 1.3 * double(cellArea)) << pageArea << " for " << cellArea;
 }
 
 // --- The built atlases ---------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// Groups, shelf packing and page drawing for the atlas builder.
+// Groups, max-rects packing and page drawing for the atlas builder.
 #include "tools/assets/atlas/pack.h"
 
 #include <fnmatch.h>
@@ -38,35 +38,69 @@ bool parseGroupTable(const std::string& text, GroupTable& out, std::string* erro
 
 namespace {
 
-int nextPowerOfTwo(int v) {
-  int p = 1;
-  while (p < v) p *= 2;
-  return p;
-}
-
 struct Cell {
   int picture, w, h;  // w, h with the border
 };
 
-// Places cells on shelves across a page width, in order, until one does not fit under
-// maxHeight; returns how many were placed and the height used.
-int shelve(const std::vector<Cell>& cells, std::size_t from, int width, int maxHeight, int border,
-           std::vector<Placed>* out, int* usedHeight) {
-  int x = 0, y = 0, shelf = 0;
+struct Box {
+  int x, y, w, h;
+};
+
+bool contains(const Box& a, const Box& b) { return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h; }
+
+// Max-rects packing of cells into one bin: each cell goes where it leaves the shortest side
+// left over among the free rectangles (lowest, then leftmost, on a tie), and the free
+// rectangles are cut around it. Returns how many cells, in order, were placed (it stops at the
+// first that fits nowhere), and the width and height the placed cells span.
+int maxRects(const std::vector<Cell>& cells, std::size_t from, int binW, int binH, int border, std::vector<Placed>* out,
+             int* usedW, int* usedH) {
+  std::vector<Box> free{{0, 0, binW, binH}};
+  *usedW = *usedH = 0;
   std::size_t i = from;
   for (; i < cells.size(); ++i) {
     const Cell& c = cells[i];
-    if (c.w > width) break;
-    if (x + c.w > width) {
-      y += shelf;
-      x = shelf = 0;
+    int best = -1, bestShort = 0, bestLong = 0;
+    for (int k = 0; k < static_cast<int>(free.size()); ++k) {
+      const Box& f = free[static_cast<std::size_t>(k)];
+      if (c.w > f.w || c.h > f.h) continue;
+      const int shortSide = std::min(f.w - c.w, f.h - c.h), longSide = std::max(f.w - c.w, f.h - c.h);
+      const Box& b = free[static_cast<std::size_t>(best < 0 ? 0 : best)];
+      const bool better = best < 0 || shortSide < bestShort || (shortSide == bestShort && longSide < bestLong) ||
+                          (shortSide == bestShort && longSide == bestLong && (f.y < b.y || (f.y == b.y && f.x < b.x)));
+      if (better) {
+        best = k;
+        bestShort = shortSide;
+        bestLong = longSide;
+      }
     }
-    if (y + c.h > maxHeight) break;
-    if (out) out->push_back({c.picture, x + border, y + border});
-    x += c.w;
-    shelf = std::max(shelf, c.h);
+    if (best < 0) break;
+    const Box placed{free[static_cast<std::size_t>(best)].x, free[static_cast<std::size_t>(best)].y, c.w, c.h};
+    if (out) out->push_back({c.picture, placed.x + border, placed.y + border});
+    *usedW = std::max(*usedW, placed.x + placed.w);
+    *usedH = std::max(*usedH, placed.y + placed.h);
+    // Every free rectangle the cell overlaps is replaced by what is left of it on each side.
+    std::vector<Box> next;
+    for (const Box& f : free) {
+      const bool overlaps = placed.x < f.x + f.w && f.x < placed.x + placed.w && placed.y < f.y + f.h && f.y < placed.y + placed.h;
+      if (!overlaps) {
+        next.push_back(f);
+        continue;
+      }
+      if (placed.x > f.x) next.push_back({f.x, f.y, placed.x - f.x, f.h});
+      if (placed.x + placed.w < f.x + f.w) next.push_back({placed.x + placed.w, f.y, f.x + f.w - placed.x - placed.w, f.h});
+      if (placed.y > f.y) next.push_back({f.x, f.y, f.w, placed.y - f.y});
+      if (placed.y + placed.h < f.y + f.h) next.push_back({f.x, placed.y + placed.h, f.w, f.y + f.h - placed.y - placed.h});
+    }
+    // Drop the free rectangles that another one holds.
+    free.clear();
+    for (std::size_t a = 0; a < next.size(); ++a) {
+      bool held = false;
+      for (std::size_t b = 0; b < next.size() && !held; ++b) {
+        held = a != b && contains(next[b], next[a]) && (!contains(next[a], next[b]) || b < a);
+      }
+      if (!held) free.push_back(next[a]);
+    }
   }
-  *usedHeight = y + shelf;
   return static_cast<int>(i - from);
 }
 
@@ -84,31 +118,35 @@ std::vector<Page> packPictures(const std::vector<Picture>& pictures, const Group
   }
   std::vector<Page> pages;
   for (auto& [group, cells] : groups) {
+    // Largest first: the long side, then the area, then the name (deterministic).
     std::sort(cells.begin(), cells.end(), [&](const Cell& l, const Cell& r) {
-      if (l.h != r.h) return l.h > r.h;
-      if (l.w != r.w) return l.w > r.w;
+      const int ls = std::max(l.w, l.h), rs = std::max(r.w, r.h);
+      if (ls != rs) return ls > rs;
+      if (l.w * l.h != r.w * r.h) return l.w * l.h > r.w * r.h;
       return pictures[static_cast<std::size_t>(l.picture)].name < pictures[static_cast<std::size_t>(r.picture)].name;
     });
-    // The smallest single page that holds the whole group (squarer on a tie).
-    int bestW = 0, bestH = 0;
-    for (int w = 64; w <= max; w *= 2) {
-      int used = 0;
-      if (shelve(cells, 0, w, max, b, nullptr, &used) != static_cast<int>(cells.size())) continue;
-      const int h = std::max(64, nextPowerOfTwo(used));
-      const long area = long(w) * h, bestArea = long(bestW) * bestH;
-      if (bestW == 0 || area < bestArea || (area == bestArea && std::max(w, h) < std::max(bestW, bestH))) {
-        bestW = w;
-        bestH = h;
+    // The single page of least area that holds the whole group: bins of every width (in steps
+    // of 16 pixels) and the full height, each cropped to what its cells span.
+    int bestBin = 0, bestW = 0, bestH = 0;
+    for (int w = 16; w <= max; w += 16) {
+      int usedW = 0, usedH = 0;
+      if (maxRects(cells, 0, w, max, b, nullptr, &usedW, &usedH) != static_cast<int>(cells.size())) continue;
+      const long area = long(usedW) * usedH, bestArea = long(bestW) * bestH;
+      if (bestBin == 0 || area < bestArea || (area == bestArea && std::max(usedW, usedH) < std::max(bestW, bestH))) {
+        bestBin = w;
+        bestW = usedW;
+        bestH = usedH;
       }
     }
     std::size_t from = 0;
     while (from < cells.size()) {
       Page page;
       page.group = group;
-      page.width = bestW ? bestW : max;
-      int used = 0;
-      const int placed = shelve(cells, from, page.width, bestW ? bestH : max, b, &page.frames, &used);
-      page.height = bestW ? bestH : std::max(64, nextPowerOfTwo(used));
+      int usedW = 0, usedH = 0;
+      const int placed = maxRects(cells, from, bestBin ? bestBin : max, max, b, &page.frames, &usedW, &usedH);
+      // Each page is cropped to what it holds.
+      page.width = usedW;
+      page.height = usedH;
       from += static_cast<std::size_t>(placed);
       pages.push_back(std::move(page));
     }

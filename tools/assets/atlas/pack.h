@@ -1,5 +1,5 @@
 // Packing pictures into atlas pages: which atlas a picture belongs to (a table of name
-// patterns), shelf packing into power-of-two pages, and copying each picture in with its edge
+// patterns), max-rects packing into pages cropped to what they hold, and copying each picture in with its edge
 // pixels extruded into a border, so that linear filtering at a frame's edge never reads a
 // neighbour. Pure code on RGBA buffers; the command line in main.cpp reads and writes files.
 #pragma once
@@ -44,10 +44,11 @@ struct PackOptions {
   int border = 2;      // extruded edge pixels around every picture
 };
 
-// Packs the pictures group by group, in as few pages as the size allows (the smallest
-// power-of-two page that holds a group, else full pages filled in turn). Pictures that cannot
-// fit a page even alone are left out (they stay single files). Deterministic: the same
-// pictures give the same pages.
+// Packs the pictures group by group, in as few pages as the size allows (the page of least
+// area that holds a group, else full-size pages filled in turn), every page cropped to the
+// cells it holds (so a page's sides are not powers of two). Pictures that cannot fit a page
+// even alone are left out (they stay single files). Deterministic: the same pictures give the
+// same pages.
 std::vector<Page> packPictures(const std::vector<Picture>& pictures, const GroupTable& table,
                                const PackOptions& options);
 
