@@ -1,6 +1,9 @@
 # Sounds, fonts, the LED bitmap font and the character sprite sheets, built into ${FLUMO_ASSETS_DIR}:
 #   sound.ogg/<name>.ogg        from assets/sounds/<name>.sfx|.mus by flumo-synth (our synthesiser)
 #   fonts/Roboto-Regular.ttf    copied from the system's Roboto package, with its licence
+#   fonts/NotoSansCJK<JP|KR|SC>-texts.otf  the system's Noto Sans CJK faces cut down (pyftsubset) to
+#                               the characters of the Japanese, Korean and Chinese tables, with the licence
+#   texts/<language>.tsv        the text tables as they are
 #   <bucket>/ledmono.fnt|png    from tools/media/ledfont.py (glyph table in assets/ledfont/)
 #   <bucket>/persons-1.plist|png from tools/media/sheets.py (SVG templates in assets/sheets/)
 # Every output depends only on its own sources and generator, so an edit rebuilds just what it touches,
@@ -50,6 +53,40 @@ add_custom_command(
   COMMENT "Copying fonts/Roboto-Regular.ttf"
   VERBATIM)
 list(APPEND flumo_media_outputs "${FLUMO_ASSETS_DIR}/fonts/Roboto-Regular.ttf")
+
+# CJK fonts: Roboto covers the Latin and Cyrillic tables; Japanese, Korean and Chinese texts are set in
+# a face of Noto Sans CJK holding only the characters their table uses (a few hundred of 65,000).
+set(flumo_noto_cjk "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
+set(flumo_noto_cjk_licence "/usr/share/doc/fonts-noto-cjk/copyright")
+find_program(FLUMO_PYFTSUBSET pyftsubset)
+if(NOT EXISTS "${flumo_noto_cjk}" OR NOT FLUMO_PYFTSUBSET)
+  message(FATAL_ERROR "Noto Sans CJK or pyftsubset not found: install fonts-noto-cjk and fonttools (scripts/install-deps.sh)")
+endif()
+set(flumo_font_chars "${PROJECT_SOURCE_DIR}/tools/texts/font_chars.py")
+# face name, its number in the collection, the table whose characters it holds
+foreach(face "JP;0;ja" "KR;1;ko" "SC;2;zh-CN")
+  list(GET face 0 name)
+  list(GET face 1 number)
+  list(GET face 2 code)
+  set(out "${FLUMO_ASSETS_DIR}/fonts/NotoSansCJK${name}-texts.otf")
+  set(chars "${CMAKE_BINARY_DIR}/font-chars-${name}.txt")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${FLUMO_ASSETS_DIR}/fonts"
+    COMMAND Python3::Interpreter "${flumo_font_chars}" --tables "${PROJECT_SOURCE_DIR}/assets/texts"
+            --languages ${code} --out "${chars}"
+    COMMAND "${FLUMO_PYFTSUBSET}" "${flumo_noto_cjk}" --font-number=${number} "--text-file=${chars}"
+            "--output-file=${out}" --no-hinting
+    DEPENDS "${flumo_noto_cjk}" "${flumo_font_chars}" "${PROJECT_SOURCE_DIR}/assets/texts/${code}.tsv"
+    COMMENT "Cutting fonts/NotoSansCJK${name}-texts.otf down to the ${code} table's characters"
+    VERBATIM)
+  list(APPEND flumo_media_outputs "${out}")
+endforeach()
+add_custom_command(OUTPUT "${FLUMO_ASSETS_DIR}/fonts/NotoSansCJK-LICENSE.txt"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${FLUMO_ASSETS_DIR}/fonts"
+  COMMAND ${CMAKE_COMMAND} -E copy "${flumo_noto_cjk_licence}" "${FLUMO_ASSETS_DIR}/fonts/NotoSansCJK-LICENSE.txt"
+  DEPENDS "${flumo_noto_cjk_licence}"
+  VERBATIM)
+list(APPEND flumo_media_outputs "${FLUMO_ASSETS_DIR}/fonts/NotoSansCJK-LICENSE.txt")
 
 # LED bitmap font and sprite sheets, one command per bucket (scale = bucket / 36)
 set(flumo_ledfont_script "${PROJECT_SOURCE_DIR}/tools/media/ledfont.py")

@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/kv_store.h"
+#include "engine/text/script_fonts.h"
 
 namespace {
 
@@ -65,6 +66,20 @@ std::string unescape(std::string_view s) {
 std::string_view englishOf(std::string_view key) {
   const std::size_t at = key.find("##");
   return at == std::string_view::npos ? key : key.substr(0, at);
+}
+
+// Chinese characters take the Japanese, Korean or Chinese forms of the current language (Chinese
+// forms otherwise); kana and hangul always have their own face. Each face holds its table's
+// characters and every language's name.
+void chooseScriptFonts(std::string_view code) {
+  const auto face = [](const char* name) {
+    const std::string file = std::string("fonts/NotoSansCJK") + name + "-texts.otf";
+    return engine::isFileExist(file) ? file : std::string();
+  };
+  const char* han = code == "ja" ? "JP" : code == "ko" ? "KR" : "SC";
+  engine::setScriptFont(engine::FontScript::Han, face(han));
+  engine::setScriptFont(engine::FontScript::Kana, face("JP"));
+  engine::setScriptFont(engine::FontScript::Hangul, face("KR"));
 }
 
 }  // namespace
@@ -154,6 +169,7 @@ bool setLanguage(std::string_view code) {
   }
   s.language = std::string(code);
   s.current = it == s.tables.end() ? nullptr : it->second.get();
+  chooseScriptFonts(code);
   return true;
 }
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libchipmunk-dev
   libcurl4-openssl-dev libpugixml-dev libvorbis-dev nlohmann-json3-dev
-  fonts-roboto librsvg2-bin sox libsox-fmt-all vorbis-tools
+  fonts-roboto fonts-noto-cjk fonttools librsvg2-bin sox libsox-fmt-all vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool python3 libegl-mesa0 libgl1-mesa-dri libpng-dev libwebp-dev
   libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev libssl-dev

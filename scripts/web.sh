@@ -101,7 +101,7 @@ pack() {   # pack NAME FOLDER...: NAME.data and its loader NAME.js
     --js-output="$site.new/$name.js" --preload "${args[@]}" > "$wasm/pack-$name.log" 2>&1 ||
     { cat "$wasm/pack-$name.log" >&2; exit 1; }
 }
-pack common sound.ogg fonts
+pack common sound.ogg fonts texts
 for b in 36 72 108 144; do pack "pictures-$b" "$b"; done
 python3 - "$site.new" "$feedback" "$services" <<'EOF'
 import json, os, sys

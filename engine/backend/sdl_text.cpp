@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/text/script_fonts.h"
 #include "engine/text/text_render.h"
 
 namespace engine {
@@ -55,6 +56,40 @@ int textWidth(TTF_Font* f, const std::string& s) {
   return w;
 }
 
+// The pieces a paragraph may break between: words, and single characters of text written without
+// spaces; closing CJK punctuation stays with the character before it, an opening bracket with the
+// one after it. `space`: the piece follows a space.
+struct WrapPiece {
+  std::string text;
+  bool space = false;
+};
+std::vector<WrapPiece> wrapPieces(const std::string& para) {
+  std::vector<WrapPiece> out;
+  bool spaceBefore = false, prevBreaks = false, prevOpens = false;
+  for (std::size_t i = 0; i < para.size();) {
+    if (para[i] == ' ') {
+      spaceBefore = true;
+      prevBreaks = prevOpens = false;
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = nextCodePoint(para, i);
+    const std::string ch = para.substr(start, i - start);
+    const bool breakHere = !out.empty() && (spaceBefore || ((prevBreaks || breaksAfterWithoutSpace(c)) &&
+                                                             !staysWithPrevious(c) && !prevOpens));
+    if (out.empty() || breakHere) {
+      out.push_back({ch, spaceBefore && !out.empty()});
+    } else {
+      out.back().text += ch;
+    }
+    spaceBefore = false;
+    prevBreaks = breaksAfterWithoutSpace(c);
+    prevOpens = c == 0xFF08 || c == 0x300C || c == 0x300E || c == 0x3010 || c == '(';
+  }
+  return out;
+}
+
 std::vector<std::string> splitLines(TTF_Font* f, const std::string& text, int wrapWidth) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -64,21 +99,17 @@ std::vector<std::string> splitLines(TTF_Font* f, const std::string& text, int wr
     if (wrapWidth <= 0 || textWidth(f, para) <= wrapWidth) {
       out.push_back(para);
     } else {
-      // Greedy word wrap; a single word wider than the box stays on its own line.
+      // Greedy wrap at spaces, and between the characters of Chinese and Japanese text; a single
+      // word wider than the box stays on its own line.
       std::string line;
-      std::size_t i = 0;
-      while (i <= para.size()) {
-        std::size_t sp = para.find(' ', i);
-        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
+      for (const WrapPiece& piece : wrapPieces(para)) {
+        const std::string candidate = line.empty() ? piece.text : line + (piece.space ? " " : "") + piece.text;
         if (!line.empty() && textWidth(f, candidate) > wrapWidth) {
           out.push_back(line);
-          line = word;
+          line = piece.text;
         } else {
           line = candidate;
         }
-        if (sp == std::string::npos) break;
-        i = sp + 1;
       }
       out.push_back(line);
     }

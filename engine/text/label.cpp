@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/text/bitmap_font.h"
+#include "engine/text/script_fonts.h"
 #include "engine/scene/director.h"
 #include "engine/io/file_utils.h"
 #include "engine/base/log.h"
@@ -158,9 +159,10 @@ void Label::layoutTTF() {
     setContentSize(dimensions_);
     return;
   }
-  std::string path = fullPathForFilename(ttf_.fontFilePath);
+  const std::string& font = fontForText(ttf_.fontFilePath, text_);
+  std::string path = fullPathForFilename(font);
   if (path.empty()) {
-    if (!warnedMissing_) FLUMO_LOGW("FLUMO: font not found: %s", ttf_.fontFilePath.c_str());
+    if (!warnedMissing_) FLUMO_LOGW("FLUMO: font not found: %s", font.c_str());
     warnedMissing_ = true;
     setContentSize(dimensions_);
     return;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """The text tables against the sources: every text the game passes to tr() or marks with textKey()
+(and every sentence the engine tells the player through noticeText())
 must have a wording in every language's table, with the same "{N}" holes; a table line whose key no
 source uses any more is reported as stale (and fails with --strict).
 
@@ -10,7 +11,7 @@ import os
 import re
 import sys
 
-CALL = re.compile(r'\b(?:tr|textKey)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
+CALL = re.compile(r'\b(?:tr|textKey|noticeText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)]')
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 HOLE = re.compile(r'\{(\d+)\}')
 SOURCE_ENDINGS = ('.cpp', '.h')
