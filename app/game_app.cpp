@@ -59,12 +59,13 @@ bool GameApp::applicationDidFinishLaunching() {
   director->setContentScaleFactor(bucket.scale);
   engine::addSearchPath(bucket.folder);
 
+  engine::setNoticeWording(tr);
   setLanguage(systemLanguage());  // until the player's pick is read from the data folder below
   // One copy of the game per data folder: a second one would save over the first one's progress.
   const std::string data = engine::writablePath();
   if (engine::lockDataFolder(data) == engine::FolderLock::Busy) {
     engine::holdWrites(data, "another copy of the game has the data folder");
-    engine::tellPlayer("lock", "Flumo is already running with this data folder, so this copy plays without saving.");
+    engine::tellPlayer("lock", std::string(tr("Flumo is already running with this data folder, so this copy plays without saving.")));
   } else {
     // Saves of a process that was killed mid-write leave their temporary files behind.
     engine::removeStaleTempFiles(data);

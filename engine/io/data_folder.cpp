@@ -129,6 +129,22 @@ std::vector<std::string> takePlayerNotices() {
   return out;
 }
 
+namespace {
+NoticeWording gWording = nullptr;
+}  // namespace
+
+void setNoticeWording(NoticeWording wording) { gWording = wording; }
+
+std::string noticeText(std::string_view english, const std::vector<std::string>& args) {
+  std::string out(gWording ? gWording(english) : english);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string hole = "{" + std::to_string(i) + "}";
+    for (std::size_t at = out.find(hole); at != std::string::npos; at = out.find(hole, at + args[i].size()))
+      out.replace(at, hole.size(), args[i]);
+  }
+  return out;
+}
+
 void clearPlayerNotices() {
   gTold.clear();
   gNotices.clear();
@@ -144,31 +160,32 @@ void reportSaveFailure(const std::string& path, int err, const std::string& why)
     case EDQUOT:
 #endif
       kind = "full";
-      reason = "the disk is full";
+      reason = noticeText("the disk is full");
       break;
     case EROFS:
       kind = "read-only";
-      reason = "the data folder is read-only";
+      reason = noticeText("the data folder is read-only");
       break;
     case EACCES:
     case EPERM:
       kind = "denied";
-      reason = "writing to the data folder is not allowed";
+      reason = noticeText("writing to the data folder is not allowed");
       break;
     default:
       kind = err != 0 ? "errno-" + std::to_string(err) : "other";
       reason = why;
       break;
   }
-  tellPlayer("save:" + kind, "Progress cannot be saved: " + reason + ". The game tries again at the next save.");
+  tellPlayer("save:" + kind, noticeText("Progress cannot be saved: {0}. The game tries again at the next save.", {reason}));
 }
 
 void reportReadFailure(const std::string& path, const std::string& why) {
   const std::string name = std::filesystem::path(path).filename().string();
   FLUMO_LOGE("FLUMO: %s exists but cannot be read: %s", path.c_str(), why.c_str());
   holdWrites(folderOf(path), name + " cannot be read");
-  tellPlayer("read", "Progress cannot be read from the data folder (" + name + ": " + why +
-                         "); nothing is saved until the game starts again.");
+  tellPlayer("read", noticeText("Progress cannot be read from the data folder ({0}: {1}); nothing is saved until "
+                                "the game starts again.",
+                                {name, why}));
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // damaged files kept aside instead of replaced, and the sentences the player must see about it.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,13 @@ void releaseHeldWrites();
 // Renames a damaged file to "<path>.damaged-<UTC time>" so that nothing replaces the evidence.
 // Returns the new name, or empty when it could not be moved (or the folder is held).
 std::string moveAside(const std::string& path);
+
+// The player's wording of the English sentences the engine tells (and of their reasons): the game
+// hands in its text table, which the engine cannot reach; without one they stay in English.
+using NoticeWording = std::string_view (*)(std::string_view english);
+void setNoticeWording(NoticeWording wording);
+// `english` in the player's wording, its "{0}", "{1}"... holes filled with args in turn.
+std::string noticeText(std::string_view english, const std::vector<std::string>& args = {});
 
 // A sentence for the player, shown once: a second call with the same key does nothing.
 void tellPlayer(const std::string& key, const std::string& sentence);

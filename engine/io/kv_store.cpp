@@ -217,8 +217,8 @@ void KeyValueStore::load() {
   FLUMO_LOGW("FLUMO: settings file %s is damaged (%s), and so is its backup (%s); starting with empty settings",
              path_.c_str(), why, backupWhy);
   const std::string name = std::filesystem::path(path_).filename().string();
-  tellPlayer("damaged:" + path_, "The settings were damaged and start over; the damaged file is kept as " +
-                                     (aside.empty() ? name : std::filesystem::path(aside).filename().string()) + ".");
+  tellPlayer("damaged:" + path_, noticeText("The settings were damaged and start over; the damaged file is kept as {0}.",
+                                            {aside.empty() ? name : std::filesystem::path(aside).filename().string()}));
 }
 
 }  // namespace engine
