@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/texts.h"
 #include "engine/io/kv_store.h"
 
 namespace {
@@ -54,11 +55,12 @@ DailyLevel dailyLevelFor(int day) {
 }
 
 std::string dailyLabel(int day) {
-  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kMonths[12] = {textKey("Jan"), textKey("Feb"), textKey("Mar"), textKey("Apr"),
+                                          textKey("May"), textKey("Jun"), textKey("Jul"), textKey("Aug"),
+                                          textKey("Sep"), textKey("Oct"), textKey("Nov"), textKey("Dec")};
   int year = 0, month = 1, dayOfMonth = 1;
   civilFromDays(day, year, month, dayOfMonth);
-  return std::string("Daily ") + kMonths[month - 1] + " " + std::to_string(dayOfMonth);
+  return fillText(tr("Daily {0} {1}"), tr(kMonths[month - 1]), dayOfMonth);
 }
 
 void recordDailySolved(DailyStreak& s, int day) {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "core/texts.h"
+
 namespace flow {
 
 BonusChoice chooseBonus(int currentLevel, std::uint8_t lastBonus, std::uint32_t lastBonusTime,
@@ -30,8 +32,8 @@ std::uint8_t bonusCandidate(std::uint8_t lastBonus, int draw) {
 }
 
 std::string levelLabelText(int pack, int system, int level) {
-  return "Level " + std::to_string(pack + 1) + "-" + std::to_string(system + 1) + "-" +
-         std::to_string(level + 1);
+  return fillText(tr("Level {0}"), std::to_string(pack + 1) + "-" + std::to_string(system + 1) + "-" +
+                                         std::to_string(level + 1));
 }
 
 const char* levelMusic(bool solved, bool nightmare, int level) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/texts.h"
+
 int unlockCountdownLimit(int price, std::uint32_t coins, int pack) {
   double shortfall = double(price) - double(coins);
   if (shortfall < 0) shortfall = 0;
@@ -35,10 +37,9 @@ UnlockTick unlockCountdownTick(std::uint32_t& coins, std::uint16_t& secondsLeft,
 }
 
 std::string unlockOfferText(std::uint32_t missing, int secondsLeft) {
-  char text[256];
-  std::snprintf(text, sizeof text, "Get %u more or wait %02d:%02d", unsigned(missing), secondsLeft / 60,
-                secondsLeft % 60);
-  return text;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d", secondsLeft / 60, secondsLeft % 60);
+  return fillText(tr("Get {0} more or wait {1}"), unsigned(missing), clock);
 }
 
 float keyFillPercent(int price, std::uint32_t coins) {
