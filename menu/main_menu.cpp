@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
+#include "core/texts.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
@@ -131,9 +132,9 @@ void MainMenu::addColourButtons() {
     Label** label;
   };
   const ColourButton colourButtons[] = {
-      {"FEEDBACK", Color3B(255, 66, 0), &MainMenu::menuFeedback, &feedbackLabel},
-      {"SCORE", Color3B(0, 205, 20), &MainMenu::menuScores, &scoreLabel},
-      {"ACHIEVS", Color3B(255, 182, 0), &MainMenu::menuAchievements, &achievsLabel},
+      {textKey("FEEDBACK"), Color3B(255, 66, 0), &MainMenu::menuFeedback, &feedbackLabel},
+      {textKey("SCORE"), Color3B(0, 205, 20), &MainMenu::menuScores, &scoreLabel},
+      {textKey("ACHIEVS"), Color3B(255, 182, 0), &MainMenu::menuAchievements, &achievsLabel},
   };
   for (const ColourButton& b : colourButtons) {
     auto handler = b.handler;
@@ -144,7 +145,7 @@ void MainMenu::addColourButtons() {
     });
     const Size s = item->getContentSize();
     item->addChild(spriteAt("tube_colour_shadow.png", Vec2(0.5f, 0.5f), Vec2(s.width / 2, s.height / 2 - 8), 0, 4), -1);
-    Ref<Label> caption = buttonText(b.caption);
+    Ref<Label> caption = buttonText(std::string(tr(b.caption)));
     caption->setPosition(s.width / 2, s.height / 2);
     *b.label = item->addChild(caption);
     menuItems.push_back(item);
@@ -258,7 +259,7 @@ void MainMenu::addLogoAndExit(MenuPlaces& p) {
   exit->setHandler([this](GameButton*, ButtonPhase phase) {
     if (phase == ButtonPhase::Ended) menuExit();
   });
-  Ref<Label> exitText = smallText("Exit");
+  Ref<Label> exitText = smallText(std::string(tr("Exit")));
   exitText->setPosition(exit->getContentSize().width / 2, exit->getContentSize().height / 2);
   exitLabel = exit->addChild(exitText);
   p.exit = addChild(exit);
@@ -301,11 +302,11 @@ void MainMenu::addSoundSwitches(MenuPlaces& p) {
   music->setSelected(isMusic);
   music->addEventListener([this](Node*, ui::CheckBox::EventType e) { menuMusic(e == ui::CheckBox::EventType::Selected); });
   musicSwitch = addChild(music, 100);
-  Ref<Label> sfxText = buttonText("SFX");
+  Ref<Label> sfxText = buttonText(std::string(tr("SFX")));
   sfxText->setAnchorPoint(Vec2(1, 0.5f));
   sfxText->setPosition(w / 2 - 72, rowY);
   addChild(sfxText);
-  Ref<Label> musicText = buttonText("Music");
+  Ref<Label> musicText = buttonText(std::string(tr("Music")));
   musicText->setAnchorPoint(midLeft);
   musicText->setPosition(w / 2 + 72, rowY);
   addChild(musicText);

@@ -5,6 +5,7 @@
 
 #include "core/switches.h"
 #include "core/scene_routes.h"
+#include "core/texts.h"
 #include "engine/audio/audio.h"
 #include "engine/base/clock.h"
 #include "engine/scene/director.h"
@@ -45,7 +46,7 @@ void MainMenu::addDailyButton(const DailyRoom& room) {
   config.fontFilePath = kFont;
   config.fontSize = 20;
   config.bold = true;
-  Ref<Label> caption = Label::createWithTTF(config, "DAILY");
+  Ref<Label> caption = Label::createWithTTF(config, std::string(tr("DAILY")));
   caption->setTextColor(Color4B(255, 255, 255, 255));
   caption->enableOutline(Color4B(0, 90, 0, 255), 1);
   caption->setPosition(s.width * 0.58f, s.height / 2);

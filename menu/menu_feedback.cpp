@@ -7,6 +7,7 @@
 
 #include "core/prefs.h"
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr const char* kFont = "fonts/Roboto-Regular.ttf";
 constexpr const char* kPlaceholder =
-    "Please describe your problem or wishes\nand optionally leave your contacts\ndetails for communication";
+    textKey("Please describe your problem or wishes\nand optionally leave your contacts\ndetails for communication");
 
 // The menu on screen, for answers that arrive after the menu that asked was replaced.
 MainMenu* gLiveMenu = nullptr;
@@ -54,7 +55,7 @@ void feedbackAnswered(int sentRating, const HttpResponse& response) {
 float placeholderFontSize(float boxHeight) {
   constexpr float kSize = 16, kPadding = 12;
   const float room = boxHeight - 2 * kPadding;
-  const float needed = Label::createWithTTF(kPlaceholder, kFont, kSize)->getContentSize().height;
+  const float needed = Label::createWithTTF(std::string(tr(kPlaceholder)), kFont, kSize)->getContentSize().height;
   if (needed <= room || needed <= 0) return kSize;
   return std::max(8.0f, std::floor(kSize * room / needed));
 }
@@ -99,7 +100,7 @@ void MainMenu::showFeedback() {
   upper->setVisible(false);
   upperBand = feedbackLayer->addChild(upper);
 
-  Ref<Label> question = Label::createWithSystemFont("Do you like this game?", kFont, 24, Size(),
+  Ref<Label> question = Label::createWithSystemFont(std::string(tr("Do you like this game?")), kFont, 24, Size(),
                                                     TextHAlignment::Center, TextVAlignment::Top);
   question->setTextColor(Color4B::BLACK);
   question->setPosition(w / 2, h / 2 + 36);
@@ -132,7 +133,7 @@ void MainMenu::showFeedback() {
   box->setPosition(w / 2, 0.75f * h - 54);
   box->setFontSize(16);
   box->setPlaceholderFontSize(placeholderFontSize(box->getContentSize().height));
-  box->setPlaceHolder(kPlaceholder);
+  box->setPlaceHolder(std::string(tr(kPlaceholder)));
   // The box is dark blue: light text reads on it.
   box->setFontColor(Color3B::WHITE);
   box->setPlaceholderFontColor(Color3B(190, 200, 225));
@@ -183,14 +184,14 @@ void MainMenu::starTapped(int i) {
   rating = std::uint8_t(i + 1);
 
   if (rating == 5) {
-    sendLabel->setString("Rate!");
+    sendLabel->setString(std::string(tr("Rate!")));
     if (!sendButton->isVisible()) {
       sendButton->setVisible(true);
       sendButton->runAction(EaseElasticOut::create(ScaleTo::create(1, 1), 0.3f));
     }
     return;
   }
-  sendLabel->setString(rating == 4 ? "Send & Rate" : "Send");
+  sendLabel->setString(std::string(rating == 4 ? tr("Send & Rate") : tr("Send")));
   if (textBox->isVisible()) return;
 
   for (Node* child : std::vector<Node*>(feedbackLayer->getChildren())) {
@@ -230,7 +231,7 @@ void MainMenu::feedbackRate() {
   playClick();
   if (rating != 0) {
     fbRateApp(rating);
-    sendLabel->setString("Sending...");
+    sendLabel->setString(std::string(tr("Sending...")));
     const std::string comment = textBox ? textBox->getText() : std::string();
     const std::string body = feedbackForm(textBox ? &comment : nullptr);
     const int sent = rating;
@@ -275,5 +276,5 @@ void MainMenu::removeFeedback() {
 
 void MainMenu::onHttpRequestCompleted(const HttpResponse& response) {
   if (!feedbackLayer || !sendLabel) return;
-  sendLabel->setString(response.statusCode == 200 ? "Success" : "Close");
+  sendLabel->setString(std::string(response.statusCode == 200 ? tr("Success") : tr("Close")));
 }
