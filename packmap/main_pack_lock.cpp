@@ -6,6 +6,7 @@
 #include "core/prefs.h"
 #include "core/screen_furniture.h"
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/audio/audio.h"
@@ -113,7 +114,7 @@ void MainPack::giveStarterBonus() {
   prefsCryptedType& prefs = *prefsCrypted;
   if (!starterBonusApplies(prefs.coins, unlockPrice, checkedPack(prefs))) return;
   const float W = visibleSize.width, H = visibleSize.height;
-  const std::string text = "Starter Bonus: +" + std::to_string(unlockPrice - prefs.coins);
+  const std::string text = fillText(tr("Starter Bonus: +{0}"), unlockPrice - prefs.coins);
   Ref<Label> bonus = Label::createWithTTF(text, kFont, 36);
   bonus->enableOutline(Color4B(255, 127, 0, 255), 2);
   bonus->setPosition(W / 2, H / 2);
@@ -161,7 +162,7 @@ void MainPack::addUnlockButton(float panelHalfHeight, const Ref<Label>& offer) {
   unlock->setScale(cellScale);
   unlockButton = lockLayer->addChild(unlock);
   const Size buttonSize = unlockButton->getContentSize();
-  Ref<Label> unlockText = Label::createWithTTF("UNLOCK", kFont, 22);
+  Ref<Label> unlockText = Label::createWithTTF(std::string(tr("UNLOCK")), kFont, 22);
   unlockText->setTextColor(Color4B::WHITE);
   unlockText->setPosition(buttonSize.width / 2, buttonSize.height / 1.7f);
   unlockLabel = unlockButton->addChild(unlockText);
