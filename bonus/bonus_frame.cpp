@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
+#include "core/texts.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
@@ -105,8 +106,13 @@ void BonusScene::setCountdownText(const std::string& text) {
 }
 
 void BonusScene::showTime(int seconds) {
+  // Filled in place: a steady frame allocates nothing.
+  const std::string_view pattern = tr("time:{0}");
+  const std::size_t hole = std::min(pattern.find("{0}"), pattern.size());
+  const std::size_t after = std::min(hole + 3, pattern.size());
   char text[64];
-  std::snprintf(text, sizeof text, "time:%02d", seconds);
+  std::snprintf(text, sizeof text, "%.*s%02d%.*s", int(hole), pattern.data(), seconds, int(pattern.size() - after),
+                pattern.data() + after);
   setCountdownText(text);
 }
 

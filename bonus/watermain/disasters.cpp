@@ -64,9 +64,13 @@ void Disasters::addLed() {
   Label* led = addCountdownLabel(this, Vec2(w / 2, float(int(h - float(cellSize / 2)))));
   // The display's glass, as wide as its longest word and deep enough for the letters that hang
   // below the line ("g", "y").
-  led->setString("system:ok");
-  const Size text = led->getContentSize();
-  setCountdownText("system:ok");
+  Size text;
+  for (const char* word : {textKey("system:ok"), textKey("be ready"), textKey("alarm"), textKey("damaged"),
+                           textKey("all right")}) {
+    led->setString(std::string(tr(word)));
+    if (led->getContentSize().width > text.width) text = led->getContentSize();
+  }
+  setCountdownText(std::string(tr("system:ok")));
   const float glassWidth = text.width + 12, glassHeight = text.height + 10;
   // On squarer screens the cell shrinks and the display would reach past the top edge: it keeps
   // inside, with a margin.
@@ -200,10 +204,10 @@ void Disasters::runIntro() {
       drip(), DelayTime::create(1), drip(), DelayTime::create(1), drip(), DelayTime::create(1), drip(),
       DelayTime::create(1), drip(), DelayTime::create(1), drip(), DelayTime::create(1), drip(), burst(),
       DelayTime::create(3), burst(), DelayTime::create(3), burst(), DelayTime::create(2.8f),
-      CallFunc::create([this] { setCountdownText("be ready"); }), DelayTime::create(kBeReadySeconds),
+      CallFunc::create([this] { setCountdownText(std::string(tr("be ready"))); }), DelayTime::create(kBeReadySeconds),
       CallFunc::create([this] { Ready(); })));
   runAction(Sequence::create(DelayTime::create(3), CallFunc::create([this] {
-    setCountdownText("alarm");
+    setCountdownText(std::string(tr("alarm")));
     ledLabel->runAction(RepeatForever::create(
         Sequence::create(TintTo::create(0.3f, 255, 0, 0), TintTo::create(0.3f, kLedWhite))));
     if (isSound) Audio::play("sound.ogg/alarm.ogg", false, 0.5f);
@@ -223,7 +227,7 @@ void Disasters::skipIntro() {
   star->stopAllActions();
   star->setPosition(starAt_);
   if (getMusicId() == Audio::kInvalidId) playMusic("sound.ogg/musicnm.ogg");
-  setCountdownText("be ready");
+  setCountdownText(std::string(tr("be ready")));
   runAction(Sequence::create(DelayTime::create(kBeReadySeconds), CallFunc::create([this] { Ready(); })));
 }
 

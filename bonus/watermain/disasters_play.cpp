@@ -9,6 +9,7 @@
 #include "bonus/watermain/disasters.h"
 #include "core/texts.h"
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/scene/actions/actions.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event_dispatcher.h"
@@ -105,9 +106,9 @@ void Disasters::endGame() {
   ended_ = true;
   transformer.stopHits();
   if (transformer.broken()) {
-    setCountdownText("damaged");
+    setCountdownText(std::string(tr("damaged")));
   } else {
-    setCountdownText("all right");
+    setCountdownText(std::string(tr("all right")));
     win();
   }
   stopActionByTag(kTapTickTag);
