@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/texts.h"
 #include "engine/io/file_io.h"
 #include "engine/base/log.h"
 #include "platform/main_thread.h"
@@ -72,29 +73,29 @@ bool isDefined(const std::vector<ServicesDefinition>& defs, const std::string& i
 
 const std::vector<ServicesDefinition>& achievementDefinitions() {
   static const std::vector<ServicesDefinition> defs = {
-      {"achLevelFullHouse", "Full house: reach house 7"},
-      {"achLevelSmallVillage", "Small village: reach house 16"},
-      {"achLevelVillage", "Village: reach house 31"},
-      {"achLevelSmallTown", "Small town: reach house 51"},
-      {"achLevelTown", "Town: reach house 76"},
-      {"achLevelSmallCity", "Small city: reach house 101"},
-      {"achLevelCity", "City: reach house 126"},
-      {"achLevelCapital", "Capital: reach house 151"},
-      {"achLevelArea", "Area: reach house 201"},
-      {"achLevelCountry", "Country: reach house 251"},
-      {"achLevelContinent", "Continent: reach house 301"},
-      {"achLevelWorld", "World: reach house 501"},
-      {"achMainNOSB", "No step back: 10 houses, no undo"},
-      {"achMainFirstDiff", "Nightmare: finish a nightmare level"},
-      {"achMainLazyWorker", "Lazy worker: a level with no move"},
+      {"achLevelFullHouse", textKey("Full house: reach house 7")},
+      {"achLevelSmallVillage", textKey("Small village: reach house 16")},
+      {"achLevelVillage", textKey("Village: reach house 31")},
+      {"achLevelSmallTown", textKey("Small town: reach house 51")},
+      {"achLevelTown", textKey("Town: reach house 76")},
+      {"achLevelSmallCity", textKey("Small city: reach house 101")},
+      {"achLevelCity", textKey("City: reach house 126")},
+      {"achLevelCapital", textKey("Capital: reach house 151")},
+      {"achLevelArea", textKey("Area: reach house 201")},
+      {"achLevelCountry", textKey("Country: reach house 251")},
+      {"achLevelContinent", textKey("Continent: reach house 301")},
+      {"achLevelWorld", textKey("World: reach house 501")},
+      {"achMainNOSB", textKey("No step back: 10 houses, no undo")},
+      {"achMainFirstDiff", textKey("Nightmare: finish a nightmare level")},
+      {"achMainLazyWorker", textKey("Lazy worker: a level with no move")},
   };
   return defs;
 }
 
 const std::vector<ServicesDefinition>& leaderboardDefinitions() {
   static const std::vector<ServicesDefinition> defs = {
-      {"totallevels", "Levels restored"},
-      {"totalscores", "Total score"},
+      {"totallevels", textKey("Levels restored")},
+      {"totalscores", textKey("Total score")},
   };
   return defs;
 }

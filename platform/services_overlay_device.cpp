@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/texts.h"
 #include "engine/ui/ui_edit_box.h"
 #include "platform/services_overlay_rows.h"
 
@@ -38,64 +39,64 @@ void codeSlots(Column& column, const std::string& code) {
 }  // namespace
 
 std::string countdownLine(double secondsLeft) {
-  if (secondsLeft <= 0) return "This code has expired.";
+  if (secondsLeft <= 0) return std::string(tr("This code has expired."));
   // A whole second left reads as that second, not the next one up.
-  return countdownText(int(std::ceil(secondsLeft - 1e-6))) + " left";
+  return fillText(tr("{0} left"), countdownText(int(std::ceil(secondsLeft - 1e-6))));
 }
 
 std::string codeFailureSentence(LinkFailure failure) {
   switch (failure) {
     case LinkFailure::NoConnection:
-      return "No connection: a code cannot be made right now.";
+      return std::string(tr("No connection: a code cannot be made right now."));
     default:
-      return "The service gave no code: please try again later.";
+      return std::string(tr("The service gave no code: please try again later."));
   }
 }
 
 std::string redeemFailureSentence(LinkFailure failure) {
   switch (failure) {
     case LinkFailure::UnknownCode:
-      return "This code is unknown or was used already.";
+      return std::string(tr("This code is unknown or was used already."));
     case LinkFailure::ExpiredCode:
-      return "This code has expired: show a new one on the other device.";
+      return std::string(tr("This code has expired: show a new one on the other device."));
     case LinkFailure::NoConnection:
-      return "No connection: the code cannot be checked right now.";
+      return std::string(tr("No connection: the code cannot be checked right now."));
     default:
-      return "The code was not accepted: please try again in a minute.";
+      return std::string(tr("The code was not accepted: please try again in a minute."));
   }
 }
 
 DevicePage buildDevicePage(Column& column, DeviceLink& link, const DeviceActions& actions) {
   DevicePage page;
   const float w = column.width();
-  column.line("Play on another device", 22, kTitleColour, true);
+  column.line(std::string(tr("Play on another device")), 22, kTitleColour, true);
   column.space(6);
-  column.line("Your houses and coins can follow you to a phone, a tablet or a browser.", 14, kDimColour);
+  column.line(std::string(tr("Your houses and coins can follow you to a phone, a tablet or a browser.")), 14, kDimColour);
   column.space(14);
 
   const bool showing = link.mode == Mode::Requesting || link.mode == Mode::Shown || link.mode == Mode::CodeFailed;
   const bool entering = link.mode == Mode::Entering || link.mode == Mode::Redeeming;
   const bool expired = link.mode == Mode::Shown && link.secondsLeft <= 0;
-  const std::string showCaption = expired || link.mode == Mode::CodeFailed ? "Show a new code" : "Show a code";
+  const std::string showCaption = expired || link.mode == Mode::CodeFailed ? std::string(tr("Show a new code")) : std::string(tr("Show a code"));
   auto choices = column.buttons({{showCaption, showing ? Style::Main : Style::Plain, actions.showCode},
-                                 {"Enter a code", entering ? Style::Main : Style::Plain, actions.enterCode}});
+                                 {std::string(tr("Enter a code")), entering ? Style::Main : Style::Plain, actions.enterCode}});
   column.space(16);
 
   switch (link.mode) {
     case Mode::Choose:
-      column.line("Show a code here and type it there, or type here the code another device shows.", 15,
+      column.line(std::string(tr("Show a code here and type it there, or type here the code another device shows.")), 15,
                   kTextColour);
       break;
     case Mode::Requesting:
-      column.line("Asking for a code...", 15, kDimColour);
+      column.line(std::string(tr("Asking for a code...")), 15, kDimColour);
       break;
     case Mode::Shown: {
       if (!expired) {
         codeSlots(column, link.code);
         column.space(10);
         const int minutes = std::max(1, int(std::lround(link.validSeconds / 60.0)));
-        column.line("Enter this code on the other device.\nIt is valid for " + std::to_string(minutes) +
-                        (minutes == 1 ? " minute." : " minutes."),
+        column.line(minutes == 1 ? std::string(tr("Enter this code on the other device.\nIt is valid for 1 minute."))
+                                 : fillText(tr("Enter this code on the other device.\nIt is valid for {0} minutes."), minutes),
                     15, kTextColour);
         column.space(4);
       }
@@ -115,7 +116,7 @@ DevicePage buildDevicePage(Column& column, DeviceLink& link, const DeviceActions
       box->setFontColor(engine::Color3B::WHITE);
       box->setPlaceholderFontSize(16);
       box->setPlaceholderFontColor(engine::Color3B(150, 170, 200));
-      box->setPlaceHolder("Six letters or digits");
+      box->setPlaceHolder(std::string(tr("Six letters or digits")));
       box->setMaxLength(kLinkCodeLength);
       box->setInputMode(engine::ui::EditBox::InputMode::SingleLine);
       box->setReturnType(engine::ui::EditBox::KeyboardReturnType::Go);
@@ -127,31 +128,31 @@ DevicePage buildDevicePage(Column& column, DeviceLink& link, const DeviceActions
       auto submit = actions.submit;
       box->onReturn = [submit](engine::ui::EditBox*, const std::string& s) { submit(canonicalLinkCode(s)); };
       page.codeBox = row->addChild(box);
-      auto linkButton = CardButton::create("Link", {kLinkW, 40}, Style::Main,
+      auto linkButton = CardButton::create(std::string(tr("Link##code")), {kLinkW, 40}, Style::Main,
                                            [&link, submit] { submit(link.typed); });
       linkButton->setPosition(w - kLinkW, (kBoxH - 40) / 2);
       engine::Node* linkNode = row->addChild(linkButton);
       column.space(10);
       if (link.mode == Mode::Redeeming) {
-        column.line("Checking the code...", 15, kDimColour);
+        column.line(std::string(tr("Checking the code...")), 15, kDimColour);
       } else if (link.failure != LinkFailure::None) {
         column.line(redeemFailureSentence(link.failure), 15, kBadColour);
       } else {
-        column.line("Type the code that the other device shows.", 15, kTextColour);
+        column.line(std::string(tr("Type the code that the other device shows.")), 15, kTextColour);
         column.space(4);
-        column.line("Gamepad: up and down pick a letter, right adds one.", 13, kDimColour);
+        column.line(std::string(tr("Gamepad: up and down pick a letter, right adds one.")), 13, kDimColour);
       }
       page.focusOrder.push_back(page.codeBox);
       page.focusOrder.push_back(linkNode);
       break;
     }
     case Mode::Linked:
-      column.line("This device now plays as you: your progress arrives in a moment.", 16, kGoodColour, true);
+      column.line(std::string(tr("This device now plays as you: your progress arrives in a moment.")), 16, kGoodColour, true);
       break;
   }
 
   column.space(18);
-  auto foot = column.buttons({{"Back", Style::Plain, actions.back}, {"Close", Style::Main, actions.close}});
+  auto foot = column.buttons({{std::string(tr("Back")), Style::Plain, actions.back}, {std::string(tr("Close")), Style::Main, actions.close}});
   // The cursor starts where the page invites: the code box, else the first choice.
   if (page.focusOrder.empty()) page.focusOrder = {choices[0], choices[1]};
   else page.focusOrder.insert(page.focusOrder.end(), choices.begin(), choices.end());

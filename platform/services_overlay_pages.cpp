@@ -7,6 +7,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/texts.h"
 #include "platform/services_overlay_widgets.h"
 
 namespace platform::overlay {
@@ -72,13 +73,13 @@ void foot(Column& column, const PageActions& actions, std::vector<engine::Node*>
   column.space(6);
   engine::Node* device = nullptr;
   if (actions.anotherDevice) {
-    device = column.buttons({{"Play on another device", Style::Plain, actions.anotherDevice}})[0];
+    device = column.buttons({{std::string(tr("Play on another device")), Style::Plain, actions.anotherDevice}})[0];
   } else {
-    column.line("Another device needs the online service.", 14, kDimColour);
+    column.line(std::string(tr("Another device needs the online service.")), 14, kDimColour);
   }
   column.space(12);
   // Close comes first for the cursor: Enter at once closes the card, as a tap outside does.
-  focus.insert(focus.begin(), column.buttons({{"Close", Style::Main, actions.close}}, 150)[0]);
+  focus.insert(focus.begin(), column.buttons({{std::string(tr("Close")), Style::Main, actions.close}}, 150)[0]);
   if (device) focus.push_back(device);
 }
 
@@ -86,23 +87,23 @@ BuiltPage leaderboards(const PageData& data, const PageActions& actions, float w
   BuiltPage page;
   page.node = engine::Node::create();
   Column column(page.node.get(), width);
-  column.line("Leaderboards", 24, kTitleColour, true);
+  column.line(std::string(tr("Leaderboards")), 24, kTitleColour, true);
   column.space(10);
   const bool allFailed = !data.boards.empty() && std::all_of(data.boards.begin(), data.boards.end(),
                                                              [](const BoardState& b) { return b.failed; });
   const float font = step * 0.7f;
   if (allFailed) {
-    column.line("The leaderboards cannot be reached right now.", 14, kBadColour);
+    column.line(std::string(tr("The leaderboards cannot be reached right now.")), 14, kBadColour);
     column.space(12);
-    if (actions.retry) page.focusOrder.push_back(column.buttons({{"Try again", Style::Plain, actions.retry}}, 160)[0]);
+    if (actions.retry) page.focusOrder.push_back(column.buttons({{std::string(tr("Try again")), Style::Plain, actions.retry}}, 160)[0]);
   } else {
     for (const BoardState& b : data.boards) {
-      column.line(b.title, 16, kHeadingColour, true, false);
+      column.line(std::string(tr(b.title)), 16, kHeadingColour, true, false);
       column.space(4);
       if (b.loading) {
-        column.line("Loading...", font, kDimColour, false, false);
+        column.line(std::string(tr("Loading...")), font, kDimColour, false, false);
       } else if (b.failed) {
-        column.line("This board cannot be reached right now.", font, kBadColour, false, false);
+        column.line(std::string(tr("This board cannot be reached right now.")), font, kBadColour, false, false);
       } else {
         for (const BoardRow& r : boardRows(b.scores, room)) boardRow(column.block(step), r, width, step, font);
       }
@@ -118,7 +119,7 @@ BuiltPage achievements(const PageData& data, const PageActions& actions, float w
   BuiltPage page;
   page.node = engine::Node::create();
   Column column(page.node.get(), width);
-  column.line("Achievements", 24, kTitleColour, true);
+  column.line(std::string(tr("Achievements")), 24, kTitleColour, true);
   std::vector<std::pair<std::string, bool>> rows = data.fixedAchievements;
   if (!data.achievementsFixed)
     for (const auto& d : achievementDefinitions())
@@ -127,24 +128,24 @@ BuiltPage achievements(const PageData& data, const PageActions& actions, float w
   if (ready) {
     const auto n = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.second; });
     column.space(2);
-    column.line(std::to_string(n) + " of " + std::to_string(rows.size()) + " unlocked", 14, kDimColour);
+    column.line(fillText(tr("{0} of {1} unlocked"), n, rows.size()), 14, kDimColour);
   }
   column.space(10);
   if (!ready) {
     if (data.achievementsFailed) {
-      column.line("The achievements cannot be reached right now.", 14, kBadColour);
+      column.line(std::string(tr("The achievements cannot be reached right now.")), 14, kBadColour);
       column.space(12);
       if (actions.retry)
-        page.focusOrder.push_back(column.buttons({{"Try again", Style::Plain, actions.retry}}, 160)[0]);
+        page.focusOrder.push_back(column.buttons({{std::string(tr("Try again")), Style::Plain, actions.retry}}, 160)[0]);
     } else {
-      column.line("Loading...", 15, kDimColour);
+      column.line(std::string(tr("Loading...")), 15, kDimColour);
     }
     column.space(10);
   } else {
     const float font = std::min(17.f, step * 0.68f);
     for (const auto& [title, on] : rows) {
       engine::Node* row = column.block(step);
-      engine::Label* l = place(row, text(title, font, on ? kTitleColour : kTextColour), {0, 0.5f}, {0, step / 2});
+      engine::Label* l = place(row, text(std::string(tr(title)), font, on ? kTitleColour : kTextColour), {0, 0.5f}, {0, step / 2});
       const float r = font * 0.45f;
       fitWidth(l, width - 2 * r - 12);
       auto d = engine::DrawNode::create();

@@ -1,6 +1,7 @@
 // The rows of a board: the service's two lists merged in rank order, then as many as the card
 // has room for, chosen so that the player's own row and its neighbours never drop out first.
 #include "platform/services_overlay_rows.h"
+#include "core/texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,8 +65,8 @@ BoardRow rowOf(const BoardEntry& e, bool me) {
 
 std::string entryName(const BoardEntry& entry, bool me) {
   if (!entry.name.empty()) return entry.name;
-  if (me) return "You";
-  return "Player " + entry.playerId.substr(0, 6);
+  if (me) return std::string(tr("You"));
+  return fillText(tr("Player {0}"), entry.playerId.substr(0, 6));
 }
 
 std::vector<BoardRow> boardRows(const BoardScores& scores, int room) {
@@ -102,7 +103,7 @@ std::vector<BoardRow> boardRows(const BoardScores& scores, int room) {
     if (holeBefore(all, chosen, i)) rows.push_back({true, "", "", "", false});
     rows.push_back(rowOf(all[std::size_t(chosen[i])].entry, chosen[i] == mine));
   }
-  if (!scores.me && room > 0) rows.push_back({false, "", "You", "-", true});
+  if (!scores.me && room > 0) rows.push_back({false, "", std::string(tr("You")), "-", true});
   return rows;
 }
 
