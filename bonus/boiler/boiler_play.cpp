@@ -228,7 +228,7 @@ void DisasterBoiler::win() {
   BonusScene::win();
   Audio::setVolume(flameId_, 0.4f);
   // The display says so rather than going blank.
-  setCountdownText("win");
+  setCountdownText(std::string(tr("win")));
   flyStar(star_, 0.75f * float(cellSize));
 }
 
