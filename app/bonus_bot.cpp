@@ -37,7 +37,6 @@ void BonusBot::reset() {
   finishTapped_ = false;
   ballSeen_ = false;
   ballVelocity_ = {};
-  treeTarget_ = nullptr;
   climber_.reset();
 }
 
@@ -148,6 +147,61 @@ void BonusBot::playBoiler(DisasterBoiler& game, double dt) {
 
 // --- Tree: the paddle where the ball will come down -----------------------------------------------
 
+namespace {
+constexpr float kLampRadius = 12;
+constexpr float kPaddleBounce = 1.5f;  // the ball's restitution against the paddle's
+constexpr float kBorderBounce = 0.8f;
+constexpr float kSpeedLimit = 500;
+// Corner landings tried, in tenths of the ball's radius beyond the paddle's end: further out a
+// small error in the guess of where it comes down lets it by.
+constexpr int kCornerSteps = 7;
+}  // namespace
+
+float BonusBot::treeShotScore(DisasterTree& game, Vec2 p, Vec2 v, float d, float half) const {
+  // The way out: square on the top, or off the corner at the contact point.
+  const float u = std::fabs(d) - half;
+  Vec2 out;
+  if (u <= 0) {
+    out = Vec2(v.x, -kPaddleBounce * v.y);
+  } else if (u < kBallRadius) {
+    const Vec2 n = Vec2((d < 0 ? -1.f : 1.f) * u, std::sqrt(kBallRadius * kBallRadius - u * u)) * (1 / kBallRadius);
+    const float vn = v.x * n.x + v.y * n.y;
+    out = vn < 0 ? v - n * ((1 + kPaddleBounce) * vn) : v;
+  } else {
+    return -1e9f;  // missed
+  }
+  const float speed = out.length();
+  if (speed > kSpeedLimit) out = out * (kSpeedLimit / speed);
+  if (out.y <= 0) return -1e9f;
+  // The flight, until it comes back down to where it started.
+  const float w = game.getVisibleSize().width, h = game.getVisibleSize().height;
+  const float step = 1.0f / 60, hit = kBallRadius + kLampRadius;
+  float nearest = std::numeric_limits<float>::max();
+  Vec2 q = p;
+  for (int i = 1; i < 300; ++i) {
+    out.y += kBallGravity * step;
+    q += out * step;
+    if (q.x < kBallRadius) q.x = 2 * kBallRadius - q.x, out.x = -kBorderBounce * out.x;
+    if (q.x > w - kBallRadius) q.x = 2 * (w - kBallRadius) - q.x, out.x = -kBorderBounce * out.x;
+    if (q.y > h - kBallRadius) q.y = 2 * (h - kBallRadius) - q.y, out.y = -kBorderBounce * out.y;
+    if (q.y < p.y && out.y < 0) break;
+    if (i % 2) continue;
+    for (const engine::Sprite* lamp : game.lamps()) {
+      if (!lamp->getParent()) continue;
+      const float dist = lamp->getPosition().distance(q);
+      if (lamp->getTag() == DisasterTree::kUnlitLampTag) {
+        if (dist < hit) return 1000 - float(i);  // lit on the way: sooner is better
+        nearest = std::min(nearest, dist);
+      } else if (dist < hit) {
+        return -nearest - 50;  // a lit lamp turns it aside first: beyond that, no telling
+      }
+    }
+  }
+  // No lamp on the way: as near as it passes to one, and a square bounce is the safe default.
+  return -nearest - (u > 0 ? 5 : 0);
+}
+
+
 void BonusBot::playTree(DisasterTree& game, double dt) {
   if (game.isFinished()) {
     finger_.lift();
@@ -175,49 +229,32 @@ void BonusBot::playTree(DisasterTree& game, double dt) {
     const float meet = y + paddle->getBoundingBox().size.height / 2 + kBallRadius;
     Vec2 p = b, v = ballVelocity_;
     const float step = 1.0f / 60;
-    for (int i = 0; i < 240 && !(p.y <= meet && v.y < 0); ++i) {
+    float arrive = 0;  // seconds until it comes down to the paddle
+    for (int i = 0; i < 240 && !(p.y <= meet && v.y < 0); ++i, arrive += step) {
       v.y += kBallGravity * step;
       p += v * step;
       if (p.x < kBallRadius) p.x = 2 * kBallRadius - p.x, v.x = -v.x;
       if (p.x > w - kBallRadius) p.x = 2 * (w - kBallRadius) - p.x, v.x = -v.x;
       if (p.y > h - kBallRadius) p.y = 2 * (h - kBallRadius) - p.y, v.y = -v.y;
     }
-    // The paddle is flat: a ball met square keeps its way across. To send it toward an unlit lamp
-    // the bot meets it nearer the paddle's end, which throws it to that side.
+    // The paddle is a flat box: met on its top the ball keeps its way across; met on a corner it
+    // leaves along the line from the corner to its centre. So where on the paddle it lands picks
+    // its new way: each reachable landing is tried on the ball's flight (walls and ceiling
+    // included), and the one whose flight meets an unlit lamp soonest is taken.
     const float half = paddle->getBoundingBox().size.width / 2;
-    // One lamp at a time, kept until it lights.
-    const engine::Sprite* target = treeTarget_;
-    if (!target || !target->getParent() || target->getTag() != DisasterTree::kUnlitLampTag) {
-      // The least hidden behind other lamps from below, then the nearest.
-      target = nullptr;
-      float best = std::numeric_limits<float>::max();
-      for (const engine::Sprite* lamp : game.lamps()) {
-        if (!lamp->getParent() || lamp->getTag() != DisasterTree::kUnlitLampTag) continue;
-        const Vec2 at = lamp->convertToWorldSpaceAR({0, 0});
-        int below = 0;
-        for (const engine::Sprite* other : game.lamps()) {
-          if (other == lamp || !other->getParent()) continue;
-          const Vec2 o = other->convertToWorldSpaceAR({0, 0});
-          if (o.y < at.y && std::fabs(o.x - at.x) < 3 * kBallRadius) ++below;
-        }
-        const float score = float(below) * 1000 + std::fabs(at.x - p.x);
-        if (score < best) best = score, target = lamp;
-      }
-      treeTarget_ = target;
+    const float reach = kFingerSpeed * std::max(0.f, arrive - 0.05f);
+    const float now = paddle->getPositionX();
+    float bestOffset = 0, bestScore = -std::numeric_limits<float>::max();
+    for (int k = -kCornerSteps; k <= kCornerSteps; ++k) {
+      // k = 0: square on the top; otherwise a corner, |k| tenths of the radius beyond the end.
+      const float offset = k == 0 ? 0 : (k < 0 ? -1.f : 1.f) * (half + kBallRadius * float(std::abs(k)) / 10.5f);
+      const float centre = std::clamp(p.x - offset, half, std::max(half, w - half));
+      if (std::fabs(centre - now) > reach + 2) continue;
+      const float score = treeShotScore(game, p, v, p.x - centre, half);
+      if (score > bestScore) bestScore = score, bestOffset = p.x - centre;
     }
-    float offset = 0;
-    if (target) {
-      const Vec2 lamp = target->convertToWorldSpaceAR({0, 0});
-      const float up = std::min(500.f, std::max(150.f, std::fabs(v.y) * 1.5f));
-      const float rise = std::max(0.2f, (lamp.y - p.y) / up);
-      const float wanted = (lamp.x - p.x) / rise;  // across speed that meets the lamp
-      const float miss = wanted - v.x;
-      if (std::fabs(miss) > 30) {
-        const float share = std::min(1.f, std::fabs(miss) / 300);
-        offset = (miss > 0 ? -1.f : 1.f) * (half + kBallRadius * (0.15f + 0.45f * share));
-      }
-    }
-    aim_ = p.x + offset;
+    // None within reach yet: under the ball, as fast as the finger goes.
+    aim_ = bestScore > -std::numeric_limits<float>::max() ? p.x - bestOffset : p.x;
     // The tree has no clock: after a few minutes a player who cannot reach the last lamps gives
     // up and lets the ball go by.
     if (inScene_ > kTreePatience) aim_ = p.x + (p.x < w / 2 ? 1 : -1) * (3 * half + 2 * kBallRadius);

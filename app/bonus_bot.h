@@ -33,6 +33,10 @@ class BonusBot {
   void playWaterMain(Disasters& game, double dt);
   void playBoiler(DisasterBoiler& game, double dt);
   void playTree(DisasterTree& game, double dt);
+  // How good it is to meet the ball (at p, moving v) with the paddle's centre d to its left
+  // (negative: to its right) on a paddle of half width `half`: the sooner its flight lights a
+  // lamp, the better.
+  float treeShotScore(DisasterTree& game, engine::Vec2 p, engine::Vec2 v, float d, float half) const;
   void playPlatform(DisasterPlatform& game, double dt);
   // Taps "Tap to continue" a moment after it has faded in; true once the game is over for the bot.
   bool finishWhenShown(BonusScene& scene, double dt);
@@ -49,7 +53,6 @@ class BonusBot {
   engine::Vec2 lastBall_{};
   bool ballSeen_ = false;
   engine::Vec2 ballVelocity_{};
-  const engine::Sprite* treeTarget_ = nullptr;  // the lamp the ball is sent at
   // The platform game.
   PlatformClimber climber_;
 };

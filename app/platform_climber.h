@@ -1,8 +1,13 @@
 // The platform game's climber: standing on a platform it tries the moves a player has (run left
 // or right for a while, jump, steer with, against or not at all in the air) on a copy of the
-// squirrel's physics, and plays the one that ends highest, through the zone keys. What it reads
-// is what the screen shows: the tower's platforms, the squirrel and the star.
+// squirrel's physics, and plays the one that ends highest, through the zone keys. A careful
+// player: it sees the fan blades and cockroaches where they are and where they are heading, drops
+// every move that would meet one, and waits where it stands (a row below a blade, say) until a
+// safe one comes up. What it reads is what the screen shows: the tower's platforms, the squirrel,
+// the enemies and the star.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,10 +40,27 @@ Body bodyOf(const PlayerType& p);
 // The index of the line the body stands on, or -1.
 int lineUnder(const std::vector<Line>& lines, const Body& b, float boxHeight);
 
-// Tries moves on its own copy of the squirrel (no enemies).
+// An enemy as the climber foresees it: a blade flies across its row and back at a steady speed,
+// a cockroach keeps its way for the moment.
+struct Hazard {
+  std::uint8_t type = Enemy::kFan;
+  engine::Vec2 at;    // now
+  engine::Vec2 step;  // per frame
+  engine::Size size;  // hit size
+  float minX = 0, maxX = 0;  // a blade's turning points
+  // Where it is `frames` from now.
+  engine::Vec2 after(int frames) const;
+};
+
+// Tries moves on its own copy of the squirrel, against the hazards it was given.
 class Climber {
  public:
   Climber(const PlayerType& real, engine::Size world);
+  void setHazards(std::vector<Hazard> hazards) { hazards_ = std::move(hazards); }
+  // True when a body at p, `frames` from now, meets a hazard (with a margin for what it cannot see coming).
+  bool meetsHazard(engine::Vec2 p, int frames) const;
+  // True when standing at p stays clear for the next `frames`.
+  bool safeToStand(engine::Vec2 p, int frames) const;
   // The squirrel's physics for one frame as the scene runs it: each key that changes acts at once,
   // in the order the keys are sent (left, right, jump), then the held keys act again.
   void frame(PlayerType& p, const std::vector<Line>& lines, bool held[3], const bool now[3]);
@@ -53,6 +75,7 @@ class Climber {
   PlayerType sim_;
   engine::Size world_;
   std::vector<Enemy> noEnemies_;
+  std::vector<Hazard> hazards_;
 };
 
 }  // namespace climb
@@ -69,8 +92,13 @@ class PlatformClimber {
  private:
   void hold(bool left, bool right, bool jump);
 
+  // The enemies as seen this frame, with their way from the last frame.
+  std::vector<climb::Hazard> seeHazards(DisasterPlatform& game);
+
   std::optional<climb::Climber> climber_;
   std::optional<climb::Move> move_;
+  std::map<const engine::Node*, engine::Vec2> lastSeen_;
+  int waitFrames_ = 0;
   std::vector<int> visits_;
   int frame_ = 0;
   bool landed_ = false;

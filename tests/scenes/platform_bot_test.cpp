@@ -160,4 +160,42 @@ TEST_F(PlatformBot, WinsTheGameByKeys) {
   EXPECT_GE(wins * 4, seeds * 3) << "the bot wins fewer than 3 games in 4";
 }
 
+// The real game with its fan blades and cockroaches, through the climber the autoplay uses: a
+// careful player who foresees them and waits for a blade to pass. How often it wins is how fair
+// the game is (FLUMO_BOT_SEEDS sets how many towers, default 20; the rates are printed).
+TEST_F(PlatformBot, DodgesTheEnemiesAndWinsMostGames) {
+  const int seeds = seedsFromEnvironment(20);
+  int wins = 0, deaths = 0, hits = 0, spare = 0;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    std::srand(unsigned(seed));
+    prefsCrypted->pendingBonus = 4;
+    scene = DisasterPlatform::createScene();
+    harness.run(scene);
+    isSound = isMusic = false;
+    DisasterPlatform* s = scene.get();
+    PlayerType& p = s->getPlayer();
+    PlatformClimber bot;
+    bot.reset();
+    int health = p.health;
+    for (int f = 0; f < 60 * 55 && !s->isFinished(); ++f) {
+      bot.step(*s);
+      harness.advance(1);
+      if (p.health < health) ++hits;
+      health = p.health;
+    }
+    deaths += p.dead;
+    if (s->getReward() == 1) {
+      ++wins;
+      spare += s->getCountdown();
+    } else {
+      std::printf("seed %d: no win (%s, %d s left, y %.0f of %.0f)\n", seed, p.dead ? "dead" : "alive",
+                  s->getCountdown(), p.position.y, s->getGoal()->getPositionY());
+    }
+  }
+  std::printf("platform bot with enemies: won %d of %d, %d deaths, %d hits, %.1f s to spare on a win\n", wins, seeds,
+              deaths, hits, wins ? double(spare) / wins : 0.0);
+  RecordProperty("wins", wins);
+  EXPECT_GE(wins * 4, seeds * 3) << "a careful player wins fewer than 3 games in 4";
+}
+
 }  // namespace
