@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/attract_mode.h"
 #include "app/autoplay.h"
+#include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/tour_recorder.h"
 #include "engine/io/file_io.h"
@@ -15,50 +17,46 @@
 
 namespace {
 
-// Takes "--tour DIR" out of the arguments.
-std::string takeTourOption(std::vector<std::string>& args, std::string* error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--tour") continue;
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-      *error = "--tour takes a folder";
-      return "";
-    }
-    std::string dir = args[i + 1];
-    args.erase(args.begin() + long(i), args.begin() + long(i + 2));
-    return dir;
-  }
-  return "";
+bool hasArgument(const std::vector<std::string>& args, std::string_view a, std::string_view b = {}) {
+  for (const std::string& arg : args)
+    if (arg == a || (!b.empty() && arg == b)) return true;
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (hasArgument(args, "--help", "-h")) {
+    std::fwrite(gameHelpText().data(), 1, gameHelpText().size(), stdout);
+    return 0;
+  }
+  if (hasArgument(args, "--version")) {
+    std::printf("flumo %.*s\n", int(kFlumoVersion.size()), kFlumoVersion.data());
+    return 0;
+  }
   int levels = 0;
   std::string error;
   const std::string tour = takeTourOption(args, &error);
   const bool autoplay = takeAutoplayOption(args, levels, &error);
-  if (!autoplay && tour.empty() && error.empty()) {
-    std::optional<engine::AppOptions> options = engine::parseAppOptions(args, &error);
-    GameApp app;
+  std::optional<engine::AppOptions> options;
+  if (error.empty()) options = engine::parseAppOptions(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), gameUsageLine(argc > 0 ? argv[0] : "flumo").c_str());
+    return 2;
+  }
+  GameApp app;
+  if (!autoplay && tour.empty()) {
     // A recorded session holds the player's input only: a demo's would be replayed on the real
     // data folder.
-    if (!options || options->headless || !options->scriptFile.empty() || !options->recordFile.empty())
-      return engine::runApp(app, argc, argv);
+    if (options->headless || !options->scriptFile.empty() || !options->recordFile.empty())
+      return engine::runApp(app, *options);
     // A window left alone on the menu shows a demo.
     AttractMode attract;
     options->driver = &attract;
     return engine::runApp(app, *options);
   }
   if (!autoplay) levels = 3;  // a tour is a short session
-  std::optional<engine::AppOptions> options;
-  if (error.empty()) options = engine::parseAppOptions(args, &error);
-  if (!options) {
-    std::fprintf(stderr, "%s\nusage: %s [--autoplay [LEVELS]] [--tour DIR] [options of the game]\n", error.c_str(),
-                 argc > 0 ? argv[0] : "flumo");
-    return 2;
-  }
-  GameApp app;
   Autoplay bot(levels);
   if (tour.empty()) {
     options->driver = &bot;

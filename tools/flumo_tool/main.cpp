@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line.h"
 #include "engine/base/log.h"
 #include "tools/flumo_tool/commands.h"
 #include "tools/flumo_tool/tool_args.h"
@@ -11,14 +12,20 @@
 namespace {
 
 const char kUsage[] =
-    "usage:\n"
-    "  flumo-tool pack --pack P --seed S --out FILE\n"
-    "  flumo-tool board --pack-file FILE --system S --level L --out FILE\n"
-    "  flumo-tool board show FILE\n"
-    "  flumo-tool solve FILE\n"
-    "  flumo-tool prefs show FILE\n"
-    "  flumo-tool prefs new --out FILE\n"
-    "  flumo-tool prefs set FILE FIELD=VALUE...\n";
+    "usage: flumo-tool COMMAND [ARGUMENT...]\n"
+    "Looks inside the game's files: pack records, saved boards, progress files.\n"
+    "\n"
+    "  pack --pack P --seed S --out FILE                        the record of pack P, rand() seeded with S\n"
+    "  board --pack-file FILE --system S --level L --out FILE   level L (0 to 6) of system S (0 to 6) as a saved board\n"
+    "  board show FILE                                          a saved board in box-drawing characters\n"
+    "  solve FILE                                               the taps per cell that solve a saved board\n"
+    "  prefs new --out FILE                                     a first-launch progress file\n"
+    "  prefs set FILE FIELD=VALUE...                            change fields of a progress file (coins=40, packOpen=0-3, ...)\n"
+    "  prefs show FILE                                          a progress file as JSON (its field names are the ones prefs set takes)\n"
+    "  --help                                                   this text\n"
+    "  --version                                                the version\n"
+    "\n"
+    "Progress files are read and written with the key phrase in FLUMO_PREFS_KEY when it is set.\n";
 
 // The file a command will write, if any: "--out FILE", or the progress file of "prefs set".
 std::string outputOf(const tool::Words& w) {
@@ -49,9 +56,13 @@ int dispatch(const tool::Words& w) {
 
 int main(int argc, char** argv) {
   tool::Words words(argv + 1, argv + argc);
-  if (words.empty() || words[0] == "--help" || words[0] == "help") {
+  if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     std::fputs(kUsage, words.empty() ? stderr : stdout);
     return words.empty() ? 2 : 0;
+  }
+  if (words[0] == "--version") {
+    std::printf("flumo-tool %.*s\n", int(kFlumoVersion.size()), kFlumoVersion.data());
+    return 0;
   }
   // The engine's own failure lines would repeat ours.
   engine::setLogQuiet(true);
