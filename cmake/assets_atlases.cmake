@@ -14,6 +14,10 @@ add_library(flumo_atlas_pack STATIC "${PROJECT_SOURCE_DIR}/tools/assets/atlas/pa
 target_include_directories(flumo_atlas_pack PUBLIC "${PROJECT_SOURCE_DIR}")
 add_executable(flumo-atlas "${PROJECT_SOURCE_DIR}/tools/assets/atlas/main.cpp")
 target_link_libraries(flumo-atlas PRIVATE flumo_atlas_pack PNG::PNG)
+if(FLUMO_ASSETS_FROM)
+  add_custom_target(flumo_atlases)
+  return()
+endif()
 
 set(FLUMO_ATLAS_TABLE "${PROJECT_SOURCE_DIR}/assets/atlases.tsv")
 set(FLUMO_ATLAS_OUTPUTS)

@@ -20,6 +20,10 @@ file(GLOB FLUMO_SYNTH_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/med
 add_executable(flumo-synth ${FLUMO_SYNTH_SOURCES})
 target_include_directories(flumo-synth PRIVATE "${FLUMO_VORBIS_INCLUDE_DIR}")
 target_link_libraries(flumo-synth PRIVATE ${FLUMO_VORBISENC_LIBRARY} ${FLUMO_VORBIS_LIBRARY} ${FLUMO_OGG_LIBRARY} m)
+if(FLUMO_ASSETS_FROM)
+  add_custom_target(flumo_media_assets)
+  return()
+endif()
 
 set(flumo_media_outputs)
 

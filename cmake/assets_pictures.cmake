@@ -7,6 +7,10 @@ find_program(FLUMO_RSVG_CONVERT rsvg-convert REQUIRED)
 
 file(GLOB FLUMO_PICTURE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/pictures/*.svg")
 set(FLUMO_RENDER_PICTURE "${PROJECT_SOURCE_DIR}/tools/assets/render_picture.sh")
+if(FLUMO_ASSETS_FROM)
+  add_custom_target(flumo_pictures)
+  return()
+endif()
 
 set(FLUMO_PICTURE_OUTPUTS)
 foreach(svg IN LISTS FLUMO_PICTURE_SOURCES)

@@ -1,5 +1,5 @@
 # Sourced by the build scripts. talkative WHAT COMMAND...: runs COMMAND with its output passed
-# through (stderr too) and prints "... WHAT (N s)" whenever it has printed nothing for 25 s, so a
+# through (stderr too) and prints "... WHAT (N s)" whenever it has printed nothing for 20 s, so a
 # long silent step (apt, an asset packed, a big file linked) still shows it is alive.
 talkative() {
   local what="$1" stamp ticker status
@@ -9,7 +9,7 @@ talkative() {
     start=$(date +%s)
     while sleep 5 >/dev/null 2>&1; do
       now=$(date +%s)
-      if [ $((now - $(stat -c %Y "$stamp"))) -ge 25 ]; then
+      if [ $((now - $(stat -c %Y "$stamp"))) -ge 20 ]; then
         echo "   ... $what ($((now - start)) s)"
         : > "$stamp"
       fi

@@ -5,6 +5,7 @@
 # machine (tests/skips_allowed.txt) fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/progress.sh
 build="${1:-build}"
 mkdir -p "$build"
 phases=()
@@ -24,26 +25,28 @@ summary() {
 trap summary EXIT
 
 phase "packages"
-bash scripts/install-deps.sh "${FLUMO_DEPS_MODE:-}"
+talkative "installing packages" bash scripts/install-deps.sh "${FLUMO_DEPS_MODE:-}"
 # The browser's libraries (slow the first time) build beside the host build.
 bash scripts/web.sh "$build" --libraries > "$build/web-libraries.log" 2>&1 & web_libraries=$!
 phase "host build (browser libraries beside it)"
 bash scripts/build.sh "$build"
 phase "browser libraries"
+said=$SECONDS
 while kill -0 "$web_libraries" 2>/dev/null; do
-  sleep 5
-  if [ $(((SECONDS - phase_start) % 30)) -lt 5 ]; then
+  sleep 2
+  if [ $((SECONDS - said)) -ge 20 ]; then
     echo "   still building the browser libraries ($((SECONDS - phase_start)) s): $(tail -n 1 "$build/web-libraries.log" | cut -c1-100)"
+    said=$SECONDS
   fi
 done
 wait "$web_libraries" || { cat "$build/web-libraries.log" >&2; exit 1; }
 phase "browser build"
-bash scripts/web.sh "$build"
+talkative "building the browser version" bash scripts/web.sh "$build"
 phase "tests"
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600 --output-junit ctest.xml)
+(cd "$build" && talkative "testing" ctest --output-on-failure -j "$(nproc)" --timeout 600 --output-junit ctest.xml)
 python3 scripts/check_skips.py tests/skips_allowed.txt "$build/ctest.xml"
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz harness briefly.
 phase "tests under the sanitizers"
 bash scripts/test_sanitize.sh
 phase "fuzzers"
-bash scripts/fuzz.sh 20
+talkative "fuzzing" bash scripts/fuzz.sh 20
