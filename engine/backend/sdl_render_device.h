@@ -41,6 +41,7 @@ class SdlRenderDevice : public RenderDevice {
   // GL drivers (Mesa's software GL included) set up every triangle at a cost of many pixels; our
   // rasteriser, drawing into its own surface, pays per pixel.
   bool prefersQuads() const override { return !surface_ && !software_; }
+  bool cheapCalls() const override { return surface_ != nullptr; }
 
   SDL_Renderer* renderer() const { return renderer_; }
   // A window draws the frame into a texture of the frame's size, then shows that texture scaled

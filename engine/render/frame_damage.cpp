@@ -36,6 +36,7 @@ void FrameDamage::begin(const RenderDevice& device) {
                           device.pixelHeight() == height_ && device.drawCount() == drawCount_;
   if (!sameTarget || !device.keepsFrame()) kept_ = false;
   deviceId_ = device.deviceId();
+  cheapCalls_ = device.cheapCalls();
   width_ = device.pixelWidth();
   height_ = device.pixelHeight();
   tilesWide_ = (width_ + kTile - 1) / kTile;
@@ -274,7 +275,8 @@ void FrameDamage::collectRectangles() {
       for (const Box& b : batchBoxes_) n += reaches(b, r);
     return n;
   };
-  while (damage_.size() > static_cast<std::size_t>(kMaxRectangles) || (damage_.size() > 1 && calls() > kMaxCalls)) {
+  while (damage_.size() > static_cast<std::size_t>(kMaxRectangles) ||
+         (!cheapCalls_ && damage_.size() > 1 && calls() > kMaxCalls)) {
     std::size_t bestA = 0, bestB = 1;
     long long bestGrowth = 0;
     for (std::size_t a = 0; a < damage_.size(); ++a) {

@@ -51,7 +51,8 @@ class FrameDamage {
   // 4 to 32, 6 to 48 rectangles) these drew the boards and the menu with the least work.
   static constexpr int kTile = 8;
   static constexpr int kMaxRectangles = 32;
-  // And at most this many device calls in all (a call costs the driver as much as many pixels).
+  // And at most this many device calls in all where a call costs the driver as much as many
+  // pixels (not on a device whose calls are cheap).
   static constexpr int kMaxCalls = 64;
 
  private:
@@ -81,6 +82,7 @@ class FrameDamage {
   Frame frames_[2];
   int current_ = 0;  // frames_[current_] is being recorded, the other is the last drawn
   bool kept_ = false;
+  bool cheapCalls_ = false;
   bool everything_ = false;  // a change that cannot be boxed (a position not finite)
   std::uint64_t deviceId_ = 0;
   std::uint64_t drawCount_ = 0;  // the device's, after our last draw: any other drawing since shows

@@ -59,6 +59,10 @@ class RenderDevice {
   // Whether a picture costs less drawn as one quad than as its traced mesh (polygon_sprite.h):
   // true where a driver pays per triangle more than per pixel.
   virtual bool prefersQuads() const { return false; }
+  // Whether a batch costs little beyond its pixels (a CPU rasteriser drawing into its own
+  // frame), so that a frame may be drawn again in many small rectangles, a pass over the
+  // batches each; a GL driver pays for every call.
+  virtual bool cheapCalls() const { return false; }
   // The renderer's name for the log ("software", "opengl", ...).
   virtual std::string name() const { return {}; }
 

@@ -25,6 +25,7 @@ class RecordingDevice : public RenderDevice {
   };
   int width = 200, height = 100;
   bool keeps = true;
+  bool cheap = false;
   int clears = 0, unclippedClears = 0;
   std::vector<PixelRect> clips;
   std::vector<Draw> draws;
@@ -55,6 +56,7 @@ class RecordingDevice : public RenderDevice {
   bool readPixels(Image&) override { return false; }
   void present() override {}
   bool keepsFrame() const override { return keeps; }
+  bool cheapCalls() const override { return cheap; }
   std::uint64_t drawCount() const override { return count; }
   void reset() {
     clears = unclippedClears = 0;
@@ -210,6 +212,37 @@ TEST(FrameDamage, ScatteredChangesStayWithinTheRectangleCapAndAreAllCovered) {
     const auto [x, y] = at(i);
     EXPECT_TRUE(covered(device.clips, x + 2, y + 2)) << i;
   }
+}
+
+// Eight layers that each span the frame, with small changes scattered over it (a map's sky,
+// ground and grass): where every call is paid for, the rectangles are merged until the calls
+// fit; where calls are cheap, each change keeps a rectangle of its own.
+TEST(FrameDamage, CheapCallsKeepScatteredChangesInSmallRectangles) {
+  auto redrawn = [](bool cheap) {
+    RecordingDevice device;
+    device.width = 720;
+    device.height = 1280;
+    device.cheap = cheap;
+    FrameDamage damage;
+    std::vector<Batch> before, after;
+    for (int layer = 0; layer < 8; ++layer) {  // a corner at each end: every layer spans the frame
+      before.push_back({nullptr, join(square(0, 0, 4), square(716, 1276, 4))});
+      after.push_back(before.back());
+    }
+    for (int i = 0; i < 24; ++i) {
+      const float x = float(i * 97 % 700), y = float(i * 151 % 1260);
+      before[i % 8].vertices = join(before[i % 8].vertices, square(x, y, 6, Color4B(255, 0, 0, 255)));
+      after[i % 8].vertices = join(after[i % 8].vertices, square(x, y, 6, Color4B(0, 0, 255, 255)));
+    }
+    drawFrame(damage, device, before);
+    drawFrame(damage, device, after);
+    const FrameDamage::Stats s = damage.lastStats();
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(s.full || covered(device.clips, i * 97 % 700 + 3, i * 151 % 1260 + 3)) << i;
+    return s.pixels;
+  };
+  const long long cheap = redrawn(true), paid = redrawn(false);
+  EXPECT_LT(cheap, 720LL * 1280 / 50);
+  EXPECT_GT(paid, 4 * cheap);
 }
 
 }  // namespace
