@@ -147,6 +147,7 @@ void SdlRenderDevice::setRenderTarget(void* target) {
 
 void SdlRenderDevice::clear(Color4B c) {
   ++draws_;
+  noteDrawn();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (!clipped_) {
@@ -204,6 +205,7 @@ bool solidRectangle(const Vertex* v, const int* idx, SDL_FRect* out, Color4B* co
 void SdlRenderDevice::drawTriangles(void* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
   ++draws_;
+  noteDrawn();
   if (surface_ && !target_) {
     const auto copy = texture ? pixelViews_.find(texture) : pixelViews_.end();
     if (!texture || copy != pixelViews_.end()) {
@@ -276,6 +278,10 @@ void SdlRenderDevice::finish() {
 }
 
 void SdlRenderDevice::present() {
+  if (window_) {
+    presentToWindow();
+    return;
+  }
   if (presenter_) {
     // Our surface, uploaded once and shown by the window's renderer.
     SDL_RenderFlush(renderer_);
@@ -293,6 +299,10 @@ void SdlRenderDevice::present() {
     SDL_RenderPresent(renderer_);
     return;
   }
+  // The frame texture as it was last shown: the window keeps showing it.
+  if (draws_ == presentedDraws_ && !showAll_) return;
+  presentedDraws_ = draws_;
+  showAll_ = false;
   SDL_SetRenderTarget(renderer_, nullptr);
   show(renderer_, frame_);
   SDL_SetRenderTarget(renderer_, frame_);
@@ -308,7 +318,12 @@ void SdlRenderDevice::show(SDL_Renderer* window, SDL_Texture* frame) {
   shown_ = SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
   SDL_SetRenderDrawBlendMode(window, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(window, 0, 0, 0, 255);
-  SDL_RenderClear(window);
+  // Only the bars beside or above and below the frame: the frame covers the rest.
+  const SDL_Rect bars[4] = {{0, 0, ow, shown_.y}, {0, shown_.y + shown_.h, ow, oh - shown_.y - shown_.h},
+                            {0, shown_.y, shown_.x, shown_.h}, {shown_.x + shown_.w, shown_.y, ow - shown_.x - shown_.w, shown_.h}};
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(window, &bar);
+  }
   // A plain copy: SDL's software renderer turns a scaled copy into a scaled blit, whereas two
   // window-sized triangles overflow its rasteriser and crash it. The frame texture is never
   // drawn tinted, so the copy cannot pick up a stale colour modulation.

@@ -1,7 +1,8 @@
 // The render device over an SDL2 renderer: a window's renderer, a GL renderer of a hidden
 // window on SDL's offscreen driver (EGL), or a software renderer drawing into an offscreen
 // surface. Triangles go through SDL_RenderGeometry, except that into its own surface the
-// software device rasterises them itself (soft_raster.h); only the window's present copies.
+// software device rasterises them itself (soft_raster.h); only the window's present copies,
+// and only what was drawn since the last present.
 #pragma once
 #include <SDL.h>
 
@@ -55,6 +56,13 @@ class SdlRenderDevice : public RenderDevice {
   // A device drawing into its own surface shows it through a window's renderer (which it
   // then owns): the frame is uploaded once per present. False when that cannot start.
   bool presentThrough(SDL_Renderer* window);
+  // Or straight into the window's own surface, no renderer between them: a present copies only
+  // the rectangles drawn since the last one and sends only those to the screen. False when the
+  // video driver gives the window no surface of its own.
+  bool presentToSurfaceOf(SDL_Window* window);
+  // The next present shows the whole frame (the window was uncovered, resized or restored).
+  // Until then a present with nothing drawn since the last one shows nothing.
+  void showAgain() { showAll_ = true; }
   SDL_Point outputSize() const { return output_; }
 
  private:
@@ -67,6 +75,21 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Renderer* presenter_ = nullptr;
   SDL_Texture* presented_ = nullptr;
   void show(SDL_Renderer* window, SDL_Texture* frame);
+  // Presenting into a window's surface (presentToSurfaceOf).
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* windowSurface_ = nullptr;  // as of the last present
+  SDL_Point windowSize_{0, 0};
+  bool plainCopy_ = false;           // the window's pixels are ours (XRGB), copied without SDL's blitter
+  std::vector<int> columns_, rows_;  // the frame column and row each shown pixel takes
+  std::vector<PixelRect> changed_;   // drawn into the frame since the last present
+  bool changedAll_ = true;
+  std::vector<SDL_Rect> sent_;
+  bool showAll_ = true;
+  std::uint64_t presentedDraws_ = ~std::uint64_t{0};
+  void noteDrawn();
+  void placeInWindow(int windowWidth, int windowHeight);
+  SDL_Rect copyToWindow(const PixelRect& r);
+  void presentToWindow();
   // Drawing into our own surface, textured triangles are rasterised here (soft_raster.h) from
   // each texture's pixels, which SDL's software renderer keeps and lends us (no copy of ours);
   // render targets stay SDL's.

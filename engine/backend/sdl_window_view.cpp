@@ -59,6 +59,11 @@ class WindowView final : public SdlView {
     }
     if (e.type != SDL_WINDOWEVENT) return;
     switch (e.window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED: device_->showAgain(); break;
+      default: break;
+    }
+    switch (e.window.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST: cancelHeld(d); break;
       case SDL_WINDOWEVENT_MINIMIZED:
         cancelHeld(d);
@@ -69,6 +74,7 @@ class WindowView final : public SdlView {
         break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
+        device_->showAgain();
         if (background_) {
           background_ = false;
           if (d->onEnterForeground) d->onEnterForeground();
@@ -107,6 +113,17 @@ bool windowSystemAvailable(std::string* why) {
   return true;
 }
 
+// A frame of ours that the device rasterises into itself, shown by a window (set up by the caller).
+static std::unique_ptr<SdlRenderDevice> softwareDevice(int frameWidth, int frameHeight) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* drawing = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!drawing) {
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderDevice>(drawing, surface, frameWidth, frameHeight, true);
+}
+
 // Scaled down (never up) to fit the screen's usable area.
 static void fitToScreen(int frameWidth, int frameHeight, int& ww, int& wh) {
   ww = frameWidth;
@@ -142,8 +159,18 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
     FLUMO_LOGE("no window: %s", SDL_GetError());
     return nullptr;
   }
+  // Software drawing goes straight into the window's own surface, without the GL framebuffer
+  // SDL would otherwise put between a window's surface and the screen.
+  std::unique_ptr<SdlRenderDevice> device;
+  const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // also SDL_RENDER_DRIVER
+  if (rendererAsked == "software" || (rendererAsked.empty() && hinted && SDL_strcasecmp(hinted, "software") == 0)) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    device = softwareDevice(frameWidth, frameHeight);
+    if (device && !device->presentToSurfaceOf(window)) device.reset();
+    if (!device) FLUMO_LOGW("FLUMO: no surface of the window's own to draw into: letting SDL choose");
+  }
   SDL_Renderer* renderer = nullptr;
-  if (!rendererAsked.empty()) {
+  if (!device && !rendererAsked.empty()) {
     const int index = renderDriverIndex(rendererAsked);
     if (index >= 0) renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
@@ -151,27 +178,20 @@ std::unique_ptr<View> createWindowView(const std::string& title, int frameWidth,
                  index < 0 ? "SDL has no such renderer" : SDL_GetError());
     }
   }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) {
+  if (!device && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!device && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!device && !renderer) {
     FLUMO_LOGE("no renderer: %s", SDL_GetError());
     SDL_DestroyWindow(window);
     return nullptr;
   }
   // SDL starts with text input on; it is turned on only while a text box edits.
   SDL_StopTextInput();
-  std::unique_ptr<SdlRenderDevice> device;
-  if (rendererName(renderer) == "software") {
-    // SDL's software renderer: the frame is drawn into a surface of ours (where the device
-    // rasterises triangles itself) and shown through the window's renderer.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* drawing = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (drawing) {
-      device = std::make_unique<SdlRenderDevice>(drawing, surface, frameWidth, frameHeight, true);
-      if (!device->presentThrough(renderer)) device.reset();
-    } else if (surface) {
-      SDL_FreeSurface(surface);
-    }
+  if (!device && rendererName(renderer) == "software") {
+    // SDL's software renderer on a window without a surface of its own: the frame is drawn
+    // into a surface of ours and shown through the window's renderer.
+    device = softwareDevice(frameWidth, frameHeight);
+    if (device && !device->presentThrough(renderer)) device.reset();
   }
   if (!device) {
     device = std::make_unique<SdlRenderDevice>(renderer, nullptr, frameWidth, frameHeight, true);

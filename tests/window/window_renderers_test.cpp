@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/app/app_shell.h"
+#include "engine/backend/sdl_render_device.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/view.h"
@@ -36,12 +37,9 @@ class WindowRenderer : public scenetest::SceneTest {
     auto view = engine::createWindowView("Flumo window test", 720, 1280);
     if (!view) GTEST_SKIP() << "no window could be opened here";
     harness.director().setView(std::move(view));
-    SDL_RendererInfo info{};
-    SDL_Renderer* r = SDL_GetRenderer(theWindow());
-    ASSERT_TRUE(r);
-    ASSERT_EQ(SDL_GetRendererInfo(r, &info), 0);
-    if (!wanted.empty() && wanted != info.name) {
-      GTEST_SKIP() << "renderer \"" << wanted << "\" is not available here (got " << info.name << ")";
+    const std::string used = harness.director().renderDevice().name();
+    if (!wanted.empty() && wanted != used) {
+      GTEST_SKIP() << "renderer \"" << wanted << "\" is not available here (got " << used << ")";
     }
     services = std::make_unique<PlayServices>(client);
     PlayServicesInstance = services.get();
@@ -110,6 +108,41 @@ TEST_F(WindowRenderer, MenuOpensAndPlayReachesTheMap) {
     frame();
   }
   EXPECT_EQ(harness.runningScene()->getTag(), MainPack::kSceneTag) << "a click on Play did not reach the house map";
+}
+
+// The software device draws into the window's own surface, with no renderer (and so no GL
+// framebuffer) on the window; a present sends what changed, so after frames of
+// steam the window shows exactly the frame, scaled, pixel for pixel.
+TEST_F(WindowRenderer, TheWindowShowsExactlyTheFrameAfterChangedOnlyPresents) {
+  engine::Ref<MainMenu> menu = MainMenu::createScene();
+  harness.run(menu);
+  frames(120);
+  auto& device = dynamic_cast<engine::SdlRenderDevice&>(harness.director().renderDevice());
+  if (device.name() != "software") GTEST_SKIP() << "a GL window shows its frame through GL";
+  EXPECT_EQ(SDL_GetRenderer(theWindow()), nullptr) << "a renderer stands between the frame and the window";
+  // The steam keeps changing a part of the frame; the frames after the first full one are
+  // drawn again only where it changed.
+  frames(30);
+  EXPECT_FALSE(harness.director().lastRedraw().full);
+  EXPECT_GT(harness.director().lastRedraw().rectangles, 0);
+  SDL_Surface* ws = SDL_GetWindowSurface(theWindow());
+  ASSERT_TRUE(ws);
+  ASSERT_EQ(ws->format->BytesPerPixel, 4);
+  engine::Image frame;
+  ASSERT_TRUE(harness.director().readFrame(frame));
+  const SDL_Rect shown = device.shownRect();
+  ASSERT_GT(shown.w, 0);
+  int wrong = 0;
+  for (int y = 0; y < shown.h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(ws->pixels) +
+                                                            static_cast<std::size_t>(shown.y + y) * ws->pitch);
+    for (int x = 0; x < shown.w; ++x) {
+      const engine::Color4B c = frame.pixel(x * frame.width / shown.w, y * frame.height / shown.h);
+      const std::uint32_t want = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+      wrong += (row[shown.x + x] & 0xffffffu) != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "window pixels that are not the frame's";
 }
 
 // The shell's window loop paces itself: 60 updates take about a second, and it draws no more
