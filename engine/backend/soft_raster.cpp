@@ -129,6 +129,40 @@ template <BlendMode Mode>
   }
 }
 
+#ifdef FLUMO_RASTER_SSE2
+// Two pixels at a time, the arithmetic of blendOnto to the bit (a texel of alpha 0 leaves the
+// pixel as it was, one of 255 covers it): two source pixels (modulated by mod, 16-bit lanes
+// B, G, R, A twice, when Modulate) onto the two at dst.
+template <BlendMode Mode, bool Modulate>
+[[gnu::always_inline]] inline void shadePair(std::uint32_t s0, std::uint32_t s1, std::uint32_t* dst, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  auto div255x = [&](__m128i x) {
+    x = _mm_add_epi16(x, one);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  __m128i src = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(s1), static_cast<int>(s0)), zero);
+  if constexpr (Modulate) src = div255x(_mm_mullo_epi16(src, mod));
+  if constexpr (Mode == BlendMode::Opaque) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(src, zero));
+    return;
+  }
+  // Each pixel's alpha in its four lanes.
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+  const __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+  const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  if constexpr (Mode == BlendMode::Additive) {
+    const __m128i prem = div255x(_mm_mullo_epi16(src, _mm_and_si128(alpha, rgb)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_adds_epu8(d8, _mm_packus_epi16(prem, zero)));
+  } else {
+    const __m128i d = _mm_unpacklo_epi8(d8, zero);
+    const __m128i factor = _mm_or_si128(_mm_and_si128(alpha, rgb), _mm_andnot_si128(rgb, _mm_set1_epi16(255)));
+    const __m128i prem = div255x(_mm_mullo_epi16(src, factor));
+    const __m128i kept = div255x(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(_mm_add_epi16(prem, kept), zero));
+  }
+}
+#endif
+
 struct Setup {
   int x0, x1, y0, y1;  // pixel box, inclusive
   int clipX0, clipX1;  // columns written, inclusive (the rows are cut before the spans)
@@ -202,7 +236,27 @@ void fillSpans(const RasterImage& target, const RasterImage* tex, const Setup& s
       }
       continue;
     }
-    for (int x = first; x <= last; ++x) {
+    int x = first;
+#ifdef FLUMO_RASTER_SSE2
+    if (s.uniformColour) {
+      const Color4B c = s.colour;
+      const __m128i mod = _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);
+      if constexpr (Textured) {
+        for (; x < last; x += 2) {
+          const std::uint32_t t0 = Linear ? sampleLinear(*tex, u, v) : sampleNearest(*tex, u, v);
+          u += du;
+          v += dv;
+          const std::uint32_t t1 = Linear ? sampleLinear(*tex, u, v) : sampleNearest(*tex, u, v);
+          u += du;
+          v += dv;
+          shadePair<Mode, Modulate>(t0, t1, out + x, mod);
+        }
+      } else {
+        for (; x < last; x += 2) shadePair<Mode, true>(0xffffffffu, 0xffffffffu, out + x, mod);
+      }
+    }
+#endif
+    for (; x <= last; ++x) {
       std::uint32_t mr = s.colour.r, mg = s.colour.g, mb = s.colour.b, ma = s.colour.a;
       if (!s.uniformColour) {
         mr = static_cast<std::uint32_t>(std::clamp(r, 0.f, 255.f) + 0.5f);
