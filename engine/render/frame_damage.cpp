@@ -250,9 +250,28 @@ void FrameDamage::collectRectangles() {
     }
     open = keep;
   }
+  const std::size_t most = static_cast<std::size_t>(cheapCalls_ ? kMaxCheapRectangles : kMaxRectangles);
+  // Pairs whose union draws few pixels more than the two (neighbours, or one beside the other)
+  // become one first: that costs almost nothing and saves a pass over the batches.
+  for (bool merged = true; merged && damage_.size() > most;) {
+    merged = false;
+    for (std::size_t a = 0; a < damage_.size(); ++a) {
+      for (std::size_t b = a + 1; b < damage_.size();) {
+        const PixelRect u = unite(damage_[a], damage_[b]);
+        if (u.area() * 4 <= (damage_[a].area() + damage_[b].area()) * 5) {
+          damage_[a] = u;
+          damage_[b] = damage_.back();
+          damage_.pop_back();
+          merged = true;
+        } else {
+          ++b;
+        }
+      }
+    }
+  }
   // Far too many (changes scattered over a big frame): neighbours along a Z-order curve of their
   // centres are merged in pairs, halving the count cheaply, before the careful merging below.
-  while (damage_.size() > 2 * static_cast<std::size_t>(kMaxRectangles)) {
+  while (damage_.size() > 2 * most) {
     auto zOrder = [](const PixelRect& r) {
       std::uint32_t x = static_cast<std::uint32_t>(r.x0 + r.x1) / 2 / kTile;
       std::uint32_t y = static_cast<std::uint32_t>(r.y0 + r.y1) / 2 / kTile;
@@ -275,7 +294,7 @@ void FrameDamage::collectRectangles() {
       for (const Box& b : batchBoxes_) n += reaches(b, r);
     return n;
   };
-  while (damage_.size() > static_cast<std::size_t>(kMaxRectangles) ||
+  while (damage_.size() > most ||
          (!cheapCalls_ && damage_.size() > 1 && calls() > kMaxCalls)) {
     std::size_t bestA = 0, bestB = 1;
     long long bestGrowth = 0;

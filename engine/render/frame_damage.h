@@ -40,6 +40,10 @@ class FrameDamage {
   void forget() { kept_ = false; }
 
   const Stats& lastStats() const { return stats_; }
+  // The frame last drawn: its triangles (three vertices each, every batch in order) and, when
+  // it was not drawn whole, the rectangles drawn again.
+  const std::vector<Vertex>& lastTriangles() const { return frames_[1 - current_].vertices; }
+  const std::vector<PixelRect>& lastRectangles() const { return damage_; }
 
   // What a triangle or a batch covers, in frame pixels.
   struct Box {
@@ -49,8 +53,12 @@ class FrameDamage {
   // Changes are marked on tiles of this many pixels a side, then drawn as at most this many
   // rectangles: each rectangle is a pass over the frame's batches. Of the sizes tried (tiles of
   // 4 to 32, 6 to 48 rectangles) these drew the boards and the menu with the least work.
+  // Where calls are cheap, twice as many rectangles: on the house map at 1080x2340 (its grass
+  // and clouds change a sixth of the frame in some 260 runs of tiles) 64 drew a quarter of the
+  // frame, 32 a third.
   static constexpr int kTile = 8;
   static constexpr int kMaxRectangles = 32;
+  static constexpr int kMaxCheapRectangles = 64;
   // And at most this many device calls in all where a call costs the driver as much as many
   // pixels (not on a device whose calls are cheap).
   static constexpr int kMaxCalls = 64;
