@@ -116,6 +116,7 @@ class Director {
   void forgetFrame() { damage_.forget(); }
   // What the last render() drew again.
   const FrameDamage::Stats& lastRedraw() const { return damage_.lastStats(); }
+  const FrameDamage& frameDamage() const { return damage_; }
   // render() + present on the view.
   void drawFrame();
   // Draws a scene with each of its cameras; screen (frame pixels to frame pixels) is applied on
