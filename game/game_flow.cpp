@@ -65,6 +65,10 @@ void MainGame::showRing(int z, Vec2 position, float delay) {
 }
 
 void MainGame::ShowResults() {
+  if (isDaily()) {
+    showDailyResults();
+    return;
+  }
   if (isSound) engine::Audio::preload("sound.ogg/star.ogg");
   const int stars = coinsEarned_;
   const float W = layout_.width, H = layout_.height;

@@ -98,10 +98,12 @@ bool MainGame::prepareBoard() {
   bool resumeResults = false;
   // A fresh board for a level not started yet, a finished one, or one never saved.
   if (isDaily()) {
-    if (board_.data.solved || board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
+    if (board_.cell(kSourceRow, kSourceColumn).role == kRoleEmpty) {
       Generate();
     } else {
+      // Today's board as it was left; solved, it stays solved and says so.
       board_.TraceOn();
+      resumeResults = board_.data.solved != 0;
     }
   } else if (prefs.levelStarted[level] == 0) {
     prefs.levelStarted[level] = 1;

@@ -138,6 +138,9 @@ class MainGame : public engine::Scene {
   void dailySave();
   // A solved daily board counts for the streak; then back to the main menu.
   void dailyFinish();
+  // The daily board's results: "Solved today" and the streak where the stars would be (it pays
+  // nothing), and Next back to the menu.
+  void showDailyResults();
   void addKeyListener();
   void onBackKey();
   void leaveToMenu(bool vibrate);

@@ -87,6 +87,7 @@ class MainMenu : public engine::Scene {
   engine::Sprite* logoSprite() const { return logo_; }
   engine::Node* playItem() const;
   GameButton* dailyButton() const { return dailyButton_; }
+  // The badge's number; null while there is no streak to show.
   engine::Label* dailyStreakLabel() const { return dailyStreak_; }
   int musicIdNow() const { return musicId; }
 

@@ -1,5 +1,5 @@
 // The main menu's way to the daily board: a button in the band under the Play gauge, with a
-// badge that shows the streak of days solved in a row.
+// badge that shows the streak of days solved in a row (none while there is no streak).
 #include <algorithm>
 #include <string>
 
@@ -54,16 +54,18 @@ void MainMenu::addDailyButton(const DailyRoom& room) {
 
   const int today = dailyDayNumber(wallClockSeconds());
   const int streak = shownStreak(loadDailyStreak(), today);
+  dailyButton_ = addChild(button, 100);
+  // No badge until there is a streak to show: a "0" only says that nothing happened yet.
+  if (streak <= 0) return;
   Ref<DrawNode> badge = DrawNode::create();
   const Vec2 centre(s.width - 4, s.height - 4);
   badge->drawSolidCircle(centre, 13, 0, 24, Color4F(1, 1, 1, 1));
   badge->drawSolidCircle(centre, 11, 0, 24, Color4F(1.0f, 0.55f, 0.0f, 1));
-  button->addChild(badge, 1);
+  dailyButton_->addChild(badge, 1);
   Ref<Label> count = Label::createWithTTF(std::to_string(std::min(streak, 999)), kFont, streak > 99 ? 10 : 14);
   count->setTextColor(Color4B(255, 255, 255, 255));
   count->setPosition(centre);
-  dailyStreak_ = button->addChild(count, 2);
-  dailyButton_ = addChild(button, 100);
+  dailyStreak_ = dailyButton_->addChild(count, 2);
 }
 
 void MainMenu::menuDaily() {

@@ -45,6 +45,20 @@ class DailyTest : public SceneTest {
     return out;
   }
   static engine::Bytes savedLevelBoard() { return engine::KeyValueStore::instance().getData("prefs", {}); }
+  // The texts on the results panel, and how many of its pictures are not buttons (the stars).
+  std::vector<std::string> resultTexts() {
+    std::vector<std::string> out;
+    if (!puzzle() || !puzzle()->resultsPanel()) return out;
+    for (engine::Node* n : puzzle()->resultsPanel()->getChildren())
+      if (auto* label = dynamic_cast<engine::Label*>(n)) out.push_back(label->getString());
+    return out;
+  }
+  int resultPictures() {
+    int n = 0;
+    for (engine::Node* c : puzzle()->resultsPanel()->getChildren())
+      n += dynamic_cast<engine::Sprite*>(c) && !dynamic_cast<GameButton*>(c);
+    return n;
+  }
 };
 
 TEST_F(DailyTest, ADailyGameLeavesTheLevelItsBoardAndTheRecordAsTheyWere) {
@@ -126,20 +140,53 @@ TEST_F(DailyTest, ASolvedDayCountsEvenIfTheGameClosesOnTheStars) {
   EXPECT_EQ(reread.getInteger(kDailyStreakKey, 0), 1);
 }
 
+// The badge shows the streak while it can go on, and nothing at all without one.
 TEST_F(DailyTest, TheMenuShowsTheStreakUntilADayIsMissed) {
   struct Case {
     int lastSolvedAgo;
     int streak;
-    const char* shown;
+    const char* shown;  // null: no badge
   };
-  const Case cases[] = {{0, 5, "5"}, {1, 4, "4"}, {2, 4, "0"}};
+  const Case cases[] = {{0, 5, "5"}, {1, 4, "4"}, {2, 4, nullptr}, {-1, 0, nullptr}};
   for (const Case& c : cases) {
-    saveDailyStreak({today() - c.lastSolvedAgo, c.streak});
+    if (c.streak > 0) saveDailyStreak({today() - c.lastSolvedAgo, c.streak});
     harness.run(MainMenu::createScene());
     harness.advance(2);
     ASSERT_NE(menuScene(), nullptr);
-    EXPECT_EQ(menuScene()->dailyStreakLabel()->getString(), c.shown) << c.lastSolvedAgo;
+    engine::Label* badge = menuScene()->dailyStreakLabel();
+    if (c.shown) {
+      ASSERT_NE(badge, nullptr) << c.lastSolvedAgo;
+      EXPECT_EQ(badge->getString(), c.shown) << c.lastSolvedAgo;
+    } else {
+      EXPECT_EQ(badge, nullptr) << c.lastSolvedAgo;
+    }
   }
+}
+
+// Solved, the daily board says so where a level's stars would be (it pays nothing), with the
+// streak; opened again the same day it comes back solved and says so again, untouched.
+TEST_F(DailyTest, ASolvedDaySaysSoWithTheStreakAndStaysSolvedTheSameDay) {
+  harness.run(MainGame::createDaily(today()));
+  harness.advanceSeconds(2.5);
+  solveByTaps();
+  harness.advanceSeconds(3.5);
+  ASSERT_NE(puzzle()->resultsPanel(), nullptr);
+  const std::vector<std::string> expected = {"Solved today", "Days in a row: 1"};
+  EXPECT_EQ(resultTexts(), expected);
+  EXPECT_EQ(resultPictures(), 0) << "no stars for a board that pays nothing";
+  const auto solved = masks(puzzle()->board());
+  harness.keyBack();
+  settledScene();
+  ASSERT_NE(menuScene(), nullptr);
+
+  tapNode(menuScene()->dailyButton());
+  settledScene();
+  ASSERT_NE(puzzle(), nullptr);
+  harness.advanceSeconds(2.5);
+  EXPECT_TRUE(puzzle()->board().data.solved);
+  EXPECT_EQ(masks(puzzle()->board()), solved);
+  EXPECT_TRUE(wrongCells(puzzle()->board()).empty());
+  EXPECT_EQ(resultTexts(), expected);
 }
 
 }  // namespace
