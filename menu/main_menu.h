@@ -80,6 +80,8 @@ class MainMenu : public engine::Scene {
   GameButton* settingsButton() const { return settingsButton_; }
   std::uint8_t currentRating() const { return rating; }
   const std::string& sendLabelText() const;
+  // The line on the menu after a send (thanks, or that it failed), while it shows.
+  engine::Label* feedbackNote() const;
   GameButton* playServicesButton() const { return btnPlayServices; }
   engine::ui::CheckBox* soundSwitch() const { return sfxSwitch; }
   engine::ui::CheckBox* musicSwitchBox() const { return musicSwitch; }

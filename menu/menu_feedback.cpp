@@ -1,11 +1,15 @@
 // The feedback dialog over the main menu: a star rating, a comment box for ratings below five, and
-// the post of the form. The answer may come after the dialog (or the whole menu) is gone: it then
-// still opens the rating page for a good rating, and writes its outcome on whatever dialog is open.
+// the post of the form. Sending closes the dialog with a short thanks on the menu. The answer may
+// come after the dialog (or the whole menu) is gone: it then still opens the rating page for a good
+// rating and writes its outcome on whatever dialog is open. What was sent stays in the settings
+// until it has arrived: a failed send says so on the menu, and the next dialog opens with that
+// rating and text for another try.
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "core/prefs.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "core/texts.h"
 #include "engine/scene/actions/action_ease.h"
@@ -33,6 +37,47 @@ constexpr const char* kPlaceholder =
 // The menu on screen, for answers that arrive after the menu that asked was replaced.
 MainMenu* gLiveMenu = nullptr;
 
+// The settings keys of a rating and text sent but not known to have arrived.
+constexpr const char* kDraftRatingKey = "feedbackDraftRating";
+constexpr const char* kDraftTextKey = "feedbackDraftText";
+
+void keepDraft(int rating, const std::string& text) {
+  KeyValueStore& kv = KeyValueStore::instance();
+  kv.setInteger(kDraftRatingKey, rating);
+  kv.setData(kDraftTextKey, text.data(), text.size());
+  kv.flush();
+}
+
+void dropDraft() {
+  KeyValueStore& kv = KeyValueStore::instance();
+  if (!kv.hasKey(kDraftRatingKey) && !kv.hasKey(kDraftTextKey)) return;
+  kv.removeKey(kDraftRatingKey);
+  kv.removeKey(kDraftTextKey);
+  kv.flush();
+}
+
+constexpr const char* kNoteName = "feedback note";
+constexpr float kThanksSeconds = 2.5f, kFailedSeconds = 4;
+
+// A line on a dark band over the menu (above any dialog) that fades after a while; a newer line
+// takes the place of the one showing.
+void showNote(MainMenu& menu, std::string_view text, float seconds) {
+  if (Node* old = menu.getChildByName(kNoteName)) old->removeFromParent();
+  Ref<Label> label = Label::createWithTTF(std::string(text), kFont, 20, Size(), TextHAlignment::Center);
+  label->setTextColor(Color4B::WHITE);
+  const float room = menu.visibleW - 40, width = label->getContentSize().width;
+  if (width > room && width > 0) label->setScale(room / width);
+  const float bandHeight = label->getContentSize().height * label->getScaleY() + 24;
+  Ref<LayerColor> band = LayerColor::create(Color4B(10, 24, 60, 215), menu.visibleW, bandHeight);
+  band->setName(kNoteName);
+  band->setPosition(0, menu.visibleH * 0.56f - bandHeight / 2);
+  band->setCascadeOpacityEnabled(true);
+  label->setPosition(menu.visibleW / 2, bandHeight / 2);
+  band->addChild(label);
+  band->runAction(Sequence::create(DelayTime::create(seconds), FadeOut::create(0.4f), RemoveSelf::create()));
+  menu.addChild(band, 6000);
+}
+
 // FLUMO_FEEDBACK_URL, else the game service's server (FLUMO_SERVICES_URL), which answers the
 // same form.
 std::string feedbackEndpoint() {
@@ -46,7 +91,11 @@ std::string feedbackEndpoint() {
 
 void feedbackAnswered(int sentRating, const HttpResponse& response) {
   if (sentRating > 3) AppActivityProxy::RateApp();
-  if (gLiveMenu) gLiveMenu->onHttpRequestCompleted(response);
+  const bool arrived = response.statusCode == 200;
+  if (arrived) dropDraft();
+  if (!gLiveMenu) return;
+  gLiveMenu->onHttpRequestCompleted(response);
+  if (!arrived) showNote(*gLiveMenu, tr("Could not send.\nYour text is kept for another try."), kFailedSeconds);
 }
 
 // The hint's three lines at 16 points, or smaller where the box is short (squarer screens leave
@@ -79,6 +128,7 @@ const std::string& MainMenu::sendLabelText() const {
 
 void MainMenu::showFeedback() {
   if (feedbackLayer) return;
+  rating = 0;  // a new dialog starts with no stars (or with those of a send that did not arrive)
   const float w = visibleW, h = visibleH;
   EventDispatcher* events = Director::getInstance()->getEventDispatcher();
   events->pauseEventListenersForTarget(this, true);
@@ -168,6 +218,15 @@ void MainMenu::showFeedback() {
     removeFeedback();
   };
   events->addEventListenerWithSceneGraphPriority(keys, feedbackLayer);
+
+  // A send that has not arrived left its rating and text for another try.
+  const KeyValueStore& kv = KeyValueStore::instance();
+  const int kept = kv.getInteger(kDraftRatingKey, 0);
+  if (kept >= 1 && kept <= 5) {
+    starTapped(kept - 1);
+    const Bytes text = kv.getData(kDraftTextKey, {});
+    if (textBox->isVisible()) textBox->setText(std::string(text.begin(), text.end()));
+  }
 }
 
 void MainMenu::starTapped(int i) {
@@ -235,6 +294,7 @@ void MainMenu::feedbackRate() {
     const std::string comment = textBox ? textBox->getText() : std::string();
     const std::string body = feedbackForm(textBox ? &comment : nullptr);
     const int sent = rating;
+    keepDraft(rating, comment);
     const std::string url = feedbackEndpoint();
     if (url.empty()) {
       // No endpoint configured: nothing is sent, and the answer is a failure like any other.
@@ -248,6 +308,9 @@ void MainMenu::feedbackRate() {
       HttpClient::getInstance().send(std::move(request),
                                      [sent](const HttpResponse& r) { feedbackAnswered(sent, r); });
     }
+    removeFeedback();
+    showNote(*this, tr("Thank you!"), kThanksSeconds);
+    return;
   }
   removeFeedback();
 }
@@ -272,6 +335,11 @@ void MainMenu::removeFeedback() {
     for (auto& star : ratingStars) star.reset();
   }
   events->resumeEventListenersForTarget(this, true);
+}
+
+Label* MainMenu::feedbackNote() const {
+  Node* band = getChildByName(kNoteName);
+  return band && !band->getChildren().empty() ? dynamic_cast<Label*>(band->getChildren().front()) : nullptr;
 }
 
 void MainMenu::onHttpRequestCompleted(const HttpResponse& response) {

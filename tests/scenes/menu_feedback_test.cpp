@@ -277,6 +277,47 @@ TEST_F(Feedback, AnswerAfterReopeningWritesOnTheNewDialog) {
   EXPECT_EQ(m->sendLabelText(), "Success");
 }
 
+// Send thanks the player on the menu at once. A send that fails says so there and keeps the rating
+// and the text: the next dialog opens with them, and once they have arrived the one after is empty.
+TEST_F(Feedback, SendThanksAndAFailedSendKeepsTheRatingAndTextForAnotherTry) {
+  const std::string words = "the second pipe leaks";
+  {
+    LocalEndpoint failing(500);
+    ::setenv("FLUMO_FEEDBACK_URL", failing.url().c_str(), 1);
+    MainMenu* m = open();
+    tapStar(2);
+    m->textBox->setText(words);
+    tapNode(m->sendButton);
+    EXPECT_FALSE(m->feedbackOpen());
+    ASSERT_NE(m->feedbackNote(), nullptr);
+    EXPECT_EQ(m->feedbackNote()->getString(), "Thank you!");
+    waitForAnswer(failing, 1);
+    ASSERT_NE(m->feedbackNote(), nullptr);
+    EXPECT_EQ(m->feedbackNote()->getString(), "Could not send.\nYour text is kept for another try.");
+    harness.advanceSeconds(5);
+    EXPECT_EQ(m->feedbackNote(), nullptr) << "the line goes by itself";
+  }
+  LocalEndpoint endpoint(200);
+  ::setenv("FLUMO_FEEDBACK_URL", endpoint.url().c_str(), 1);
+  tapNode(menu->feedbackLabel->getParent());
+  harness.advanceSeconds(1.5);
+  ASSERT_TRUE(menu->feedbackOpen());
+  EXPECT_EQ(menu->currentRating(), 3);
+  ASSERT_TRUE(menu->textBox->isVisible());
+  EXPECT_EQ(menu->textBox->getText(), words);
+  tapNode(menu->sendButton);
+  waitForAnswer(endpoint, 1);
+  ASSERT_EQ(endpoint.bodies().size(), 1u);
+  EXPECT_EQ(formField(endpoint.bodies()[0], "text"), engine::base64Encode(words));
+  EXPECT_EQ(menu->feedbackNote()->getString(), "Thank you!");
+
+  tapNode(menu->feedbackLabel->getParent());
+  harness.advanceSeconds(1.5);
+  ASSERT_TRUE(menu->feedbackOpen());
+  EXPECT_EQ(menu->currentRating(), 0);
+  EXPECT_FALSE(menu->textBox->isVisible());
+}
+
 TEST_F(Feedback, TouchBesideTheWidgetsClosesTheDialog) {
   MainMenu* m = open();
   harness.tap(20, 20);
