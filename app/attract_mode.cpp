@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/prefs.h"
+#include "core/texts.h"
 #include "engine/audio/audio.h"
+#include "engine/scene/actions/actions.h"
+#include "engine/text/label.h"
 #include "engine/scene/director.h"
 #include "engine/io/file_io.h"
 #include "engine/base/log.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
+#include "packs/pack_record.h"
 #include "platform/services_overlay.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +23,7 @@ using engine::Director;
 namespace {
 
 constexpr double kShowSolvedSeconds = 4;  // the demo's solved board stays on screen this long
+constexpr int kMarkZ = 100000;             // above every panel a scene opens
 
 // The files a demo may read: everything in the data folder but the logs.
 bool copyDataFolder(const std::string& from, const std::string& to) {
@@ -68,6 +74,7 @@ void AttractMode::beforeUpdate(double dt) {
         stopDemo();
         return;
       }
+      markScene();
       if (auto* game = dynamic_cast<MainGame*>(scene); game && scene->getTag() == MainGame::kSceneTag && game->board().data.solved) {
         // The stars are the demo's end: the bot takes no Next (nothing goes to the scores).
         bot_->setHandsOff(true);
@@ -97,6 +104,7 @@ void AttractMode::startDemo() {
   scratch_ = std::move(scratch);
   if (prefsCrypted) savedRecord_ = *prefsCrypted;
   engine::setWritablePath(scratch_->path());
+  reseedDemoLevel();
   bot_ = std::make_unique<Autoplay>(0, std::uint32_t(std::time(nullptr)));
   state_ = State::Demo;
   solvedFor_ = 0;
@@ -124,6 +132,42 @@ void AttractMode::stopDemo() {
   idle_ = 0;
   state_ = State::Idle;
   FLUMO_LOGI("FLUMO: demo ends");
+}
+
+void AttractMode::reseedDemoLevel() {
+  if (!prefsCrypted) return;
+  prefsCryptedType& demo = *prefsCrypted;
+  const int pack = checkedPack(demo), system = checkedSystem(demo), level = checkedEntryLevel(demo);
+  std::unique_ptr<PackRecord> record = loadPack(pack);
+  LevelEntry& entry = record->levels[system][level];
+  // Same size, same ends, another board: the level's own seed is the player's alone.
+  const std::uint32_t seed = entry.seed;
+  entry.seed = (seed * 1103515245U + 12345U) & 0x7fffffffU;
+  if (entry.seed == seed) entry.seed ^= 1;
+  engine::writeFileAtomically(packFilePath(pack), record.get(), sizeof *record);
+  demo.levelStarted[level] = 0;
+}
+
+void AttractMode::markScene() {
+  Director* d = Director::getInstance();
+  engine::Scene* scene = d->getRunningScene();
+  if (!scene || scene == blank_.get() || d->isInTransition() || scene->getChildByName(kMarkName)) return;
+  const engine::Size size = d->getVisibleSize();
+  const engine::Vec2 origin = d->getVisibleOrigin();
+  // At the top between the menu's corner buttons, a little smaller there; under the top bar elsewhere.
+  const bool menu = scene->getTag() == MainMenu::kSceneTag;
+  engine::TTFConfig config;
+  config.fontFilePath = "fonts/Roboto-Regular.ttf";
+  config.fontSize = menu ? 22 : 30;
+  config.bold = true;
+  engine::Ref<engine::Label> mark = engine::Label::createWithTTF(config, std::string(tr("DEMO")));
+  mark->setTextColor(engine::Color4B(255, 255, 255, 255));
+  mark->enableOutline(engine::Color4B(190, 20, 20, 255), 3);
+  mark->setName(kMarkName);
+  mark->setPosition(origin.x + size.width / 2, origin.y + size.height - (menu ? 17 : 96));
+  mark->runAction(engine::RepeatForever::create(engine::Sequence::create(
+      engine::FadeTo::create(0.8f, 110), engine::FadeTo::create(0.8f, 255))));
+  scene->addChild(mark, kMarkZ);
 }
 
 void AttractMode::restore() {

@@ -2,7 +2,8 @@
 // bot plays a demo on a copy of the progress, until any touch or key brings the menu back. The
 // demo runs in a scratch copy of the data folder and on a copy of the record: nothing of the
 // player's (record, settings, boards, packs) is written, and the record in memory comes back as
-// it was.
+// it was. Every screen of the demo says "DEMO", and its level is played on another board than
+// the one the player will meet there, so the demo gives nothing away.
 #pragma once
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ class AttractMode : public engine::FrameDriver {
   static constexpr double kIdleSeconds = 60;
   // The prefix of the demo's scratch folders under the temporary folder.
   static constexpr const char* kScratchPrefix = "flumo-demo";
+  // The name of the "DEMO" mark on each scene of the demo.
+  static constexpr const char* kMarkName = "demo mark";
 
   // Clears the scratch folders that demos of ended runs left (a crash's).
   AttractMode();
@@ -39,6 +42,11 @@ class AttractMode : public engine::FrameDriver {
   void startDemo();
   void stopDemo();
   void restore();
+  // The demo's own board on the player's level: another seed in the scratch copy of its pack, and
+  // the record's copy told that the level has not been started.
+  void reseedDemoLevel();
+  // The running scene gets its "DEMO" mark once.
+  void markScene();
 
   State state_ = State::Idle;
   double idle_ = 0;

@@ -10,11 +10,15 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "app/attract_mode.h"
 #include "engine/io/kv_store.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
+#include "model/board.h"
+#include "packs/pack_record.h"
 #include "tests/scenes/menu_map_fixture.h"
 
 namespace {
@@ -118,6 +122,47 @@ TEST_F(AttractModeTest, ADemoLeftAloneEndsOnItsSolvedLevelWithoutGoingOn) {
   EXPECT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
   EXPECT_TRUE(isRecord(record));
   EXPECT_EQ(filesIn(harness.dataDir()), files);
+}
+
+// Every screen of the demo says "DEMO", and the demo plays the player's level on another board
+// than the one the player will meet there; the menu it comes back to has no mark.
+TEST_F(AttractModeTest, TheDemoIsMarkedAndPlaysABoardThePlayerWillNotMeetNext) {
+  prefsCrypted->currentLevel = 2;
+  prefsCrypted->levelStarted[2] = 1;
+  ASSERT_TRUE(saveCryptedSettings(*prefsCrypted));
+  (void)loadPack(0);  // the player's house as the player has it
+  harness.run(MainMenu::createScene());
+  AttractMode attract;
+  step(attract, 61);
+  ASSERT_TRUE(attract.demoRunning());
+  std::set<int> marked, unmarked;
+  std::map<engine::Scene*, int> framesOn;
+  std::vector<std::uint8_t> demoBoard;
+  for (int f = 0; f < 60 * 60 && attract.demoRunning(); ++f) {
+    step(attract, 1.0 / 60);
+    engine::Scene* scene = harness.runningScene();
+    if (!attract.demoRunning() || harness.director().isInTransition() || scene->getTag() == 0) continue;
+    // A scene is marked by the frame after it came.
+    if (++framesOn[scene] < 2) continue;
+    (scene->getChildByName(AttractMode::kMarkName) ? marked : unmarked).insert(scene->getTag());
+    auto* game = dynamic_cast<MainGame*>(scene);
+    if (game && demoBoard.empty() && !game->board().data.solved) {
+      for (const BoardCell& c : game->board().data.cells) demoBoard.push_back(c.solution);
+    }
+  }
+  EXPECT_TRUE(marked.count(MainMenu::kSceneTag) && marked.count(MainGame::kSceneTag)) << marked.size();
+  EXPECT_TRUE(unmarked.empty()) << *unmarked.begin();
+  ASSERT_FALSE(demoBoard.empty());
+  step(attract, 1);
+  ASSERT_EQ(settledScene()->getTag(), MainMenu::kSceneTag);
+  EXPECT_EQ(harness.runningScene()->getChildByName(AttractMode::kMarkName), nullptr);
+
+  // The board the player meets on that level.
+  Board own;
+  own.Generate(levelEntry(*loadPack(0), 0, 2));
+  std::vector<std::uint8_t> ownBoard;
+  for (const BoardCell& c : own.data.cells) ownBoard.push_back(c.solution);
+  EXPECT_NE(demoBoard, ownBoard);
 }
 
 TEST_F(AttractModeTest, TheAppEndingMidDemoTakesItsScratchFolderAndAStartClearsACrashedOne) {
