@@ -1,5 +1,6 @@
 #include "app/tour_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bonus/boiler/disaster_boiler.h"
@@ -24,7 +25,7 @@ using engine::Director;
 namespace {
 
 constexpr int kMaxScreenshots = 8;
-constexpr std::uint64_t kShotAfterUpdates = 60;   // a scene is shot once it has settled
+constexpr std::uint64_t kShotAfterUpdates = 60;  // a scene is shot a second after it came, at the soonest
 
 const char* sceneName(int tag) {
   switch (tag) {
@@ -41,10 +42,36 @@ const char* sceneName(int tag) {
 
 }  // namespace
 
+bool tourSceneSettled(const engine::Scene& scene) {
+  if (Director::getInstance()->isInTransition()) return false;
+  if (const auto* map = dynamic_cast<const MainPack*>(&scene)) {
+    // The house has risen into place and the level's new pieces have all come in.
+    if (!map->tapInstalled() || !map->houseNode || map->houseNode->getNumberOfRunningActions() > 0) return false;
+    for (const engine::Node* child : map->houseNode->getChildren())
+      if (child->getNumberOfRunningActions() > 0) return false;
+  }
+  return true;
+}
+
+#ifdef FLUMO_HAVE_WEBP
+struct TourRecorder::Encoder {
+  WebPAnimEncoder* anim = nullptr;
+  WebPConfig config;
+  bool ok = true;
+  ~Encoder() {
+    if (anim) WebPAnimEncoderDelete(anim);
+  }
+};
+#else
+struct TourRecorder::Encoder {};
+#endif
+
 TourRecorder::TourRecorder(engine::FrameDriver& player, std::string folder, int every, int maxFrames, int targetWidth)
     : player_(player), folder_(std::move(folder)), every_(every), maxFrames_(maxFrames), targetWidth_(targetWidth) {
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }
+
+TourRecorder::~TourRecorder() = default;
 
 void TourRecorder::afterUpdate() {
   player_.afterUpdate();
@@ -58,15 +85,15 @@ void TourRecorder::keepFrame() {
   if (kept_ >= maxFrames_) return;
   d->drawFrame();
   if (!d->readFrame(frame_) || frame_.empty()) return;
-  if (frames_.empty()) {
+  if (small_.empty()) {
     factor_ = std::max(1, frame_.width / targetWidth_);
     width_ = frame_.width / factor_;
     height_ = frame_.height / factor_;
-    frames_.resize(std::size_t(width_) * std::size_t(height_) * 4 * std::size_t(maxFrames_));
+    small_.resize(std::size_t(width_) * std::size_t(height_) * 4);
   }
   if (frame_.width / factor_ != width_ || frame_.height / factor_ != height_) return;
   // Each kept pixel is the mean of a factor x factor block.
-  std::uint8_t* out = frames_.data() + std::size_t(kept_) * std::size_t(width_) * std::size_t(height_) * 4;
+  std::uint8_t* out = small_.data();
   const int n = factor_ * factor_;
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
@@ -80,6 +107,32 @@ void TourRecorder::keepFrame() {
       for (int c = 0; c < 4; ++c) *out++ = std::uint8_t(sum[c] / unsigned(n));
     }
   }
+#ifdef FLUMO_HAVE_WEBP
+  if (!encoder_) {
+    encoder_ = std::make_unique<Encoder>();
+    WebPAnimEncoderOptions options;
+    if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&encoder_->config)) {
+      encoder_->ok = false;
+    } else {
+      options.anim_params.loop_count = 0;
+      encoder_->config.quality = 70;
+      encoder_->config.method = 1;
+      encoder_->anim = WebPAnimEncoderNew(width_, height_, &options);
+      encoder_->ok = encoder_->anim != nullptr;
+    }
+  }
+  if (!encoder_->ok) return;
+  WebPPicture picture;
+  if (!WebPPictureInit(&picture)) return;
+  picture.use_argb = 1;
+  picture.width = width_;
+  picture.height = height_;
+  const int frameMs = every_ * 1000 / 60;
+  encoder_->ok = WebPPictureImportRGBA(&picture, small_.data(), width_ * 4) &&
+                 WebPAnimEncoderAdd(encoder_->anim, &picture, kept_ * frameMs, &encoder_->config);
+  WebPPictureFree(&picture);
+  if (!encoder_->ok) return;
+#endif
   ++kept_;
 }
 
@@ -93,6 +146,7 @@ void TourRecorder::shootScene() {
     sceneShot_ = false;
   }
   if (sceneShot_ || updates_ - sceneSince_ < kShotAfterUpdates || int(shots_.size()) >= kMaxScreenshots) return;
+  if (!tourSceneSettled(*scene)) return;
   sceneShot_ = true;
   char name[64];
   // (A screenshot, not a picture of the game's: the name is built so that the asset check skips it.)
@@ -104,32 +158,12 @@ void TourRecorder::shootScene() {
 bool TourRecorder::writeMovie(std::string* path) {
   *path = folder_ + "tour.webp";
 #ifdef FLUMO_HAVE_WEBP
-  if (kept_ == 0) return false;
-  WebPAnimEncoderOptions options;
-  WebPConfig config;
-  if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config)) return false;
-  options.anim_params.loop_count = 0;
-  config.quality = 70;
-  config.method = 2;
-  WebPAnimEncoder* encoder = WebPAnimEncoderNew(width_, height_, &options);
-  if (!encoder) return false;
+  if (kept_ == 0 || !encoder_ || !encoder_->ok) return false;
   const int frameMs = every_ * 1000 / 60;
-  bool ok = true;
-  for (int i = 0; i < kept_ && ok; ++i) {
-    WebPPicture picture;
-    ok = WebPPictureInit(&picture) != 0;
-    picture.use_argb = 1;
-    picture.width = width_;
-    picture.height = height_;
-    const std::uint8_t* rgba = frames_.data() + std::size_t(i) * std::size_t(width_) * std::size_t(height_) * 4;
-    ok = ok && WebPPictureImportRGBA(&picture, rgba, width_ * 4) &&
-         WebPAnimEncoderAdd(encoder, &picture, i * frameMs, &config);
-    WebPPictureFree(&picture);
-  }
   WebPData data;
   WebPDataInit(&data);
-  ok = ok && WebPAnimEncoderAdd(encoder, nullptr, kept_ * frameMs, nullptr) && WebPAnimEncoderAssemble(encoder, &data);
-  WebPAnimEncoderDelete(encoder);
+  bool ok = WebPAnimEncoderAdd(encoder_->anim, nullptr, kept_ * frameMs, nullptr) &&
+            WebPAnimEncoderAssemble(encoder_->anim, &data);
   std::string why = *path;
   if (ok) ok = engine::replaceOutputFile(*path, data.bytes, data.size, &why);
   WebPDataClear(&data);

@@ -8,7 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/autoplay.h"
+#include "app/tour_recorder.h"
+#include "menu/main_menu.h"
+#include "packmap/main_pack.h"
 #include "tests/scenes/e2e_support.h"
+#include "tests/scenes/menu_map_fixture.h"
 
 namespace {
 
@@ -50,12 +55,12 @@ TEST(Tour, AHeadlessSessionBecomesAnAnimationAndScreenshots) {
   run(kTool + " prefs new --out " + data.file("prefs.ext"));
   run(kTool + " prefs set " + data.file("prefs.ext") + " pendingBonus=1");
   int status = -1;
-  // 1800 updates: the menu and most of the water main, 180 frames kept.
+  // 1800 updates: the menu and most of the water main, 300 frames kept (ten a second).
   const std::string printed = run("SDL_AUDIODRIVER=dummy " + kFlumo + " --headless --clock " + kClock +
                                       " --data-dir " + data.path + " --tour " + out.path + " --frames 1800",
                                   &status);
   EXPECT_EQ(status, 0) << printed;
-  EXPECT_NE(printed.find("tour: 180 frames of play, animation " + out.file("tour.webp")), std::string::npos) << printed;
+  EXPECT_NE(printed.find("tour: 300 frames of play, animation " + out.file("tour.webp")), std::string::npos) << printed;
   for (const char* shot : {"tour-1-menu.png", "tour-2-water-main.png"}) {
     EXPECT_TRUE(fs::exists(out.file(shot))) << shot;
     EXPECT_NE(printed.find("tour: screenshot " + out.file(shot)), std::string::npos) << printed;
@@ -64,12 +69,12 @@ TEST(Tour, AHeadlessSessionBecomesAnAnimationAndScreenshots) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const WebPInfo info = readWebP(bytes);
   EXPECT_TRUE(info.animated);
-  EXPECT_EQ(info.width, 144u);
-  EXPECT_EQ(info.height, 256u);
+  EXPECT_EQ(info.width, 360u);
+  EXPECT_EQ(info.height, 640u);
   // Frames that show no change are merged into the one before; the intro's moving drops and
   // shaking pipes keep most of them apart.
-  EXPECT_GT(info.frames, 100);
-  EXPECT_LE(info.frames, 180);
+  EXPECT_GT(info.frames, 170);
+  EXPECT_LE(info.frames, 300);
 }
 
 TEST(Tour, ItsFolderIsCheckedBeforeThePlayAndItsFilesReplaceNoLinkedFile) {
@@ -104,6 +109,35 @@ TEST(Tour, ItsFolderIsCheckedBeforeThePlayAndItsFilesReplaceNoLinkedFile) {
     std::ifstream in(data.file(name));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep") << name;
   }
+}
+
+// The tour's pictures are of scenes at rest: the house map's once its house has risen into place
+// and the level's pieces have come in, never while they still move.
+class TourShots : public scenetest::SceneTest {};
+
+TEST_F(TourShots, AScenesPictureWaitsUntilItHasSettled) {
+  std::srand(5);
+  harness.run(MainMenu::createScene());
+  Autoplay bot(3, 11);
+  TourRecorder recorder(bot, harness.dataDir());
+  int maps = 0;
+  for (int i = 0; i < 240 * 60 && !recorder.finished() && recorder.screenshots().size() < 7; ++i) {
+    const std::size_t shots = recorder.screenshots().size();
+    recorder.beforeUpdate(1.0 / 60);
+    harness.advance(1);
+    recorder.afterUpdate();
+    if (recorder.screenshots().size() == shots) continue;
+    EXPECT_FALSE(harness.director().isInTransition());
+    auto* map = dynamic_cast<MainPack*>(harness.runningScene());
+    if (!map) continue;
+    ++maps;
+    EXPECT_EQ(map->houseNode->getPosition(), engine::Vec2(0, 0)) << "the house still rising";
+    for (engine::Node* piece : map->houseNode->getChildren())
+      EXPECT_EQ(piece->getDisplayedOpacity(), 255) << "a piece still coming in";
+  }
+  EXPECT_GE(maps, 1);
+  EXPECT_EQ(recorder.frameWidth(), 360);
+  EXPECT_EQ(recorder.frameHeight(), 640);
 }
 
 }  // namespace
