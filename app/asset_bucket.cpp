@@ -1,5 +1,7 @@
-// Asset bucket by frame height. The scale is the smaller ratio of the bucket's size to the 640x360
-// design size, which for the four buckets comes out as exactly 4, 3, 2 and 1.
+// Asset bucket by frame width. The scale is the smaller ratio of the bucket's size to the 640x360
+// design size, which for the four buckets comes out as exactly 4, 3, 2 and 1; a frame of width W
+// draws a point as W / 360 pixels, so the bucket of scale 1 serves up to 360 pixels, of scale 2
+// up to 720, and so on.
 #include "app/asset_bucket.h"
 
 #include <algorithm>
@@ -25,10 +27,10 @@ AssetBucket fromSize(const BucketSize& b) {
 
 }  // namespace
 
-AssetBucket pickAssetBucket(int frameHeight) {
-  if (frameHeight > 1080) return fromSize(kExtraLarge);
-  if (frameHeight > 720) return fromSize(kLarge);
-  if (frameHeight > 360) return fromSize(kMedium);
+AssetBucket assetBucketForWidth(int frameWidth) {
+  if (frameWidth > 3 * kDesignHeight) return fromSize(kExtraLarge);
+  if (frameWidth > 2 * kDesignHeight) return fromSize(kLarge);
+  if (frameWidth > kDesignHeight) return fromSize(kMedium);
   return fromSize(kSmall);
 }
 

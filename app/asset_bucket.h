@@ -8,8 +8,10 @@ struct AssetBucket {
   float scale;         // content scale factor: 1, 2, 3 or 4
 };
 
-// Chosen by the frame's pixel height (the long side in portrait).
-AssetBucket pickAssetBucket(int frameHeight);
+// Chosen by the frame's pixel width, which the fixed-width design maps onto 360 points: the
+// smallest bucket whose pictures have at least a texel for every pixel they cover (so none is
+// drawn from twice the texels it shows, decoded and kept for nothing), the largest beyond it.
+AssetBucket assetBucketForWidth(int frameWidth);
 
 // "1080x2340" for a 1080 by 2340 frame.
 std::string screenResolutionText(int frameWidth, int frameHeight);

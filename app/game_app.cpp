@@ -55,7 +55,7 @@ bool GameApp::applicationDidFinishLaunching() {
   director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedWidth);
 
   const engine::Size frame = director->getFrameSize();
-  const AssetBucket bucket = pickAssetBucket(int(frame.height));
+  const AssetBucket bucket = assetBucketForWidth(int(frame.width));
   director->setContentScaleFactor(bucket.scale);
   engine::addSearchPath(bucket.folder);
 

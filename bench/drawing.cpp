@@ -183,7 +183,7 @@ engine::HarnessOptions optionsFor(const Case& c) {
   engine::HarnessOptions o;
   o.frameWidth = c.width;
   o.frameHeight = c.height;
-  const AssetBucket bucket = pickAssetBucket(c.height);
+  const AssetBucket bucket = assetBucketForWidth(c.width);
   o.bucket = bucket.folder;
   o.contentScale = bucket.scale;
   o.assetsRoot = FLUMO_BINARY_DIR "/assets";

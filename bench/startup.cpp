@@ -160,7 +160,7 @@ int sceneChild(const std::string& scene, const std::string& renderer, FrameSize 
   engine::HarnessOptions o;
   o.frameWidth = size.w;
   o.frameHeight = size.h;
-  const AssetBucket bucket = pickAssetBucket(size.h);
+  const AssetBucket bucket = assetBucketForWidth(size.w);
   o.bucket = bucket.folder;
   o.contentScale = bucket.scale;
   o.assetsRoot = FLUMO_BINARY_DIR "/assets";
@@ -244,8 +244,11 @@ void memory(benchmark::State& state, std::string scene, std::string renderer, Fr
   for (auto _ : state) {
     const ChildRun run = runChild({selfPath(), "--scene", scene, "--renderer", renderer, "--frame", sizeName(size)});
     char drawn[32] = {};
+    // The figures are the last line (Chipmunk prints a banner on standard output first).
+    const std::string out = run.output.substr(0, run.output.find_last_not_of('\n') + 1);
+    const std::string last = out.substr(out.find_last_of('\n') == std::string::npos ? 0 : out.find_last_of('\n') + 1);
     if (!run.started || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0 ||
-        std::sscanf(run.output.c_str(), "%ld %ld %31s", &peakKb, &anonKb, drawn) != 3) {
+        std::sscanf(last.c_str(), "%ld %ld %31s", &peakKb, &anonKb, drawn) != 3) {
       state.SkipWithError("the scene's process failed");
       return;
     }

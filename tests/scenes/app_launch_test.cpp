@@ -56,14 +56,14 @@ class Launch : public ::testing::Test {
   std::unique_ptr<GameApp> app;
 };
 
-TEST_F(Launch, BucketAndScaleFollowTheFrameHeight) {
+TEST_F(Launch, BucketAndScaleFollowTheFrameWidth) {
   struct Case {
     int w, h;
     const char* folder;
     float scale;
   };
-  for (const Case& c : {Case{203, 360, "36", 1}, Case{608, 1080, "108", 3}, Case{609, 1081, "144", 4},
-                        Case{1080, 2340, "144", 4}}) {
+  for (const Case& c : {Case{203, 360, "36", 1}, Case{450, 800, "72", 2}, Case{720, 1280, "72", 2},
+                        Case{721, 1282, "108", 3}, Case{1080, 2340, "108", 3}, Case{1081, 1920, "144", 4}}) {
     launch(c.w, c.h);
     engine::Director* d = engine::Director::getInstance();
     EXPECT_FLOAT_EQ(d->getContentScaleFactor(), c.scale) << c.h;

@@ -139,9 +139,9 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   const std::string menuRedrawn = jsonField(report, "menu_redrawn");
   ASSERT_FALSE(menuRedrawn.empty()) << report;
   EXPECT_LT(std::stod(menuRedrawn), 0.5) << "the idle menu is drawn whole: " << report;
-  // A 720x1280 canvas needs the 144 bucket, and only that one is downloaded.
-  EXPECT_NE(report.find("\"pictures-144.data\""), std::string::npos) << report;
-  for (const char* other : {"\"pictures-36.data\"", "\"pictures-72.data\"", "\"pictures-108.data\""})
+  // A 720x1280 canvas needs the 72 bucket (a point is two pixels), and only that one is downloaded.
+  EXPECT_NE(report.find("\"pictures-72.data\""), std::string::npos) << report;
+  for (const char* other : {"\"pictures-36.data\"", "\"pictures-108.data\"", "\"pictures-144.data\""})
     EXPECT_EQ(report.find(other), std::string::npos) << other << " downloaded too: " << report;
 
   // Second session on the same storage: back to the map, the level opened (its lesson closed

@@ -28,7 +28,7 @@ inline engine::HarnessOptions harnessOptions(int frameWidth = 720, int frameHeig
   engine::HarnessOptions o;
   o.frameWidth = frameWidth;
   o.frameHeight = frameHeight;
-  const AssetBucket bucket = pickAssetBucket(frameHeight);
+  const AssetBucket bucket = assetBucketForWidth(frameWidth);
   o.bucket = bucket.folder;
   o.contentScale = bucket.scale;
   o.assetsRoot = FLUMO_BINARY_DIR "/assets";
