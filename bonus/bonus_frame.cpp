@@ -33,6 +33,7 @@ bool BonusScene::initBonus(int sceneTag, int screenCode) {
   cellScale = getCellScale();
   const float w = visibleSize.width, h = visibleSize.height;
   cellSize = int(cellScale * float(int(std::min(w / 10, h / 12))));
+  listenForPauseKeys();
   return true;
 }
 

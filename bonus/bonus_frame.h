@@ -4,6 +4,7 @@
 // main menu unpaid. A game derives from BonusScene, builds its own nodes and timeline, and calls
 // these where its rules say.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,17 @@ class BonusScene : public engine::Scene {
                         engine::Node* parent = nullptr);
   BonusCard* goalCard() const { return goalCard_; }
   BonusCard* endingCard() const { return endingCard_; }
+
+  // --- Pause (bonus_pause.cpp) ------------------------------------------------------------------
+  // P, the Pause key, a gamepad's Start and the window losing the focus pause the game while it
+  // plays: its timers, actions, particles, physics and sounds stand still under a "Paused" card,
+  // and the next key or tap goes on from the same moment. Once the game has ended (or is being
+  // left) there is nothing to pause. True when it paused now.
+  bool pauseGame();
+  void continueGame();
+  bool gamePaused() const { return pauseCard_ != nullptr; }
+  BonusCard* pauseCard() const { return pauseCard_; }
+  void onFocusLost() override { pauseGame(); }
 
   // --- Music ----------------------------------------------------------------------------------
   // Stops the music loop; when music is on, file loops at volume 0.5 as the new one.
@@ -157,6 +169,7 @@ class BonusScene : public engine::Scene {
   // The finish tap a second after the outcome; label fades in from fadeAfter seconds on.
   void armFinishTap(engine::Label* label, float fadeAfter);
   void dropGoal();
+  void listenForPauseKeys();
 
   engine::EventListener* finishListener_ = nullptr;
   BonusCard* goalCard_ = nullptr;
@@ -164,6 +177,8 @@ class BonusScene : public engine::Scene {
   BonusCard* endingCard_ = nullptr;
   engine::Ref<engine::EventListener> skipListener_;  // held: "remove every listener" may drop it first
   bool introSkipped_ = false;
+  BonusCard* pauseCard_ = nullptr;
+  std::uint64_t pausedAtFrame_ = 0;
   engine::Label* tapToContinue_ = nullptr;
   bool leaving_ = false;
 };

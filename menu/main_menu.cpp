@@ -6,6 +6,7 @@
 #include "core/focus_buttons.h"
 #include "core/prefs.h"
 #include "core/settings.h"
+#include "core/texts.h"
 #include "core/switches.h"
 #include "core/scene_routes.h"
 #include "core/texts.h"
@@ -65,6 +66,10 @@ void MainMenu::onEnter() { Scene::onEnter(); }
 
 void MainMenu::onEnterTransitionDidFinish() {
   Scene::onEnterTransitionDidFinish();
+  if (reopenSettings_) {
+    reopenSettings_ = false;
+    menuSettings();
+  }
   if (PlayServicesInstance) PlayServicesInstance->trySignin();
 }
 
@@ -264,10 +269,7 @@ void MainMenu::addLogoAndExit(MenuPlaces& p) {
   exitLabel = exit->addChild(exitText);
   p.exit = addChild(exit);
 
-  // The settings button beside Exit, in the same strip along the top, so the logo keeps its room.
   Ref<GameButton> gear = GameButton::create("btnsettings.png", "btnsettings.png");
-  gear->setAnchorPoint(Vec2(1, 0.5f));
-  gear->setPosition(w - 16 - exit->getContentSize().width - 12, h - 16 - exit->getContentSize().height / 2);
   gear->setHandler([this](GameButton*, ButtonPhase phase) {
     if (phase == ButtonPhase::Ended) menuSettings();
   });
@@ -277,9 +279,25 @@ void MainMenu::addLogoAndExit(MenuPlaces& p) {
   const Size services = Sprite::create("disablePlayServices.png")->getContentSize();
   const Size exitSize = p.exit->getContentSize();
   const Size logoSize = p.logo->getContentSize();
-  const MenuLogoPlace logoPlace = placeMenuLogo({w, h, p.logo->getPositionY(), p.Y[0] + p.H / 2, logoSize.width,
-                                                 logoSize.height, w - 16 - exitSize.width, h - 16 - exitSize.height,
-                                                 services.width * 1.5f, h - services.height * 1.5f});
+  const Size gearSize = gear->getContentSize();
+  const auto logoBelow = [&](float rightLeft, float rightBottom) {
+    return placeMenuLogo({w, h, p.logo->getPositionY(), p.Y[0] + p.H / 2, logoSize.width, logoSize.height, rightLeft,
+                          rightBottom, services.width * 1.5f, h - services.height * 1.5f});
+  };
+  // The settings button beside Exit in the strip along the top, where the logo still has its
+  // designed place below that strip; on squarer screens, where the logo moves up between the top
+  // buttons, under Exit in its column instead.
+  const float exitBottom = h - 16 - exitSize.height;
+  const float besideLeft = w - 16 - exitSize.width - 12 - gearSize.width;
+  MenuLogoPlace logoPlace = logoBelow(besideLeft, std::min(exitBottom, h - 16 - exitSize.height / 2 - gearSize.height / 2));
+  if (logoPlace.scale == kMenuLogoScale && logoPlace.y == p.logo->getPositionY()) {
+    gear->setAnchorPoint(Vec2(0, 0.5f));
+    gear->setPosition(besideLeft, h - 16 - exitSize.height / 2);
+  } else {
+    gear->setAnchorPoint(Vec2(0.5f, 1));
+    gear->setPosition(w - 16 - exitSize.width / 2, exitBottom - 8);
+    logoPlace = logoBelow(w - 16 - exitSize.width, exitBottom - 8 - gearSize.height);
+  }
   p.logo->setPosition(logoPlace.x, logoPlace.y);
   p.logo->setScale(logoPlace.scale);
   logo_ = p.logo;
@@ -478,9 +496,19 @@ void MainMenu::menuSettings() {
                               Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this, true);
                             }),
                             5000);
+  settingsPanel_->setLanguageChanged([this] { rebuildInNewLanguage(); });
   // Its own list for the cursor, which starts on its first row.
   SettingsPanel* panel = settingsPanel_;
   focusRing().pushOverlay(panel, [panel](FocusList& list) { panel->focusTargets(list); });
+}
+
+void MainMenu::rebuildInNewLanguage() {
+  if (leaving_) return;
+  leaving_ = true;
+  stopMusicAndSave();
+  Ref<MainMenu> next = MainMenu::createScene();
+  next->reopenSettings_ = true;
+  Director::getInstance()->replaceScene(next);
 }
 
 void MainMenu::menuExit() {
@@ -492,9 +520,40 @@ void MainMenu::menuExit() {
 
 void MainMenu::onKeyReleased(KeyCode key, Event*) {
   if (key != KeyCode::Back || leaving_) return;
+  // Back also closes every dialog: one press too many must not end the game. The first press
+  // says so, and only a second one while that shows exits.
+  if (!exitNotice_) {
+    showExitNotice();
+    return;
+  }
   leaving_ = true;
   if (isSound) Audio::play("sound.ogg/rotate.ogg", false, 1.0f);
   endApp();
+}
+
+void MainMenu::showExitNotice() {
+  Ref<Label> text = Label::createWithTTF(std::string(tr("Press back again to exit")), kFont, 18);
+  text->setTextColor(Color4B(255, 255, 255, 255));
+  const Size t = text->getContentSize();
+  const float room = visibleW - 40;
+  const float scale = t.width > room ? room / t.width : 1;
+  const float pw = t.width * scale + 32, ph = t.height * scale + 16;
+  Ref<DrawNode> pill = DrawNode::create();
+  pill->setContentSize(Size(pw, ph));
+  pill->drawSolidRect(Vec2(ph / 2, 0), Vec2(pw - ph / 2, ph), Color4F(0.05f, 0.07f, 0.15f, 0.85f));
+  pill->drawSolidCircle(Vec2(ph / 2, ph / 2), ph / 2, 0, 24, Color4F(0.05f, 0.07f, 0.15f, 0.85f));
+  pill->drawSolidCircle(Vec2(pw - ph / 2, ph / 2), ph / 2, 0, 24, Color4F(0.05f, 0.07f, 0.15f, 0.85f));
+  pill->setAnchorPoint(Vec2(0.5f, 0.5f));
+  // Over the logo, which is only a picture: every button stays in sight.
+  pill->setPosition(visibleW / 2, logo_ ? logo_->getPositionY() : visibleH / 2);
+  text->setScale(scale);
+  text->setPosition(pw / 2, ph / 2);
+  pill->addChild(text);
+  exitNotice_ = addChild(pill, 6000);
+  exitNotice_->runAction(Sequence::create(DelayTime::create(kExitNoticeSeconds), CallFunc::create([this] {
+                                            exitNotice_->removeFromParent();
+                                            exitNotice_ = nullptr;
+                                          })));
 }
 
 void MainMenu::stopMusicAndSave() {

@@ -58,7 +58,11 @@ class MainMenu : public engine::Scene {
   void touchBtnPlayServices();
   void menuSound(bool selected);
   void menuMusic(bool selected);
+  // The back key: the first press shows "Press back again to exit" for kExitNoticeSeconds, and a
+  // second one while it shows ends the game (Exit ends it at once).
   void onKeyReleased(engine::KeyCode key, engine::Event* event);
+  static constexpr float kExitNoticeSeconds = 2;
+  engine::Node* exitNotice() const { return exitNotice_; }
   // For the keyboard cursor: Play, the daily board, the column, the switches, Exit, the services
   // button and any other button; the feedback dialog's stars, text box and send while it is open.
   bool focusTargets(engine::FocusList& list) override;
@@ -152,6 +156,11 @@ class MainMenu : public engine::Scene {
   void endApp();
   engine::Sprite* bonusStar_ = nullptr;
   engine::Sprite* logo_ = nullptr;
+  void showExitNotice();
+  // The menu made again in the language just picked, its settings panel open.
+  void rebuildInNewLanguage();
+  bool reopenSettings_ = false;
+  engine::Node* exitNotice_ = nullptr;
   GameButton* settingsButton_ = nullptr;
   SettingsPanel* settingsPanel_ = nullptr;
   bool leaving_ = false;

@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "core/switches.h"
+#include "core/texts.h"
 #include "engine/2d/draw_node.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/actions/actions.h"
@@ -27,12 +28,17 @@ constexpr float kCardHeight = 2 * kPadding + kTitleRow + 2 * kVolumeRow + 3 * kP
 const Color4B kCaption(255, 255, 255, 255);
 const Color4B kValue(190, 225, 255, 255);
 
-// The languages the picker offers, the system's first (an empty code).
+// The languages the picker offers: the system's first (an empty code), then each shipped one by
+// its own name.
 struct LanguageChoice {
   std::string code;
   std::string name;
 };
-std::vector<LanguageChoice> languageChoices() { return {{"", "System"}, {"en", "English"}}; }
+std::vector<LanguageChoice> languageChoices() {
+  std::vector<LanguageChoice> out{{"", std::string(tr("Automatic"))}};
+  for (const LanguageInfo& l : availableLanguages()) out.push_back({std::string(l.code), std::string(l.name)});
+  return out;
+}
 
 Ref<Label> text(const std::string& s, float size, bool bold = false) {
   TTFConfig config;
@@ -68,17 +74,17 @@ bool SettingsPanel::init() {
   setCascadeOpacityEnabled(true);
   addCard(kCardHeight);
   float top = card_.getMaxY() - kPadding;
-  Ref<Label> title = text("Settings", 26, true);
+  Ref<Label> title = text(std::string(tr("Settings")), 26, true);
   title->setPosition(card_.getMidX(), top - kTitleRow / 2);
   fitWidth(title.get(), right_ - left_);
   addChild(title);
   top -= kTitleRow;
   top = addVolumeRow(Row::Music, top);
   top = addVolumeRow(Row::Sound, top);
-  top = addSwitchRow("Colour aid", playerSettings.colourAid, &colourAid_, top, [](bool on) {
+  top = addSwitchRow(std::string(tr("Colour aid")), playerSettings.colourAid, &colourAid_, top, [](bool on) {
     playerSettings.colourAid = on;
   });
-  top = addSwitchRow("Reduce motion", playerSettings.reduceMotion, &reduceMotion_, top, [](bool on) {
+  top = addSwitchRow(std::string(tr("Reduce motion")), playerSettings.reduceMotion, &reduceMotion_, top, [](bool on) {
     playerSettings.reduceMotion = on;
   });
   // Last of the rows: its arrows sit off the volume rows' line, so Right from a minus reaches
@@ -106,7 +112,7 @@ void SettingsPanel::addCard(float height) {
 float SettingsPanel::addVolumeRow(Row row, float top) {
   VolumeRow& r = rows_[row == Row::Music ? 0 : 1];
   const int percent = row == Row::Music ? playerSettings.musicVolume : playerSettings.soundVolume;
-  Ref<Label> caption = text(row == Row::Music ? "Music volume" : "Sound volume", 20);
+  Ref<Label> caption = text(std::string(row == Row::Music ? tr("Music volume") : tr("Sound volume")), 20);
   caption->setAnchorPoint(Vec2(0, 0.5f));
   caption->setTextColor(kCaption);
   caption->setPosition(left_, top - 14);
@@ -170,7 +176,7 @@ void SettingsPanel::setVolume(Row row, int percent, bool save) {
 
 float SettingsPanel::addLanguageRow(float top) {
   const float y = top - kPlainRow / 2;
-  Ref<Label> caption = text("Language", 20);
+  Ref<Label> caption = text(std::string(tr("Language")), 20);
   caption->setAnchorPoint(Vec2(0, 0.5f));
   caption->setTextColor(kCaption);
   caption->setPosition(left_, y);
@@ -220,9 +226,11 @@ void SettingsPanel::stepLanguage(int by) {
     if (choices[std::size_t(i)].code == playerSettings.language) at = i;
   at = ((at + by) % n + n) % n;
   playerSettings.language = choices[std::size_t(at)].code;
-  applyPlayerSettings();
+  pickLanguage(playerSettings.language);
   savePlayerSettings();
   showLanguage();
+  // The texts on screen were made in the old language.
+  if (languageChanged_) languageChanged_();
 }
 
 float SettingsPanel::addSwitchRow(const std::string& captionText, bool on, ui::CheckBox** out, float top,
@@ -256,7 +264,7 @@ void SettingsPanel::addOk(float top) {
     clickFeedback();
     close();
   });
-  Ref<Label> caption = text("OK", 22, true);
+  Ref<Label> caption = text(std::string(tr("OK")), 22, true);
   const Size s = ok->getContentSize();
   caption->setPosition(s.width / 2, s.height / 1.7f);
   fitWidth(caption.get(), s.width - 16);

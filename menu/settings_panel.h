@@ -39,6 +39,8 @@ class SettingsPanel : public engine::Layer {
   GameButton* languageArrow(bool next) const { return next ? languageNext_ : languagePrevious_; }
   engine::Label* languageName() const { return languageName_; }
   GameButton* okButton() const { return ok_; }
+  // Runs after the player picked another language (the screens built before show the old one).
+  void setLanguageChanged(std::function<void()> changed) { languageChanged_ = std::move(changed); }
   // The card's box, in the panel's (the screen's) points.
   engine::Rect card() const { return card_; }
 
@@ -63,6 +65,7 @@ class SettingsPanel : public engine::Layer {
 
   engine::Size visible_;
   std::function<void()> closed_;
+  std::function<void()> languageChanged_;
   engine::Rect card_;
   float left_ = 0, right_ = 0;  // the rows' inner edges
   VolumeRow rows_[2];

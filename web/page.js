@@ -8,6 +8,7 @@ Module.flumoPage = (function () {
   const typed = [];
   let backs = 0;
   let hidden = false;
+  let blurred = false;
   let syncing = false;
   let syncAgain = false;
   let syncsDone = 0;
@@ -47,6 +48,8 @@ Module.flumoPage = (function () {
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) hidden = true;
   });
+  // The page's own text field taking the keyboard is no loss of focus: only the window's blur.
+  window.addEventListener('blur', function () { blurred = true; });
 
   function deliver(id, status, bytes, error) {
     const n = bytes ? bytes.length : 0;
@@ -83,6 +86,7 @@ Module.flumoPage = (function () {
     },
     takeBackPresses: function () { const n = backs; backs = 0; return n; },
     takeHidden: function () { const h = hidden; hidden = false; return h; },
+    takeBlurred: function () { const b = blurred; blurred = false; return b; },
     canvasSized: function (w, h) { if (Module.flumoCanvasSized) Module.flumoCanvasSized(w, h); },
     frameShown: function () {
       if (this.firstFrameAt) return;

@@ -64,6 +64,7 @@ void ScriptRunner::beforeUpdate(double dt) {
       case ScriptCommand::Kind::KeyDown: d->queueKey(c.key, true); break;
       case ScriptCommand::Kind::KeyUp: d->queueKey(c.key, false); break;
       case ScriptCommand::Kind::Text: d->queueTextInput(c.name); break;
+      case ScriptCommand::Kind::Blur: d->queueFocusLost(); break;
       case ScriptCommand::Kind::Shot:
         // Now, before the next command's input goes in: the picture shows what the commands
         // so far left on screen.

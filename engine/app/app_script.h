@@ -13,7 +13,7 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Down, Move, Up, Cancel, Key, KeyDown, KeyUp, Text, Shot, Quit } kind;
+  enum class Kind { Wait, Tap, Down, Move, Up, Cancel, Key, KeyDown, KeyUp, Text, Blur, Shot, Quit } kind;
   float x = 0, y = 0;   // tap/down/move/up/cancel
   double seconds = 0;   // wait
   KeyCode key = KeyCode::None;  // key/keydown/keyup

@@ -167,6 +167,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& whole, 
       c.kind = ScriptCommand::Kind::Text;
       std::string word;
       if (!(words >> word) || !unescapeScriptText(word, c.name)) return fail("text needs one word (%XX escapes)");
+    } else if (cmd == "blur") {
+      c.kind = ScriptCommand::Kind::Blur;
     } else if (cmd == "shot") {
       c.kind = ScriptCommand::Kind::Shot;
       if (!(words >> c.name) || !safeShotName(c.name)) return fail("shot needs a plain file name");

@@ -90,6 +90,7 @@ std::string InputRecorder::script(std::uint64_t lastUpdate) const {
       }
       case Input::Kind::Key: out += (in.pressed ? "keydown " : "keyup ") + keyName(in.key) + "\n"; break;
       case Input::Kind::Text: out += "text " + escapeScriptText(in.text) + "\n"; break;
+      case Input::Kind::FocusLost: out += "blur\n"; break;
     }
   }
   const std::uint64_t end = lastUpdate > base_ ? lastUpdate - base_ : 0;

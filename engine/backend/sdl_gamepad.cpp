@@ -22,6 +22,7 @@ KeyCode keyForButton(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_A: return KeyCode::Enter;
     case SDL_CONTROLLER_BUTTON_B: return KeyCode::Back;
     case SDL_CONTROLLER_BUTTON_Y: return KeyCode::O;
+    case SDL_CONTROLLER_BUTTON_START: return KeyCode::Pause;
     default: return KeyCode::None;
   }
 }

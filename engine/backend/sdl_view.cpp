@@ -26,6 +26,7 @@ KeyCode sdlKeyCode(SDL_Keycode k, bool textEditing) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return KeyCode::Enter;
     case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_PAUSE: return KeyCode::Pause;
     default: break;
   }
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));

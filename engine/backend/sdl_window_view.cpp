@@ -64,7 +64,10 @@ class WindowView final : public SdlView {
       default: break;
     }
     switch (e.window.event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST: cancelHeld(d); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        cancelHeld(d);
+        d->queueFocusLost();
+        break;
       case SDL_WINDOWEVENT_MINIMIZED:
         cancelHeld(d);
         if (!background_) {

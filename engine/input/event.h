@@ -18,6 +18,7 @@ enum class KeyCode : int {
   Back = 6,
   Backspace = 7,
   Tab = 8,
+  Pause = 9,  // the keyboard's Pause key and a gamepad's Start
   Enter = 35,
   Space = 59,
   LeftArrow = 26,

@@ -12,6 +12,7 @@ constexpr Named kNamed[] = {
     {KeyCode::Back, "back"},          {KeyCode::Backspace, "backspace"}, {KeyCode::Tab, "tab"},
     {KeyCode::Enter, "enter"},        {KeyCode::Space, "space"},         {KeyCode::LeftArrow, "left"},
     {KeyCode::RightArrow, "right"},   {KeyCode::UpArrow, "up"},          {KeyCode::DownArrow, "down"},
+    {KeyCode::Pause, "pause"},
 };
 
 }  // namespace

@@ -267,6 +267,10 @@ void Director::queueTextInput(const std::string& text) {
   input_.push_back(std::move(e));
 }
 
+void Director::queueFocusLost() {
+  input_.push_back(InputEvent{InputEvent::Kind::FocusLost, EventTouch::EventCode::Began, 0, {}, KeyCode::None, false, {}});
+}
+
 void Director::deliverInput() {
   if (input_.empty()) return;
   inputScratch_.swap(input_);
@@ -288,6 +292,9 @@ void Director::deliverInput() {
         break;
       case InputEvent::Kind::Text:
         if (!engineOnly) dispatcher_->dispatchCustomEvent(kTextInputEvent, &e.text);
+        break;
+      case InputEvent::Kind::FocusLost:
+        if (!engineOnly && running_) running_->onFocusLost();
         break;
     }
   }

@@ -137,6 +137,9 @@ class Director {
   void queueTouch(EventTouch::EventCode phase, int id, Vec2 location);
   void queueKey(KeyCode key, bool pressed);
   void queueTextInput(const std::string& text);
+  // The window (or the browser's page) lost the input focus: handed to the running scene's
+  // onFocusLost with the rest of that update's input (the backends queue it).
+  void queueFocusLost();
   // Delivers queued input now (tests).
   void deliverInput();
   // Input queued and not yet delivered (a driver sees there what the platform brought this frame).
@@ -144,7 +147,7 @@ class Director {
   // Forgets the queued input (the input that wakes the game from a demo is not played).
   void dropQueuedInput() { input_.clear(); }
   struct InputEvent {
-    enum class Kind { Touch, Key, Text } kind;
+    enum class Kind { Touch, Key, Text, FocusLost } kind;
     EventTouch::EventCode phase;
     int id;
     Vec2 location;

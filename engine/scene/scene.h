@@ -36,6 +36,9 @@ class Scene : public Node {
     return false;
   }
 
+  // The window lost the input focus while this scene ran (a game on a clock pauses here).
+  virtual void onFocusLost() {}
+
   // The cameras of this scene, ordered by depth (the default camera is always first).
   const std::vector<Camera*>& getCameras();
   Camera* getDefaultCamera();

@@ -77,9 +77,11 @@ TEST(HeadlessView, NamedRendererOrSoftwareInstead) {
 
 TEST(AppScript, ParsesCommandsAndNamesTheBadLine) {
   std::string err;
-  auto s = parseScript("# a comment\nwait 1.5\ntap 10 20\ndown 1 2\nmove 3 4\nup 5 6\nkey back\nshot menu\nquit\n", &err);
+  auto s = parseScript("# a comment\nwait 1.5\ntap 10 20\ndown 1 2\nmove 3 4\nup 5 6\nkey back\nshot menu\nquit\nblur\nkey pause\n", &err);
   ASSERT_TRUE(s) << err;
-  ASSERT_EQ(s->size(), 8u);
+  ASSERT_EQ(s->size(), 10u);
+  EXPECT_EQ((*s)[8].kind, ScriptCommand::Kind::Blur);
+  EXPECT_EQ((*s)[9].key, KeyCode::Pause);
   EXPECT_EQ((*s)[0].kind, ScriptCommand::Kind::Wait);
   EXPECT_DOUBLE_EQ((*s)[0].seconds, 1.5);
   EXPECT_EQ((*s)[1].kind, ScriptCommand::Kind::Tap);

@@ -86,7 +86,7 @@ TEST_F(GamepadTest, ButtonsAndStickArriveAsTheGamesKeys) {
       {SDL_CONTROLLER_BUTTON_A, KeyCode::Enter},         {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
       {SDL_CONTROLLER_BUTTON_Y, KeyCode::O},             {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::UpArrow},
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DownArrow}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow}, {SDL_CONTROLLER_BUTTON_START, KeyCode::Pause},
   };
   for (const Case& c : cases) {
     log.clear();

@@ -1,4 +1,4 @@
-// Recorded input replays frame for frame: a session's touches, keys and typed text, written as a
+// Recorded input replays frame for frame: a session's touches, keys, typed text and focus loss, written as a
 // script and run again, reach the scene in the same updates in the same order. Also the new
 // script commands and their errors.
 #include <gtest/gtest.h>
@@ -18,8 +18,11 @@ namespace {
 
 // Logs every input the scene hears with the update it came in.
 std::string* g_log = nullptr;
+struct FocusLogScene : Scene {
+  void onFocusLost() override { *g_log += std::to_string(Director::getInstance()->getTotalFrames()) + ":blur "; }
+};
 Ref<Scene> loggingScene() {
-  auto scene = Scene::create();
+  Ref<Scene> scene = engine::create<FocusLogScene>();
   Director* d = Director::getInstance();
   auto at = [d] { return std::to_string(d->getTotalFrames()) + ":"; };
   auto touch = EventListenerTouchOneByOne::create();
@@ -65,6 +68,7 @@ TEST(InputRecorder, ASessionReplaysFrameForFrame) {
          d->queueKey(KeyCode::X, true);
        }},
       {31, [](Director* d) { d->queueKey(KeyCode::X, false); }},
+      {25, [](Director* d) { d->queueFocusLost(); }},
       {32, [](Director* d) { d->queueTouch(Code::Began, 3, {5, 5}); }},  // a second finger: not scripted
   };
   constexpr int kUpdates = 40;
@@ -95,6 +99,8 @@ TEST(InputRecorder, ASessionReplaysFrameForFrame) {
   EXPECT_NE(script.find("keydown left\ntext hi%20there%20%231%20100%25\n"), std::string::npos) << script;
   EXPECT_NE(script.find("cancel 101 203\n"), std::string::npos) << script;
   EXPECT_NE(script.find("down 1 1\nup 1 1\nkey x\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("blur\n"), std::string::npos) << script;
+  EXPECT_NE(recorded.find(":blur"), std::string::npos) << recorded;
 
   std::string err;
   auto commands = parseScript(script, &err);

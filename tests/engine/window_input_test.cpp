@@ -149,6 +149,36 @@ TEST_F(WindowInput, CloseEndsTheAppAndMinimiseGoesToTheBackground) {
   EXPECT_TRUE(d->hasEnded());
 }
 
+// Losing the focus cancels the held touch and reaches the running scene through the director.
+TEST_F(WindowInput, FocusLossReachesTheRunningScene) {
+  struct Listening : Scene {
+    int lost = 0;
+    void onFocusLost() override { ++lost; }
+  };
+  Ref<Listening> scene = engine::create<Listening>();
+  d->replaceScene(scene);
+  pump();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = windowId();
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  pump();
+  EXPECT_EQ(scene->lost, 1);
+  // The Pause key of a keyboard is the game's pause key.
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.windowID = windowId();
+  k.key.keysym.sym = SDLK_PAUSE;
+  std::string heard;
+  auto keys = EventListenerKeyboard::create();
+  keys->onKeyPressed = [&](KeyCode key, Event*) { heard += std::to_string(int(key)); };
+  d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
+  SDL_PushEvent(&k);
+  pump();
+  EXPECT_EQ(heard, std::to_string(int(KeyCode::Pause)));
+}
+
 TEST_F(WindowInput, ScreenshotsAreTheFrameWhateverTheWindowSize) {
   Image img;
   ASSERT_TRUE(d->readFrame(img));

@@ -1,5 +1,5 @@
 // The attract mode: a minute untouched on the main menu starts a demo played by the bot in a
-// scratch copy of the data folder; a touch or a key ends it and brings the menu back, with the
+// scratch copy of the data folder; a touch, a key or the window losing the focus ends it and brings the menu back, with the
 // player's files and the record in memory exactly as they were.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +65,7 @@ TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNot
   const Wake wakes[] = {
       {"touch", [] { engine::Director::getInstance()->queueTouch(engine::EventTouch::EventCode::Began, 0, {180, 300}); }},
       {"key", [] { engine::Director::getInstance()->queueKey(engine::KeyCode::Space, true); }},
+      {"the window losing the focus", [] { engine::Director::getInstance()->queueFocusLost(); }},
   };
   AttractMode attract;
   for (const Wake& wake : wakes) {
@@ -98,7 +99,7 @@ TEST_F(AttractModeTest, ADemoPlaysOnACopyAndATouchOrAKeyBringsTheMenuBackWithNot
     EXPECT_TRUE(isRecord(record));
     EXPECT_EQ(filesIn(harness.dataDir()), files);
   }
-  EXPECT_EQ(attract.demosPlayed(), 2);
+  EXPECT_EQ(attract.demosPlayed(), 3);
 }
 
 TEST_F(AttractModeTest, ADemoLeftAloneEndsOnItsSolvedLevelWithoutGoingOn) {

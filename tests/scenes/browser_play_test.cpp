@@ -189,8 +189,9 @@ bool shows(const std::string& consoleJson, const std::string& screen) {
   return consoleJson.find("\\\"name\\\":\\\"" + screen + "\\\"") != std::string::npos;
 }
 
-// The bonus games in the browser: the water main from the menu's Play while it is pending, and
-// the tree (Chipmunk2D's physics) after the first level; each must appear and draw.
+// The bonus games in the browser: the water main from the menu's Play while it is pending (paused
+// while the page has lost the focus), and the tree (Chipmunk2D's physics) after the first level;
+// each must appear and draw.
 TEST(Browser, BonusGamesOpenAndDraw) {
   if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
   if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
@@ -205,7 +206,12 @@ TEST(Browser, BonusGamesOpenAndDraw) {
                           {"{\"open\": true}", "{\"storage_idle\": true}",
                            "{\"import\": \"prefs.ext\", \"from\": \"" + dir.file("prefs-1.ext") + "\"}",
                            "{\"reload\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 4}",
-                           "{\"shot\": \"watermain\"}", "{\"key\": \"Escape\"}", "{\"wait\": 2}",
+                           "{\"shot\": \"watermain\"}",
+                           // The page losing the focus pauses the game: nothing moves until a tap.
+                           "{\"eval\": \"window.dispatchEvent(new Event('blur'))\", \"as\": \"blur\"}",
+                           "{\"wait\": 0.5}", "{\"shot\": \"paused-a\"}", "{\"wait\": 2}",
+                           "{\"shot\": \"paused-b\"}", tapStep(180, 40), "{\"wait\": 2}",
+                           "{\"shot\": \"going-on\"}", "{\"key\": \"Escape\"}", "{\"wait\": 2}",
                            "{\"storage_idle\": true}",
                            "{\"import\": \"prefs.ext\", \"from\": \"" + dir.file("prefs-3.ext") + "\"}",
                            "{\"reload\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}",
@@ -229,6 +235,14 @@ TEST(Browser, BonusGamesOpenAndDraw) {
     ASSERT_TRUE(engine::loadImageFile(dir.file(shot), image)) << shot;
     EXPECT_GT(spread(image), 10.0) << shot << " is blank";
   }
+  engine::Image pausedA, pausedB, goingOn;
+  ASSERT_TRUE(engine::loadImageFile(dir.file("water/paused-a.png"), pausedA));
+  ASSERT_TRUE(engine::loadImageFile(dir.file("water/paused-b.png"), pausedB));
+  ASSERT_TRUE(engine::loadImageFile(dir.file("water/going-on.png"), goingOn));
+  const double still = blockDifference(pausedA, pausedB), moved = blockDifference(pausedB, goingOn);
+  std::printf("water main paused by the page's blur: %.2f of 255 apart over 2 s; after the tap %.2f\n", still, moved);
+  EXPECT_LT(still, 0.5);
+  EXPECT_GT(moved, 2.0);
 }
 
 }  // namespace

@@ -132,11 +132,24 @@ TEST_F(MenuScene, MusicSwitchStopsAndRestartsTheMusic) {
   EXPECT_FLOAT_EQ(play->volume, 0.5f);
 }
 
-TEST_F(MenuScene, BackKeyStoresTheSwitchesAndEndsTheApp) {
-  open();
+// Back closes every dialog, so one press too many must not end the game: the first press says how
+// to leave, and only a second press while that shows (two seconds) ends it.
+TEST_F(MenuScene, BackTwiceWithinTwoSecondsStoresTheSwitchesAndEndsTheApp) {
+  MainMenu* m = open();
   engine::KeyValueStore::instance().removeKey("sound");
   harness.keyBack();
+  EXPECT_FALSE(engine::Director::getInstance()->hasEnded());
+  ASSERT_NE(m->exitNotice(), nullptr);
+  harness.advanceSeconds(MainMenu::kExitNoticeSeconds + 0.1);
+  EXPECT_EQ(m->exitNotice(), nullptr);
+  harness.keyBack();  // too late: only the notice again
+  EXPECT_FALSE(engine::Director::getInstance()->hasEnded());
+  EXPECT_NE(m->exitNotice(), nullptr);
+  harness.advanceSeconds(MainMenu::kExitNoticeSeconds - 0.2);
+  EXPECT_EQ(clicks(), 0);
+  harness.keyBack();
   EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
+  EXPECT_EQ(clicks(), 1);
   engine::KeyValueStore reread(engine::KeyValueStore::instance().path());
   EXPECT_EQ(reread.getInteger("sound", -1), 1);
   EXPECT_EQ(reread.getInteger("music", -1), 1);

@@ -113,10 +113,10 @@ TEST(RecordReplay, AWindowedSessionReplayedHeadlessEndsWithTheSameFiles) {
       "W=$(" + xdo + " search --sync --name Flumo | head -1) && " + xdo + " mousemove --window $W 180 320 && " + xdo +
       " windowfocus --sync $W; sleep 2; " + xdo + " key Return; sleep 0.3; " + xdo + " key Return; sleep 3; " + xdo +
       " key Return; sleep 4; " + xdo + " key Return; sleep 1.5; " + xdo + " key Right Return Up Return Return u; sleep 0.5; " +
-      xdo + " click 1; sleep 1; for i in 1 2 3 4 5 6 7 8 9 10; do " + xdo + " key Escape; sleep 2; " + xdo +
+      xdo + " click 1; sleep 1; for i in $(seq 20); do " + xdo + " key Escape; sleep 1; " + xdo +
       " search --name Flumo >/dev/null || break; done";
   // Back until the window is gone: on a slow machine a key may find the lesson still open or the map
-  // not left yet; once the menu has it, the game ends.
+  // not left yet; once the menu has it, two presses within its two seconds end the game.
   std::system(("timeout 90 sh -c '" + session + "' >/dev/null 2>&1").c_str());
   ASSERT_EQ(waitFor(game, 30), 0) << "the windowed game did not end by the keys";
 

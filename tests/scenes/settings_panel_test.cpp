@@ -7,6 +7,7 @@
 
 #include "bonus/watermain/disasters.h"
 #include "core/settings.h"
+#include "core/texts.h"
 #include "engine/2d/particle_system.h"
 #include "engine/ui/focus_ring.h"
 #include "game/game_effects.h"
@@ -181,21 +182,60 @@ TEST_F(SettingsScene, ATapBesideTheCardClosesItAndATapOnItDoesNot) {
   EXPECT_EQ(harness.runningScene(), menu.get());
 }
 
-TEST_F(SettingsScene, TheLanguagePickerGoesRoundAndIsKept) {
+// The picker: the system's language first, then every shipped one by its own name, round; a pick
+// switches the texts at once (the menu is made again with the panel open) and is kept.
+class LanguagePicker : public SettingsScene {
+ protected:
+  ~LanguagePicker() override { setLanguage("en"); }
+  // The panel of the menu on screen now.
+  SettingsPanel* panelNow() {
+    harness.advance(2);
+    auto* m = dynamic_cast<MainMenu*>(harness.runningScene());
+    return m ? m->settingsPanel() : nullptr;
+  }
+  static std::string title(SettingsPanel* p) {
+    for (engine::Node* n : p->getChildren())
+      if (auto* l = dynamic_cast<engine::Label*>(n)) return l->getString();  // the title is the first label
+    return {};
+  }
+};
+
+TEST_F(LanguagePicker, GoesRoundTheShippedLanguagesSwitchingTheTextsAtOnce) {
   SettingsPanel* p = openPanel();
-  const std::string first = playerSettings.language;
-  const std::string shown = p->languageName()->getString();
+  EXPECT_EQ(playerSettings.language, "");
+  EXPECT_EQ(title(p), "Settings");
+  const auto& languages = availableLanguages();
+  ASSERT_GE(languages.size(), 12u);
+  tapNode(p->languageArrow(true));  // English
+  p = panelNow();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(playerSettings.language, "en");
+  EXPECT_EQ(p->languageName()->getString(), "English");
+  tapNode(p->languageArrow(true));  // the next shipped one
+  p = panelNow();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(playerSettings.language, std::string(languages[1].code));
+  EXPECT_EQ(currentLanguage(), std::string(languages[1].code));
+  EXPECT_EQ(p->languageName()->getString(), std::string(languages[1].name));
+  EXPECT_NE(title(p), "Settings");
+  EXPECT_EQ(title(p), std::string(tr("Settings")));
+  // Kept for the next start, in the one key the texts read at launch.
+  EXPECT_EQ(readSettings(engine::KeyValueStore(engine::KeyValueStore::instance().path())).language,
+            std::string(languages[1].code));
+  // Back past the start to the last one, then forward to the system's again.
+  tapNode(p->languageArrow(false));
+  p = panelNow();
+  tapNode(p->languageArrow(false));
+  p = panelNow();
+  tapNode(p->languageArrow(false));
+  p = panelNow();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(playerSettings.language, std::string(languages.back().code));
   tapNode(p->languageArrow(true));
-  EXPECT_NE(playerSettings.language, first);
-  EXPECT_NE(p->languageName()->getString(), shown);
-  tapNode(p->languageArrow(false));
-  EXPECT_EQ(playerSettings.language, first);
-  EXPECT_EQ(p->languageName()->getString(), shown);
-  tapNode(p->languageArrow(false));
-  const std::string last = playerSettings.language;
-  playerSettings = PlayerSettings{};
-  loadPlayerSettings();
-  EXPECT_EQ(playerSettings.language, last);
+  p = panelNow();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(playerSettings.language, "");
+  EXPECT_EQ(title(p), "Settings");
 }
 
 // The music volume steers every scene's music and nothing else: each loop a scene plays from the

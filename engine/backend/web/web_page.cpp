@@ -17,6 +17,7 @@ EM_JS(int, pageTextFieldOwnsTyping, (), { return Module.flumoPage.textFieldFocus
 EM_JS(void, pageSetTextFieldActive, (int active), { Module.flumoPage.setTextFieldActive(!!active); });
 EM_JS(int, pageTakeBackPresses, (), { return Module.flumoPage.takeBackPresses(); });
 EM_JS(int, pageTakeHidden, (), { return Module.flumoPage.takeHidden() ? 1 : 0; });
+EM_JS(int, pageTakeBlurred, (), { return Module.flumoPage.takeBlurred() ? 1 : 0; });
 EM_JS(void, pageCanvasSized, (int w, int h), { Module.flumoPage.canvasSized(w, h); });
 EM_JS(void, pageFrameShown, (), { Module.flumoPage.frameShown(); });
 EM_JS(void, pageSyncStorage, (), { Module.flumoPage.syncStorage(); });
@@ -32,6 +33,7 @@ bool textFieldOwnsTyping() { return pageTextFieldOwnsTyping() != 0; }
 void setTextFieldActive(bool active) { pageSetTextFieldActive(active ? 1 : 0); }
 int takeBackPresses() { return pageTakeBackPresses(); }
 bool takePageHidden() { return pageTakeHidden() != 0; }
+bool takePageBlurred() { return pageTakeBlurred() != 0; }
 void canvasSized(int width, int height) { pageCanvasSized(width, height); }
 
 void frameShown() {

@@ -1,6 +1,6 @@
 // What the engine asks of the page around the canvas (its script is web/page.js): the page's
 // text field that a phone's keyboard types into, the browser's back button, the tab being
-// hidden, persisting the data folder into the browser's storage, and the end of the game.
+// hidden or losing the focus, persisting the data folder into the browser's storage, and the end of the game.
 #pragma once
 
 namespace engine::web {
@@ -17,6 +17,8 @@ void setTextFieldActive(bool active);
 int takeBackPresses();
 // Whether the tab was hidden since the last call.
 bool takePageHidden();
+// Whether the page lost the focus (another window or tab took it) since the last call.
+bool takePageBlurred();
 // The canvas now has this many pixels; the page keeps showing it at its ratio.
 void canvasSized(int width, int height);
 

@@ -3,7 +3,7 @@
 // scaled; it keeps its pixels, so only what changed is drawn again), and the page's input as
 // the director's touches and keys as on the desktop (sdl_view.h; gamepads through the
 // browser's Gamepad API), plus the page's own text field and back button. Leaving the tab
-// cancels held touches.
+// cancels held touches; it and the page losing the focus are the director's focus loss.
 #include <SDL.h>
 
 #include "engine/backend/sdl_render_device.h"
@@ -38,7 +38,11 @@ class CanvasView final : public SdlView {
       d->queueKey(KeyCode::Back, true);
       d->queueKey(KeyCode::Back, false);
     }
-    if (web::takePageHidden()) cancelHeld(d);
+    if (web::takePageHidden()) {
+      cancelHeld(d);
+      d->queueFocusLost();
+    }
+    if (web::takePageBlurred()) d->queueFocusLost();
   }
 
  private:
@@ -50,7 +54,10 @@ class CanvasView final : public SdlView {
   SDL_Point pointerArea() const override { return SDL_Point{w_, h_}; }
   bool takesSdlText() const override { return !web::textFieldOwnsTyping(); }
   void handleOther(Director* d, const SDL_Event& e) override {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelHeld(d);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      cancelHeld(d);
+      d->queueFocusLost();
+    }
   }
 };
 
