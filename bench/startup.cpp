@@ -8,7 +8,8 @@
 //    (the menu, the house map, a full board of each system, each bonus game past its intro),
 //    draws it for a few seconds and keeps it; "anon_MB" is the part that is the process's own
 //    (heap, textures), the rest is mapped files (the program, SDL, and on GL the driver and its
-//    compiler). Budgets: 64 MB on the menu at 720x1280, 96 MB in every scene.
+//    compiler). Budgets: 64 MB on the menu at 720x1280, 96 MB in every scene; "empty" (an
+//    empty scene drawn) is the floor under them all, with no budget of its own.
 // A case over its budget ends with an error naming it.
 //
 //   bench_startup --benchmark_filter=memory/menu        one scene on every renderer and size
@@ -173,7 +174,9 @@ int sceneChild(const std::string& scene, const std::string& renderer, FrameSize 
   prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
   std::srand(3);
   double seconds = 8;
-  if (scene == "menu") {
+  if (scene == "empty") {
+    harness->run(engine::Scene::create());  // the floor under every scene: program, SDL, driver, frame
+  } else if (scene == "menu") {
     harness->run(MainMenu::createScene());
   } else if (scene == "map") {
     prefsCrypted->currentPack = 9;  // seven systems
@@ -217,13 +220,17 @@ int sceneChild(const std::string& scene, const std::string& renderer, FrameSize 
     std::fprintf(stderr, "no scene %s\n", scene.c_str());
     return 2;
   }
-  // Drawn every few frames, as a window would draw them all.
+  // Drawn and presented every few frames, as a window draws them (never read back: that is
+  // the harness's, not the game's).
+  engine::Director* d = engine::Director::getInstance();
   const int frames = static_cast<int>(seconds * 60);
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i <= frames; ++i) {
     harness->advance(1);
-    if (i % 6 == 0) harness->renderFrame();
+    if (i % 6 == 0 || i == frames) {
+      d->drawFrame();
+      d->renderDevice().finish();  // as a window's swap waits for the frame
+    }
   }
-  harness->renderFrame();
   std::printf("%ld %ld %s\n", statusKb("VmHWM"), statusKb("RssAnon"),
               engine::Director::getInstance()->renderDevice().name().c_str());
   std::fflush(stdout);
@@ -263,9 +270,10 @@ void memory(benchmark::State& state, std::string scene, std::string renderer, Fr
   state.counters["anon_MB"] = anonMB;
   const double budget = scene == "menu" && size.w == 720 && size.h == 1280 ? kMenuBudgetMB : kSceneBudgetMB;
   state.counters["budget_MB"] = budget;
-  if (peakMB > budget) {
-    char why[96];
-    std::snprintf(why, sizeof why, "over budget: %.1f MB resident at its peak, %.0f allowed", peakMB, budget);
+  if (peakMB > budget && scene != "empty") {
+    char why[128];
+    std::snprintf(why, sizeof why, "over budget: %.1f MB resident at its peak (%.1f MB its own), %.0f allowed", peakMB,
+                  anonMB, budget);
     state.SkipWithError(why);
   }
 }
@@ -280,7 +288,7 @@ void registerAll() {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  std::vector<std::string> scenes = {"menu", "map"};
+  std::vector<std::string> scenes = {"empty", "menu", "map"};
   for (int system = 0; system < 7; ++system) scenes.push_back("puzzle" + std::to_string(system));
   for (const char* bonus : {"watermain", "boiler", "tree", "platform"}) scenes.push_back(bonus);
   for (const std::string& scene : scenes) {
