@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The bonus games' review screenshots at 720x1280, 1080x2340 and 768x1024: for each game its intro,
-# play, win and loss, into the folder given (default shots/bonus). Builds first.
+# The bonus games' review screenshots at 720x1280, 1080x2340 and 768x1024: for each game its goal
+# line the first time it opens, its intro, play and every outcome card, into the folder given
+# (default shots/bonus). Builds first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build}"

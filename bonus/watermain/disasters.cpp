@@ -81,6 +81,7 @@ void Disasters::addLed() {
   glass->drawSolidRect(Vec2(c.x - glassWidth / 2, c.y - glassHeight / 2), Vec2(c.x + glassWidth / 2, c.y + glassHeight / 2),
                        Color4F(0.11f, 0.12f, 0.14f, 1));
   ledGlass_ = addChild(glass, -1);
+  ledGlassBox_ = Rect(c.x - glassWidth / 2, c.y - glassHeight / 2, glassWidth, glassHeight);
 }
 
 void Disasters::addMainPipe() {

@@ -52,8 +52,9 @@ class Disasters : public BonusScene {
   // For tests and tools.
   bool ended() const { return ended_; }
   engine::Label* tapLabel() const { return tapLabel_; }
-  // The display's dark glass behind the LED.
+  // The display's dark glass behind the LED, and its rectangle in the scene.
   engine::DrawNode* ledGlass() const { return ledGlass_; }
+  engine::Rect ledGlassBox() const { return ledGlassBox_; }
 
   // Scene state, in the order the game keeps it.
   Transformator transformer;
@@ -105,5 +106,6 @@ class Disasters : public BonusScene {
   bool ended_ = false;
   engine::Label* tapLabel_ = nullptr;
   engine::DrawNode* ledGlass_ = nullptr;
+  engine::Rect ledGlassBox_;
   engine::Sprite* transformerBox_ = nullptr;
 };

@@ -56,6 +56,11 @@ class WaterMainShots : public ::testing::TestWithParam<Frame> {
     led.origin = led.origin - scene->getPosition();
     // A hundredth of a point for the rounding that undoing the shake leaves.
     EXPECT_TRUE(scenetest::inside(led, engine::Rect(-0.01f, -0.01f, v.width + 0.02f, v.height + 0.02f))) << name;
+    // Its glass keeps a margin from the top edge, and every letter (the "g" and "y" that hang
+    // below the line too) lies on the glass.
+    const engine::Rect glass = scene->ledGlassBox();
+    EXPECT_LE(glass.getMaxY(), v.height - Disasters::kLedMargin + 0.01f) << name;
+    EXPECT_TRUE(scenetest::inside(led, glass)) << name << ": the text leaves its glass";
     shots::keep(harness, "watermain_" + name, GetParam());
   }
 
