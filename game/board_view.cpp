@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/contrast.h"
+#include "core/settings.h"
 #include "engine/2d/animation.h"
 #include "engine/scene/actions/action_ease.h"
 #include "engine/scene/actions/actions.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int kTintTag = 1;
 constexpr int kTurnTag = 2;
+constexpr int kMarkTag = 3;   // the colour aid's mark on a piece, and its show/hide action
+constexpr int kBadgeTag = 4;  // the colour aid's badge on an end
 const engine::Color3B kWhite(255, 255, 255);
 const engine::Color3B kBlack(0, 0, 0);
 
@@ -58,6 +62,71 @@ BoardView::BoardView(engine::Node& scene, Board& board, const UndoHistory& histo
 void BoardView::setSystem(int system, const PackRecord* pack) {
   system_ = system;
   pack_ = pack;
+  updateFlowTint();
+}
+
+void BoardView::setBackgroundBehind(std::vector<ColorF> behind) {
+  behind_ = std::move(behind);
+  updateFlowTint();
+  if (!board_.data.highlighted) return;
+  for (int r = 0; r < kBoardRows; ++r) {
+    for (int c = 0; c < kBoardColumns; ++c) {
+      engine::Sprite* piece = cells_[r][c].piece;
+      if (!piece || !board_.cell(r, c).powered) continue;
+      piece->stopAllActionsByTag(kTintTag);
+      piece->setColor(flowTint());
+    }
+  }
+}
+
+void BoardView::updateFlowTint() {
+  if (!pack_) return;
+  readableFlowTint(pack_->systemColour[system_], behind_, flowTint_);
+}
+
+engine::Sprite* BoardView::flowMark(int row, int column) const {
+  engine::Sprite* piece = cells_[row][column].piece;
+  return piece ? static_cast<engine::Sprite*>(piece->getChildByTag(kMarkTag)) : nullptr;
+}
+
+engine::Sprite* BoardView::litBadge(int row, int column) const {
+  engine::Sprite* fixture = cells_[row][column].fixture;
+  return fixture ? static_cast<engine::Sprite*>(fixture->getChildByTag(kBadgeTag)) : nullptr;
+}
+
+void BoardView::markPiece(engine::Sprite* piece, bool lit, float delay) {
+  auto* mark = static_cast<engine::Sprite*>(piece->getChildByTag(kMarkTag));
+  if (!colourAid() && !mark) return;
+  if (!mark) {
+    auto made = engine::Sprite::create("flow_mark.png");
+    made->setVisible(false);
+    addCentred(piece, made.get(), 1);
+    made->setTag(kMarkTag);
+    mark = made.get();
+  }
+  mark->stopAllActions();
+  const bool show = lit && colourAid();
+  if (delay <= 0) {
+    mark->setVisible(show);
+    return;
+  }
+  Ref<act::Action> step = show ? Ref<act::Action>(act::Show::create()) : Ref<act::Action>(act::Hide::create());
+  mark->runAction(act::Sequence::create(act::DelayTime::create(delay), step));
+}
+
+void BoardView::badgeEnd(engine::Sprite* fixture, bool lit) {
+  auto* badge = static_cast<engine::Sprite*>(fixture->getChildByTag(kBadgeTag));
+  if (!colourAid() && !badge) return;
+  if (!badge) {
+    auto made = engine::Sprite::create("lit_badge.png");
+    const engine::Size s = fixture->getContentSize();
+    // At the fixture's upper right, inside its cell.
+    made->setPosition(s.width * 0.8f, s.height * 0.8f);
+    made->setTag(kBadgeTag);
+    fixture->addChild(made, 5);
+    badge = made.get();
+  }
+  badge->setVisible(lit && colourAid());
 }
 
 Vec2 BoardView::cellCentre(int row, int column) const {
@@ -145,7 +214,8 @@ void BoardView::drawRimMarks() {
   rimMarks_->clear();
   const RimLinks links = findRimLinks(board_);
   rimMarkCount_ = links.count;
-  const std::uint8_t* rgb = pack_->systemColour[system_];
+  const engine::Color3B tint = flowTint();
+  const std::uint8_t rgb[3] = {tint.r, tint.g, tint.b};
   const engine::Color4F litColour(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1);
   // Dark with a white rim while the link is dry: it must read on silver pipes and dark backgrounds.
   const engine::Color4F darkColour(0.12f, 0.14f, 0.2f, 0.9f);
@@ -174,8 +244,7 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
   CellSprites& shown = cells_[row][column];
   const Vec2 centre = cellCentre(row, column);
   const float scale = layout_.cellScale;
-  const std::uint8_t* rgb = pack_->systemColour[system_];
-  const engine::Color3B flowColour(rgb[0], rgb[1], rgb[2]);
+  const engine::Color3B flowColour = flowTint();
 
   if (slot <= kSlotTee) {
     engine::Sprite* piece = shown.piece;
@@ -184,6 +253,7 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
       piece->stopAllActionsByTag(kTintTag);
       if (!board_.data.highlighted) {
         piece->setColor(kWhite);
+        markPiece(piece, false, 0);
         return;
       }
       Ref<act::Action> tint;
@@ -191,9 +261,12 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
         const int d = board_.flowDistance(row, column);
         const int latest = latestTapDistance(board_, history_);
         const int e = d >= latest ? latest : 0;
-        tint = act::Sequence::create(act::DelayTime::create(0.2f * (d + 1 - e)), act::TintTo::create(0.5f, flowColour));
+        const float delay = 0.2f * float(d + 1 - e);
+        tint = act::Sequence::create(act::DelayTime::create(delay), act::TintTo::create(0.5f, flowColour));
+        markPiece(piece, true, delay + 0.25f);
       } else {
         tint = act::Sequence::create(act::DelayTime::create(0.5f), act::TintTo::create(0.5f, kWhite));
+        markPiece(piece, false, 0.75f);
       }
       tint->setTag(kTintTag);
       piece->runAction(tint);
@@ -212,6 +285,7 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
     sprite->setScale(scale);
     if (cell.powered && board_.data.highlighted) sprite->setColor(flowColour);
     shown.piece = scene_.addChild(sprite, 10);
+    markPiece(shown.piece, cell.powered && board_.data.highlighted, 0);
     shown.drawnPiece = static_cast<std::uint8_t>(slot);
     return;
   }
@@ -246,6 +320,7 @@ void BoardView::decorateEnd(int row, int column, bool lit) {
   const bool first = !shown.decorated;
   const bool wasLit = shown.drawnLit;
   shown.drawnLit = lit;
+  badgeEnd(fixture, lit);
 
   if (isVentilation(system_)) {
     auto spinForever = [] { return act::RepeatForever::create(act::RotateBy::create(6, -360)); };

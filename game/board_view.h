@@ -5,6 +5,9 @@
 // read the board through here: the pictures as drawn, never the stored solution.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "core/colors.h"
 
 #include "core/screen_widgets.h"
 #include "engine/2d/draw_node.h"
@@ -38,6 +41,11 @@ class BoardView {
   BoardView(engine::Node& scene, Board& board, const UndoHistory& history, const GameLayout& layout);
   // The system's pictures and the pack's flow colour; before the first Display.
   void setSystem(int system, const PackRecord* pack);
+  // The colours the board's background drew: the flow highlight's tint keeps the contrast floor
+  // on them (core/contrast.h); pieces lit already take the new tint.
+  void setBackgroundBehind(std::vector<ColorF> behind);
+  // The tint lit pieces take under the flow highlight.
+  engine::Color3B flowTint() const { return {flowTint_[0], flowTint_[1], flowTint_[2]}; }
 
   // 0: every cell; 1: only cells whose shownPowered differs from powered.
   void Display(int mode);
@@ -64,12 +72,21 @@ class BoardView {
   // The marks at the rim of a wrapping board (null on other boards).
   engine::DrawNode* rimMarks() const { return rimMarks_; }
   int rimMarkCount() const { return rimMarkCount_; }
+  // With the colour aid: the mark a lit pipe shows under the flow highlight and the badge of a
+  // powered end (null while there is none; hidden while unlit).
+  engine::Sprite* flowMark(int row, int column) const;
+  engine::Sprite* litBadge(int row, int column) const;
   // Cells redrawn by the last Display call (the tap benchmark and tests read it).
   int lastRedrawCount() const { return lastRedraw_; }
 
  private:
   void LoadSprite(int slot, const char* picture, int row, int column);
   void decorateEnd(int row, int column, bool lit);
+  void updateFlowTint();
+  // The colour aid's shapes: a mark on a lit piece (after delay seconds, with its tint) and a
+  // badge on a powered end; nothing while the aid is off.
+  void markPiece(engine::Sprite* piece, bool lit, float delay);
+  void badgeEnd(engine::Sprite* fixture, bool lit);
   void decorateSource(int row, int column);
   void makeIndicators();
   void drawRimMarks();
@@ -83,6 +100,8 @@ class BoardView {
   const GameLayout& layout_;
   int system_ = 0;
   const PackRecord* pack_ = nullptr;
+  std::vector<ColorF> behind_;
+  std::uint8_t flowTint_[3] = {255, 255, 255};
 
   CellSprites cells_[kBoardRows][kBoardColumns];
 

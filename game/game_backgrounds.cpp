@@ -2,6 +2,7 @@
 // nightmare pipe field with the scene's own pipe ends and glow dots, and the drifting dust.
 #include <cstdlib>
 
+#include "core/contrast.h"
 #include "core/prefs.h"
 #include "engine/scene/actions/actions.h"
 #include "game/main_game.h"
@@ -20,13 +21,11 @@ Ref<engine::DrawNode> generateRandomHexBG(int W, int H, int hue, int /*step*/, f
 
 Ref<engine::DrawNode> MainGame::refreshBG() {
   const int W = static_cast<int>(layout_.width), H = static_cast<int>(layout_.height);
-  const int r = std::rand();
-  switch (isDaily() ? system_ : prefsCrypted->currentSystem) {
-    case 1: case 4: case 6: return generateRandomHexBG(W, H, r % 329, 0, 0, 0, false);
-    case 2: return generateBG(W, H, r % 353, 3, 0.7f, 1.0f, 1, 0.5);
-    case 3: return generateHexBG(W, H, r % 353, 6, 0.8f, 0.8f, false);
-    default: return generateBG(W, H, r % 353, 6, 0.8f, 1.0f, 3, 0.5);
-  }
+  BgShapes shapes = buildBoardBackground(isDaily() ? system_ : prefsCrypted->currentSystem, W, H, std::rand());
+  // Every piece and the flow highlight keep the contrast floor on what this background drew.
+  keepPiecesReadable(shapes);
+  view_.setBackgroundBehind(fillColours(shapes));
+  return drawShapes(shapes, W, H);
 }
 
 Ref<engine::DrawNode> MainGame::generateCellBG(int W, int H, int hue, int hueStep, float saturation, float value,

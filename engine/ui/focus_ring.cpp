@@ -312,7 +312,7 @@ void FocusRing::draw(Renderer& renderer, RenderDevice& device, const AffineTrans
     // A dark rim under a bright line: it reads on light and dark screens alike.
     for (int pass = 0; pass < 2; ++pass) {
       const float radius = pass == 0 ? kRimRadius : kRimRadius / 2;
-      const Color4F colour = pass == 0 ? Color4F(0.05f, 0.05f, 0.12f, 0.85f) : Color4F(1, 0.86f, 0.1f, 1);
+      const Color4F colour = pass == 0 ? kFocusRimColour : kFocusLineColour;
       if (cell) {
         // On a board only the corners: the middle of each side, where a piece's stub meets the
         // next cell, stays in sight, so a turn under the cursor always shows.

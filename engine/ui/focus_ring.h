@@ -62,6 +62,10 @@ class FocusList {
   std::optional<FocusGrid> grid_;
 };
 
+// The cursor's frame: a dark rim under a bright line, so one of the two reads on any screen.
+inline constexpr Color4F kFocusRimColour{0.05f, 0.05f, 0.12f, 0.85f};
+inline constexpr Color4F kFocusLineColour{1, 0.86f, 0.1f, 1};
+
 class FocusRing : public KeyCursor {
  public:
   FocusRing();

@@ -120,10 +120,10 @@ TEST_F(GameSceneTest, HighlightCostsThreeCoinsAndWorksOnce) {
   scene->GameHL(ButtonPhase::Ended);
   EXPECT_EQ(prefsCrypted->coins, 4u);
   EXPECT_EQ(playCount("sound.ogg/hl.ogg"), 1);
-  // Powered pieces take the system colour within a few seconds.
+  // Powered pieces take the system colour within a few seconds (moved lighter or darker where it
+  // would not stand out from this background: core/contrast.h).
   harness->advanceSeconds(4);
-  const std::uint8_t* rgb = scene->packRecord().systemColour[0];
-  const engine::Color3B flow(rgb[0], rgb[1], rgb[2]);
+  const engine::Color3B flow = scene->boardView().flowTint();
   int tinted = 0;
   for (int r = 0; r < kBoardRows; ++r)
     for (int c = 0; c < kBoardColumns; ++c)
@@ -295,8 +295,7 @@ TEST_F(GameSceneTest, HighlightTintsNewlyPoweredPiecesInAWaveFromTheLastTap) {
   }
   ASSERT_FALSE(scene->board().data.solved);
   harness->advanceSeconds(6);
-  const std::uint8_t* rgb = scene->packRecord().systemColour[0];
-  const engine::Color3B flow(rgb[0], rgb[1], rgb[2]);
+  const engine::Color3B flow = scene->boardView().flowTint();
   engine::Sprite* distant = scene->boardView().pieceSprite(far / kBoardColumns, far % kBoardColumns);
   ASSERT_NE(distant->getColor(), flow);
   tapCellOf(xr, xc);  // X into place: the run behind it fills from X outward

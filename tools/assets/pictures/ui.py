@@ -386,6 +386,25 @@ def toggle(name, on):
     return pic
 
 
+def flow_mark():
+    pic = Picture("flow_mark", 14, 14, "colour aid: the mark on a lit pipe, a white ring around a dark "
+                  "dot with a dark rim (reads on any pipe colour)")
+    pic.add(circle(7, 7, 6.2, fill="#16202b"),
+            circle(7, 7, 4.8, fill="#ffffff"),
+            circle(7, 7, 2.4, fill="#16202b"))
+    return pic
+
+
+def lit_badge():
+    pic = Picture("lit_badge", 18, 18, "colour aid: the badge on a powered end, a white tick on a "
+                  "dark disc with a white rim")
+    pic.add(circle(9, 9, 8.2, fill="#ffffff"),
+            circle(9, 9, 6.8, fill="#16202b"),
+            path("M 5.4 9.3 L 8 11.9 L 12.8 6.6", fill="none", stroke="#ffffff", stroke_width=2.2,
+                 stroke_linecap="round", stroke_linejoin="round"))
+    return pic
+
+
 def pictures():
     return [top_tab(), level_tab(), menu_icon(),
             coin("coin_ico", 24, "gold coin with a star (coin counter icon)"),
@@ -400,4 +419,4 @@ def pictures():
             round_button("reload1", BLUE, replay_glyph, True, "round blue replay button, pressed"),
             unlock_button(), exit_button(), services_button(), tap_hand(), heart(), back_icon(),
             settings_button(), step_button(), slider_bar(), slider_fill(), slider_knob(),
-            toggle("toggle_off", False), toggle("toggle_on", True)]
+            toggle("toggle_off", False), toggle("toggle_on", True), flow_mark(), lit_badge()]
