@@ -167,7 +167,13 @@ void MainMenu::addPlayGauge(MenuPlaces& p) {
   const Vec2 gaugeCentre(p.gauge.width / 2, p.gauge.height / 2);
   Ref<Sprite> needle = spriteAt("play_arrow.png", Vec2(0.5f, 0.15f), gaugeCentre, 17);
   p.needle = play->addChild(needle);
-  play->addChild(spriteAt("play_text.png", Vec2(0.5f, 0.5f), gaugeCentre + Vec2(0, -32)));
+  // The caption as the picture drew it (bold green on a white rim), from the text table.
+  Ref<Label> caption = buttonText(std::string(tr("PLAY")));
+  caption->setSystemFontSize(22);
+  caption->setTextColor(Color4B(0x23, 0x93, 0x3a, 255));
+  caption->enableOutline(Color4B::WHITE, 1);
+  caption->setPosition(gaugeCentre + Vec2(0, -32));
+  play->addChild(caption);
   play->addChild(spriteAt("play_glass.png", Vec2(0.5f, 0.5f), gaugeCentre));
   play->addChild(spriteAt("play_shadow.png", Vec2(0.5f, 0.5f), gaugeCentre + Vec2(0, -8), 0, 4), -1);
   if (bonusStarShown(prefsCrypted ? prefsCrypted->lastBonusTime : 0, wallClockSeconds())) {
