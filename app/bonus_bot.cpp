@@ -37,6 +37,8 @@ void BonusBot::reset() {
   finishTapped_ = false;
   ballSeen_ = false;
   ballVelocity_ = {};
+  lampLast_.clear();
+  lampSpeed_.clear();
   climber_.reset();
 }
 
@@ -186,9 +188,13 @@ float BonusBot::treeShotScore(DisasterTree& game, Vec2 p, Vec2 v, float d, float
     if (q.y > h - kBallRadius) q.y = 2 * (h - kBallRadius) - q.y, out.y = -kBorderBounce * out.y;
     if (q.y < p.y && out.y < 0) break;
     if (i % 2) continue;
+    // Where each lamp will be by then, as it swings now (for a second at most: its string turns it).
+    const float ahead = std::min(1.f, float(i) * step);
     for (const engine::Sprite* lamp : game.lamps()) {
       if (!lamp->getParent()) continue;
-      const float dist = lamp->getPosition().distance(q);
+      const auto seen = lampSpeed_.find(lamp);
+      const Vec2 at = lamp->getPosition() + (seen == lampSpeed_.end() ? Vec2() : seen->second * ahead);
+      const float dist = at.distance(q);
       if (lamp->getTag() == DisasterTree::kUnlitLampTag) {
         if (dist < hit) return 1000 - float(i);  // lit on the way: sooner is better
         nearest = std::min(nearest, dist);
@@ -213,6 +219,13 @@ void BonusBot::playTree(DisasterTree& game, double dt) {
   if (!ball || !paddle) return;
   const Vec2 b = ball->getPosition();
   if (ballSeen_ && dt > 0) ballVelocity_ = (b - lastBall_) / float(dt);
+  // The lamps' swing, frame to frame.
+  for (const engine::Sprite* lamp : game.lamps()) {
+    const Vec2 at = lamp->getPosition();
+    const auto last = lampLast_.find(lamp);
+    if (last != lampLast_.end() && dt > 0) lampSpeed_[lamp] = (at - last->second) / float(dt);
+    lampLast_[lamp] = at;
+  }
   lastBall_ = b;
   ballSeen_ = true;
   const float y = paddle->getPositionY();

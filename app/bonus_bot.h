@@ -4,6 +4,7 @@
 // squirrel of the platform game. One finger (or the zone keys) moves at a hand's speed with a
 // human's reaction time, and the finish tap comes once "Tap to continue" has faded in.
 #pragma once
+#include <map>
 #include <random>
 
 #include "engine/2d/sprite.h"
@@ -53,6 +54,7 @@ class BonusBot {
   engine::Vec2 lastBall_{};
   bool ballSeen_ = false;
   engine::Vec2 ballVelocity_{};
+  std::map<const engine::Sprite*, engine::Vec2> lampLast_, lampSpeed_;  // the tree's lamps as last seen
   // The platform game.
   PlatformClimber climber_;
 };
