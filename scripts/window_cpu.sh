@@ -2,20 +2,29 @@
 # How many cores a window on the main menu keeps busy, per renderer: the game runs in a real window
 # under Xvfb (1280x1024 screen), and its process CPU time is read between its 3rd and 9th second.
 #   bash scripts/window_cpu.sh [RENDERER ...]     default: software opengl opengles2
-# Builds first (BUILD=dir to use another build folder). Needs xvfb-run (scripts/install-deps.sh).
+# Builds first (BUILD=dir to use another build folder), or measures FLUMO=path as it is (an older
+# build without --renderer is asked for the renderer through SDL_RENDER_DRIVER). Needs xvfb-run
+# (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build}"
-make build BUILD="$build" >/dev/null
+flumo="${FLUMO:-}"
+if [ -z "$flumo" ]; then
+  make build BUILD="$build" >/dev/null
+  flumo="$build/flumo"
+fi
 command -v xvfb-run >/dev/null || { echo "window_cpu: xvfb-run is missing" >&2; exit 1; }
 [ $# -gt 0 ] || set -- software opengl opengles2
+asks=--renderer
+"$flumo" --help 2>&1 | grep -q -- --renderer || asks=
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 ticks="$(getconf CLK_TCK)"
 for renderer in "$@"; do
   rm -rf "${data:?}"/*
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    SDL_AUDIODRIVER=dummy "$1" --data-dir "$2" --renderer "$3" --frames 700 >"$2/log.txt" 2>&1 &
+    if [ -n "$5" ]; then set -- "$1" "$2" "$3" "$4" --renderer "$3"; else set -- "$1" "$2" "$3" "$4"; fi
+    SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$3" "$1" --data-dir "$2" "${@:5}" --frames 700 >"$2/log.txt" 2>&1 &
     pid=$!
     sleep 3
     t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat); s1=$(date +%s.%N)
@@ -26,5 +35,5 @@ for renderer in "$@"; do
       "BEGIN { printf \"%s: %.2f cores (%s)\\n\", r, (b - a) / hz / (e - s), u }"
     kill $pid 2>/dev/null || true
     wait $pid 2>/dev/null || true
-  ' _ "$build/flumo" "$data" "$renderer" "$ticks"
+  ' _ "$flumo" "$data" "$renderer" "$ticks" "$asks"
 done

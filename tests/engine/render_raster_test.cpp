@@ -146,5 +146,43 @@ TEST(SoftRaster, AClipWritesItsPixelsAsTheWholeDrawDoesAndNothingElse) {
   }
 }
 
+TEST(SoftRaster, SpansDrawnTwoPixelsAtATimeMatchPixelsDrawnOneByOne) {
+  // A span of one colour is shaded two pixels at a time; a clip one pixel wide leaves each span
+  // a single pixel, drawn by the one-pixel path. Every mode, flat and textured (magnified and
+  // not), white and tinted, over texels of alpha 0, 255 and between, onto a frame of every value.
+  std::vector<std::uint32_t> texels(29 * 19);
+  for (std::size_t i = 0; i < texels.size(); ++i) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(i * 2654435761u);
+    const std::uint32_t alpha = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : bits >> 24;
+    texels[i] = alpha << 24 | (bits >> 4 & 0xffffff);
+  }
+  const RasterImage tex{texels.data(), 29, 19, 29};
+  for (BlendMode mode : {BlendMode::Opaque, BlendMode::Normal, BlendMode::Additive}) {
+    for (const RasterImage* texture : {static_cast<const RasterImage*>(nullptr), &tex}) {
+      for (float stretch : {0.3f, 1.7f}) {
+        for (Color4B tint : {Color4B(255, 255, 255, 255), Color4B(200, 90, 30, 170), Color4B(0, 0, 0, 140)}) {
+          const std::vector<Vertex> v{vertex(1.4f, 2.2f, tint, 0.03f * stretch, 0.1f * stretch),
+                                      vertex(47.7f, 6.3f, tint, 0.9f * stretch, 0.02f * stretch),
+                                      vertex(9.1f, 44.6f, tint, 0.2f * stretch, 0.95f * stretch)};
+          const std::vector<int> idx{0, 1, 2};
+          auto frame = [] {
+            Buffer b(48, 48, 0);
+            for (std::size_t i = 0; i < b.pixels.size(); ++i) b.pixels[i] = static_cast<std::uint32_t>(i * 0x9e3779b9u);
+            return b;
+          };
+          Buffer pairs = frame(), single = frame();
+          rasterTriangles(pairs.image, texture, mode, v.data(), idx.data(), 3);
+          for (int x = 0; x < 48; ++x) {
+            const PixelRect column{x, 0, x + 1, 48};
+            rasterTriangles(single.image, texture, mode, v.data(), idx.data(), 3, &column);
+          }
+          EXPECT_EQ(pairs.pixels, single.pixels) << "mode " << int(mode) << (texture ? " textured" : " flat") << " stretch "
+                                                 << stretch << " tint alpha " << int(tint.a);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine
