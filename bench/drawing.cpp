@@ -1,7 +1,8 @@
 // What drawing a frame costs, side by side in one run: the menu, the house map of a
 // seven-system pack, a full 10 x 12 puzzle board of each system and the four bonus games in
-// play, at 720x1280, 1080x2340 and 1440x3120, on SDL's software renderer and on GL through EGL
-// (SDL's offscreen driver; Mesa's software GL without a GPU). Each reports the submissions per
+// play (the platform game also standing still, its view at rest), at 720x1280, 1080x2340 and
+// 1440x3120, on SDL's software renderer and on GL through EGL (SDL's offscreen driver; Mesa's
+// software GL without a GPU). Each reports the submissions per
 // frame, the median frame time (update, draw and waiting until the frame is drawn), the CPU
 // time per frame, and a floor: what one core needs with SIMD to blend every covered pixel once
 // (a full-screen blend per covered screen). A frame draws again only where it changed since
@@ -169,7 +170,7 @@ Coverage coverageOf(const engine::FrameDamage& damage, int width, int height) {
 
 // --- The scenes ---------------------------------------------------------------------------------
 
-enum class Kind { Menu, Map, Puzzle, WaterMain, Boiler, Tree, Platform };
+enum class Kind { Menu, Map, Puzzle, WaterMain, Boiler, Tree, Platform, PlatformStill };
 
 struct Case {
   Kind kind;
@@ -237,6 +238,15 @@ struct Open {
         if (scene->ball() && scene->paddle())
           scene->paddle()->setPositionX(std::clamp(scene->ball()->getPositionX(), 54.f, 306.f));
       };
+    } else if (c.kind == Kind::PlatformStill) {
+      // At the foot of the tower, no key held: the view stays, the fans, cockroaches and steam go on.
+      prefsCrypted->pendingBonus = 4;
+      std::srand(3);
+      engine::Ref<DisasterPlatform> scene = DisasterPlatform::createScene();
+      harness.run(scene);
+      harness.advanceSeconds(3.5);
+      scene->getCountdownLabel()->stopAllActions();
+      scene->getPlayer().health = 1 << 30;
     } else if (c.kind == Kind::Platform) {
       // Halfway up the tower running right and jumping (the view follows), the countdown held.
       prefsCrypted->pendingBonus = 4;
@@ -353,6 +363,7 @@ const int registered = [] {
         scenes.push_back({"boiler" + t, Case{Kind::Boiler, 0, renderer, s.w, s.h, whole}});
         scenes.push_back({"tree" + t, Case{Kind::Tree, 0, renderer, s.w, s.h, whole}});
         scenes.push_back({"platform" + t, Case{Kind::Platform, 0, renderer, s.w, s.h, whole}});
+        scenes.push_back({"platform_still" + t, Case{Kind::PlatformStill, 0, renderer, s.w, s.h, whole}});
         for (int system = 0; system < 7; ++system) {
           scenes.push_back({"puzzle" + std::to_string(system) + t, Case{Kind::Puzzle, system, renderer, s.w, s.h, whole}});
         }

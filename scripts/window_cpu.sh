@@ -27,6 +27,11 @@ for renderer in "$@"; do
     SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$3" "$1" --data-dir "$2" "${@:5}" --frames 700 >"$2/log.txt" 2>&1 &
     pid=$!
     sleep 3
+    if ! kill -0 $pid 2>/dev/null; then
+      wait $pid; status=$?
+      echo "$3: the program ended within 3 s (status $status; its log: $(tail -1 "$2/log.txt"))"
+      exit 0
+    fi
     t1=$(awk "{print \$14 + \$15}" /proc/$pid/stat); s1=$(date +%s.%N)
     sleep 6
     t2=$(awk "{print \$14 + \$15}" /proc/$pid/stat); s2=$(date +%s.%N)
