@@ -4,13 +4,19 @@
 # A second run with the same versions reuses the prefix. Prints the prefix's path as its last line.
 # Usage: web/deps.sh [CACHE_DIR]   (default: $FLUMO_WEB_CACHE, else ~/.cache/flumo-web)
 # Exits with 3 when the source packages cannot be fetched (no archive reachable, nothing cached).
+#
+# Each library builds as soon as the ones it needs are installed, all of them side by side, each
+# with every core (FLUMO_WEB_JOBS to say otherwise). Their configure steps ask the compiler
+# hundreds of questions one at a time (each an emcc run: most of SDL2's build time); the answers
+# depend only on the library's version and emscripten's, so they are kept in web/checks/ (and,
+# for versions not there, in the cache folder) and given back to the next configure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cache="${1:-${FLUMO_WEB_CACHE:-$HOME/.cache/flumo-web}}"
 mkdir -p "$cache"
 cache="$(cd "$cache" && pwd)"
 export NODE_PATH=/usr/share/nodejs   # Node from outside Debian does not look in Debian's module folder
-jobs="${FLUMO_WEB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+jobs="${FLUMO_WEB_JOBS:-$(nproc)}"
 
 sources=(libsdl2 libsdl2-image freetype libsdl2-ttf libsdl2-mixer chipmunk pugixml)
 
@@ -41,7 +47,7 @@ for s in "${sources[@]}"; do
   versions+="$s=$v "
 done
 emver="$(dpkg-query -W -f='${Version}' emscripten)"
-recipe=1   # raise when the build options below change
+recipe=2   # raise when the build options below change
 key="$(printf '%s emscripten=%s recipe=%s\n' "$versions" "$emver" "$recipe" | sha256sum | cut -c1-12)"
 prefix="$cache/prefix-$key"
 if [ -f "$prefix/.done" ]; then
@@ -63,51 +69,86 @@ dir_of() { find "$src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1; }
 
 started=$(date +%s)
 trap 'kill $(jobs -p) 2>/dev/null || true' EXIT   # a failed library stops the others
-build() {   # build NAME SOURCE_DIR CMAKE_OPTIONS...
-  local name="$1" dir="$2"; shift 2
-  local b="$src/build-$name"
+mkdir -p "$cache/checks"
+version_of() { printf '%s\n' $versions | sed -n "s/^$1=//p"; }
+# The configure checks' answers of an earlier configure of this library version with this
+# emscripten: from the repository, else from the cache folder; none gives "".
+checks_for() {   # checks_for SOURCE
+  local key="# $1=$(version_of "$1") emscripten=$emver" f
+  for f in "$here/checks/$1.cmake" "$cache/checks/$1.cmake"; do
+    [ -f "$f" ] && [ "$(head -n 1 "$f")" = "$key" ] && { echo "$f"; return; }
+  done
+  echo ""
+}
+# Keeps a configure's check answers (the cache's HAVE_... entries and their kin: all-capital
+# names whose values are 1, empty or a number) for the next cold build.
+keep_checks() {   # keep_checks SOURCE BUILD_DIR
+  local out="$cache/checks/$1.cmake"
+  { echo "# $1=$(version_of "$1") emscripten=$emver"
+    grep -E '^[A-Z][A-Z0-9_]*:INTERNAL=([0-9]*)$' "$2/CMakeCache.txt" | grep -v '^CMAKE_' |
+      sed -E 's/^([A-Z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/' || true
+  } > "$out.tmp" && mv "$out.tmp" "$out"
+}
+build() {   # build NAME SOURCE CMAKE_OPTIONS...
+  local name="$1" source="$2"; shift 2
+  local dir b="$src/build-$name" checks
+  dir="$(dir_of "$source")"
+  checks="$(checks_for "$source")"
   {
-    emcmake cmake -S "$dir" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$dir" -B "$b" -G Ninja ${checks:+-C "$checks"} -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
       -DBUILD_SHARED_LIBS=OFF "$@"
+    [ -n "$checks" ] || keep_checks "$source" "$b"
     cmake --build "$b" -j "$jobs"
     cmake --install "$b"
   } > "$src/$name.log" 2>&1 || { echo "building $name failed; the end of $src/$name.log:" >&2; tail -n 30 "$src/$name.log" >&2; return 1; }
-  echo "built $name ($(( $(date +%s) - started )) s)" >&2
+  echo "built $name ($(( $(date +%s) - started )) s${checks:+, checks known})" >&2
 }
 
+# Only the parts of SDL2 the game uses: video (WebGL), events, audio, joystick and game
+# controllers, timers; no haptic, sensor, power, locale, file system paths, URLs or HID.
 sdl2() {
-  build sdl2 "$(dir_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+    -DSDL_FILESYSTEM=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_VIRTUAL_JOYSTICK=OFF
 }
-others() {
-  build freetype "$(dir_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+freetype() {
+  build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  build chipmunk "$(dir_of chipmunk)" -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON \
+}
+chipmunk() {
+  build chipmunk chipmunk -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON \
     -DBUILD_DEMOS=OFF -DFORCE_CLANG_BLOCKS=OFF
-  build pugixml "$(dir_of pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+}
+pugixml() {
+  build pugixml pugixml -DPUGIXML_BUILD_TESTS=OFF
 }
 image() {
-  build sdl2_image "$(dir_of libsdl2-image)" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+  build sdl2_image libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
     -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_PNG=ON
 }
 ttf() {
-  build sdl2_ttf "$(dir_of libsdl2-ttf)" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
+  build sdl2_ttf libsdl2-ttf -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
 }
 mixer() {
-  build sdl2_mixer "$(dir_of libsdl2-mixer)" -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF \
+  build sdl2_mixer libsdl2-mixer -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MP3=OFF \
     -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF
 }
 
-# SDL2's configure is the long pole; the libraries that do not need it build beside it.
-sdl2 & p1=$!
-others & p2=$!
-wait $p1; wait $p2
-image & p1=$!
-ttf & p2=$!
-mixer & p3=$!
-wait $p1; wait $p2; wait $p3
+# Each library starts once what it needs is installed: SDL2_image and SDL2_mixer after SDL2,
+# SDL2_ttf after SDL2 and freetype; the others at once.
+sdl2 & p_sdl2=$!
+freetype & p_freetype=$!
+chipmunk & p_chipmunk=$!
+pugixml & p_pugixml=$!
+wait $p_sdl2
+image & p_image=$!
+mixer & p_mixer=$!
+wait $p_freetype
+ttf & p_ttf=$!
+for p in $p_chipmunk $p_pugixml $p_image $p_mixer $p_ttf; do wait $p; done
 
 echo "$versions" > "$prefix/.done"
 rm -rf "$src"
