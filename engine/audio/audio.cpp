@@ -2,6 +2,8 @@
 // remembers its voice, and a voice handed to a new id takes it from any sound that still held it.
 // The sounds sit in a table whose slots are reused, and each file's full path is looked up once
 // per set of search paths, so that a sound played many times a second allocates nothing.
+// A loop whose file has not arrived yet (the browser's music) gets its id at once and a voice
+// once the file is there; a sound that does not loop is not worth waiting for and is skipped.
 #include "engine/audio/audio.h"
 
 #include <algorithm>
@@ -18,6 +20,8 @@ constexpr std::size_t kRecordLimit = 20000;
 // More sounds at once than the mixer has channels; the table only grows past it if a backend
 // keeps more voices alive.
 constexpr std::size_t kSoundSlots = 256;
+// The voice of a loop waiting for its file.
+constexpr int kWaitingVoice = -2;
 
 struct Sound {
   int id = Audio::kInvalidId;  // kInvalidId: a free slot
@@ -26,6 +30,7 @@ struct Sound {
   AudioGroup group = AudioGroup::Sound;
   bool paused = false;
   bool pausedByAll = false;
+  std::string waitingFor;  // the file's path while voice is kWaitingVoice
 };
 
 // A file name as the game plays it and where the search paths found it.
@@ -83,7 +88,7 @@ Sound* live(int id) {
   AudioEngineState& s = st();
   for (Sound& snd : s.sounds) {
     if (snd.id != id) continue;
-    if (s.backend && s.backend->active(snd.voice)) return &snd;
+    if (snd.voice == kWaitingVoice || (s.backend && s.backend->active(snd.voice))) return &snd;
     release(snd);
     return nullptr;
   }
@@ -93,7 +98,18 @@ Sound* live(int id) {
 void forgetFinished() {
   AudioEngineState& s = st();
   for (Sound& snd : s.sounds)
-    if (snd.id != Audio::kInvalidId && !(s.backend && s.backend->active(snd.voice))) release(snd);
+    if (snd.id != Audio::kInvalidId && snd.voice != kWaitingVoice && !(s.backend && s.backend->active(snd.voice)))
+      release(snd);
+}
+
+bool hasVoice(const Sound& snd) { return snd.voice >= 0; }
+
+Sound& freeSlot() {
+  AudioEngineState& s = st();
+  for (Sound& snd : s.sounds)
+    if (snd.id == Audio::kInvalidId) return snd;
+  s.sounds.emplace_back();
+  return s.sounds.back();
 }
 
 // A slot for a new sound on voice: the one that held the voice before, else a free one.
@@ -142,12 +158,18 @@ int Audio::play(std::string_view file, bool loop, float volume, AudioGroup group
   AudioEngineState& s = st();
   int id = kInvalidId;
   const std::string& path = resolve(file);
-  if (!path.empty()) {
+  if (!path.empty() && !fileReadyNow(path)) {
+    if (loop) {
+      Sound& waiting = freeSlot();
+      id = s.nextId++;
+      waiting = Sound{id, kWaitingVoice, volume, group, false, false, path};
+    }
+  } else if (!path.empty()) {
     forgetFinished();
     int voice = backend().start(path, loop, mixed(volume, group));
     if (voice >= 0) {
       id = s.nextId++;
-      slotFor(voice) = Sound{id, voice, volume, group};
+      slotFor(voice) = Sound{id, voice, volume, group, false, false, {}};
     }
   }
   note(AudioOp::Play, id, file, loop, volume, group);
@@ -157,7 +179,7 @@ int Audio::play(std::string_view file, bool loop, float volume, AudioGroup group
 void Audio::stop(int id) {
   note(AudioOp::Stop, id);
   if (Sound* snd = live(id)) {
-    backend().stop(snd->voice);
+    if (hasVoice(*snd)) backend().stop(snd->voice);
     release(*snd);
   }
 }
@@ -165,7 +187,7 @@ void Audio::stop(int id) {
 void Audio::pause(int id) {
   note(AudioOp::Pause, id);
   if (Sound* snd = live(id); snd && !snd->paused) {
-    backend().pause(snd->voice);
+    if (hasVoice(*snd)) backend().pause(snd->voice);
     snd->paused = true;
   }
 }
@@ -173,7 +195,7 @@ void Audio::pause(int id) {
 void Audio::resume(int id) {
   note(AudioOp::Resume, id);
   if (Sound* snd = live(id); snd && snd->paused) {
-    backend().resume(snd->voice);
+    if (hasVoice(*snd)) backend().resume(snd->voice);
     snd->paused = false;
     snd->pausedByAll = false;
   }
@@ -183,7 +205,7 @@ void Audio::setVolume(int id, float volume) {
   volume = std::clamp(volume, 0.0f, 1.0f);
   note(AudioOp::Volume, id, {}, false, volume);
   if (Sound* snd = live(id)) {
-    backend().setVolume(snd->voice, mixed(volume, snd->group));
+    if (hasVoice(*snd)) backend().setVolume(snd->voice, mixed(volume, snd->group));
     snd->volume = volume;
   }
 }
@@ -195,7 +217,8 @@ void Audio::setGroupVolume(AudioGroup group, float volume) {
   if (!s.backend) return;
   forgetFinished();
   for (Sound& snd : s.sounds)
-    if (snd.id != kInvalidId && snd.group == group) s.backend->setVolume(snd.voice, mixed(snd.volume, group));
+    if (snd.id != kInvalidId && snd.group == group && hasVoice(snd))
+      s.backend->setVolume(snd.voice, mixed(snd.volume, group));
 }
 
 float Audio::groupVolume(AudioGroup group) { return groupVolumeOf(group); }
@@ -220,10 +243,9 @@ void Audio::preload(const std::string& file) {
 void Audio::stopAll() {
   note(AudioOp::StopAll, kInvalidId);
   AudioEngineState& s = st();
-  if (!s.backend) return;
   for (Sound& snd : s.sounds) {
     if (snd.id == kInvalidId) continue;
-    s.backend->stop(snd.voice);
+    if (s.backend && hasVoice(snd)) s.backend->stop(snd.voice);
     release(snd);
   }
 }
@@ -233,7 +255,7 @@ void Audio::pauseAll() {
   forgetFinished();
   for (Sound& snd : st().sounds) {
     if (snd.id == kInvalidId || snd.paused) continue;
-    backend().pause(snd.voice);
+    if (hasVoice(snd)) backend().pause(snd.voice);
     snd.paused = true;
     snd.pausedByAll = true;
   }
@@ -244,7 +266,7 @@ void Audio::resumeAll() {
   forgetFinished();
   for (Sound& snd : st().sounds) {
     if (snd.id == kInvalidId || !snd.pausedByAll) continue;
-    backend().resume(snd.voice);
+    if (hasVoice(snd)) backend().resume(snd.voice);
     snd.paused = false;
     snd.pausedByAll = false;
   }
@@ -256,6 +278,29 @@ void Audio::end() {
   if (s.backend) s.backend->shutdown();
   s.backend.reset();
   for (Sound& snd : s.sounds) release(snd);
+}
+
+void Audio::startArrived() {
+  AudioEngineState& s = st();
+  for (Sound& snd : s.sounds) {
+    if (snd.id == kInvalidId || snd.voice != kWaitingVoice || !fileReadyNow(snd.waitingFor)) continue;
+    const int voice = backend().start(snd.waitingFor, true, mixed(snd.volume, snd.group));
+    if (voice < 0) {
+      release(snd);  // there, but it cannot play: as if it had failed at once
+      continue;
+    }
+    for (Sound& other : s.sounds)
+      if (&other != &snd && other.id != kInvalidId && other.voice == voice) release(other);
+    snd.voice = voice;
+    snd.waitingFor.clear();
+    if (snd.paused) backend().pause(voice);
+  }
+}
+
+int Audio::waitingCount() {
+  int n = 0;
+  for (const Sound& snd : st().sounds) n += snd.id != kInvalidId && snd.voice == kWaitingVoice;
+  return n;
 }
 
 const char* Audio::backendName() { return st().backend ? st().backend->name() : ""; }

@@ -30,7 +30,10 @@ class Audio {
   static constexpr int kInvalidId = -1;
 
   // Starts file (a name resolved through the search paths) at volume 0..1, times its group's
-  // volume. A missing or unreadable file logs one "FLUMO" line and gives kInvalidId.
+  // volume. A missing or unreadable file logs one "FLUMO" line and gives kInvalidId. A file
+  // that is there but not ready (engine/io/file_utils.h: still arriving) gives a loop its id at
+  // once, playing from the game's view, and its sound once startArrived() finds the file; a
+  // sound that does not loop is skipped then (kInvalidId, nothing logged).
   static int play(std::string_view file, bool loop = false, float volume = 1.0f,
                   AudioGroup group = AudioGroup::Sound);
   static void stop(int id);
@@ -52,6 +55,10 @@ class Audio {
   static void resumeAll();
   // Stops everything and closes the device; the next play opens it again.
   static void end();
+  // Starts the loops whose files have become ready (the browser's frame loop calls it as files
+  // arrive); loops waiting for their file.
+  static void startArrived();
+  static int waitingCount();
 
   // "sdl", "null" or "" before the first request.
   static const char* backendName();

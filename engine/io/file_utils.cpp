@@ -42,6 +42,14 @@ bool fileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+FileReadyHook gFileReady = nullptr;
+}  // namespace
+
+void setFileReadyHook(FileReadyHook hook) { gFileReady = hook; }
+
+bool fileReadyNow(const std::string& path) { return !gFileReady || gFileReady(path); }
+
 std::string executableDirectory() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -38,6 +38,13 @@ std::optional<Bytes> readFileFromSearchPaths(const std::string& name);
 
 // A plain existence test of a path (a regular file), no search.
 bool fileExists(const std::string& path);
+
+// Whether an existing file can be read at once. The browser build's files arrive after the game
+// has started: each is there from the start, but reading one that has not arrived waits for the
+// network, which a loop of music need not do. True for every file unless a hook says otherwise.
+using FileReadyHook = bool (*)(const std::string& path);
+void setFileReadyHook(FileReadyHook hook);
+bool fileReadyNow(const std::string& path);
 // The folder of the running executable, ending in '/'.
 std::string executableDirectory();
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -107,6 +108,55 @@ TEST_F(AudioTest, RecordsRequestsAndMissingFilesLogWithoutAnId) {
   EXPECT_EQ(r[3].op, AudioOp::Volume);
   EXPECT_EQ(r[4].op, AudioOp::Stop);
   EXPECT_EQ(r[4].id, music);
+}
+
+// Files the hook calls not ready yet (the browser's music still downloading).
+std::set<std::string> gNotReady;
+bool readyUnlessListed(const std::string& path) { return gNotReady.count(path) == 0; }
+
+// A loop asked for before its file is ready plays from the game's view at once (its id, pause
+// and volume kept) and starts on the mixer once the file is there; a one-shot is skipped without
+// a word; a loop stopped while it waited never starts.
+TEST_F(AudioTest, ALoopWaitsForItsFileAndAOneShotIsSkipped) {
+  useDriver("dummy", false);
+  gNotReady = {dir_ + "sound.ogg/long1.ogg", dir_ + "sound.ogg/loop.ogg", dir_ + "sound.ogg/blip.ogg"};
+  setFileReadyHook(readyUnlessListed);
+  clearCapturedLog();
+  setLogCapture(true);
+  const int music = Audio::play("sound.ogg/long1.ogg", true, 0.4f, AudioGroup::Music);
+  const int blip = Audio::play("sound.ogg/blip.ogg", false);
+  const int dropped = Audio::play("sound.ogg/loop.ogg", true);
+  EXPECT_EQ(capturedLog(), "");
+  setLogCapture(false);
+  EXPECT_NE(music, Audio::kInvalidId);
+  EXPECT_NE(dropped, Audio::kInvalidId);
+  EXPECT_EQ(blip, Audio::kInvalidId);
+  EXPECT_EQ(Audio::waitingCount(), 2);
+  EXPECT_EQ(Audio::getState(music), AudioState::Playing);
+  Audio::stop(dropped);
+  Audio::setVolume(music, 0.75f);
+  Audio::setGroupVolume(AudioGroup::Music, 0.5f);
+  Audio::pause(music);
+  EXPECT_EQ(Audio::getState(music), AudioState::Paused);
+
+  Audio::startArrived();  // nothing has arrived
+  EXPECT_EQ(Audio::waitingCount(), 1);
+  EXPECT_FALSE(Mix_PlayingMusic());
+
+  gNotReady.clear();
+  Audio::startArrived();
+  EXPECT_EQ(Audio::waitingCount(), 0);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_TRUE(Mix_PausedMusic()) << "paused while it waited, it starts paused";
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(0.75f * 0.5f * MIX_MAX_VOLUME + 0.5f));
+  EXPECT_EQ(Audio::activeCount(), 1) << "the loop stopped while it waited started after all";
+  Audio::resume(music);
+  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_EQ(Audio::getState(music), AudioState::Playing);
+  Audio::stop(music);
+  EXPECT_FALSE(Mix_PlayingMusic());
+  Audio::setGroupVolume(AudioGroup::Music, 1.0f);
+  setFileReadyHook(nullptr);
 }
 
 TEST_F(AudioTest, LoopsPlayTogetherAndOneShotsFinish) {
