@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version into BUILD_DIR/web/ (a folder any static web server can serve:
-# index.html, flumo.js, flumo.wasm, one data file for the sounds and fonts and one per picture
-# bucket). Installs emscripten and chromium, builds the libraries once into a cached prefix
+# index.html, flumo.js, flumo.wasm, one data file for the sounds, texts and fonts and one per
+# picture bucket, each with what the game reads before its first frame, and assets/ with the
+# rest). Installs emscripten and chromium, builds the libraries once into a cached prefix
 # (web/deps.sh), takes the pictures and sounds from the host build (scripts/build.sh BUILD_DIR).
 # Usage: scripts/web.sh [BUILD_DIR] [--serve] [--port N] [--feedback-url URL] [--services-url URL] [--libraries]
 #   --serve            afterwards serve BUILD_DIR/web/ on 127.0.0.1 and print the address
@@ -42,8 +43,9 @@ unavailable() {
   exit 0
 }
 
-# Tools: emscripten (with its node), chromium for the browser test, and what deps.sh uses.
-packages=(emscripten chromium ninja-build dpkg-dev python3 gzip)
+# Tools: emscripten (with its node), chromium for the browser test, what deps.sh uses, and strace
+# to see what the game reads before its first frame.
+packages=(emscripten chromium ninja-build dpkg-dev python3 gzip strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -89,29 +91,43 @@ fi
 cmake --build "$wasm" -j "$jobs"
 t2=$(date +%s)
 
-# The site: the page, the game, and the data files (sounds and fonts; pictures per bucket).
+# What the game reads up to its first frames, per picture bucket: a headless run of the host
+# build at a frame of that bucket, under strace. Those files (and the texts and the sounds that
+# are not music) are downloaded before the game starts; the rest of the page's bucket and the music come after
+# its first frame (web/site_files.py). Without strace everything comes first.
+traces="$wasm/traces"
+rm -rf "$traces"
+mkdir -p "$traces"
+if command -v strace >/dev/null 2>&1; then
+  for frame_bucket in 360x640:36 720x1280:72 1080x1920:108 1440x2560:144; do
+    run="$(mktemp -d)"
+    printf 'wait 0.5\nquit\n' > "$run/menu.flumo"
+    if SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy strace -f -qq -e trace=openat -o "$run/trace" "$build/flumo" \
+        --headless --frame "${frame_bucket%%:*}" --data-dir "$run/data" --script "$run/menu.flumo" > /dev/null 2>&1; then
+      grep -o "\"$build/assets/[^\"]*\"" "$run/trace" | sed "s#^\"$build/assets/##; s#\"\$##" | sort -u \
+        > "$traces/${frame_bucket##*:}.trace"
+    fi
+    rm -rf "$run"
+  done
+fi
+[ "$(ls "$traces" | wc -l)" = 4 ] || echo "no trace of the game's first frames (strace): every file downloads before it starts" >&2
+
+# The site: the page, the game, the data files to download first (sounds and fonts; pictures per
+# bucket) and the files that come later under assets/.
 rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/index.html "$wasm/flumo.js" "$wasm/flumo.wasm" "$site.new/"
-pack() {   # pack NAME FOLDER...: NAME.data and its loader NAME.js
-  local name="$1"; shift
-  local args=()
-  for f in "$@"; do args+=("$build/assets/$f@/assets/$f"); done
+python3 web/site_files.py split "$build/assets" "$site.new" "$wasm" "$traces"
+pack() {   # pack NAME: NAME.data and its loader NAME.js, of the files in $wasm/NAME.list
+  local name="$1"
+  mapfile -t args < "$wasm/$name.list"
   python3 /usr/share/emscripten/tools/file_packager.py "$site.new/$name.data" --no-node \
     --js-output="$site.new/$name.js" --preload "${args[@]}" > "$wasm/pack-$name.log" 2>&1 ||
     { cat "$wasm/pack-$name.log" >&2; exit 1; }
 }
-pack common sound.ogg fonts texts
-for b in 36 72 108 144; do pack "pictures-$b" "$b"; done
-python3 - "$site.new" "$feedback" "$services" <<'EOF'
-import json, os, sys
-site, feedback, services = sys.argv[1], sys.argv[2], sys.argv[3]
-sizes = {f: os.path.getsize(os.path.join(site, f)) for f in os.listdir(site) if f.endswith(('.wasm', '.data'))}
-config = {"sizes": sizes, "env": {"FLUMO_FEEDBACK_URL": feedback, "FLUMO_SERVICES_URL": services}}
-with open(os.path.join(site, "config.js"), "w") as out:
-    out.write("// Written by scripts/web.sh: download sizes for the progress bar, and the game's settings.\n")
-    out.write("window.flumoConfig = " + json.dumps(config, indent=1, sort_keys=True) + ";\n")
-EOF
+pack common
+for b in 36 72 108 144; do pack "pictures-$b"; done
+python3 web/site_files.py config "$site.new" "$wasm" "$feedback" "$services"
 rm -rf "$site"
 mv "$site.new" "$site"
 t3=$(date +%s)
@@ -120,6 +136,8 @@ echo "browser build in $site: libraries $((t1 - t0)) s, game $((t2 - t1)) s, dat
 for f in flumo.wasm flumo.js common.data pictures-36.data pictures-72.data pictures-108.data pictures-144.data; do
   printf '  %-18s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9 -c "$site/$f" | wc -c)"
 done
+printf '  %-18s %9d bytes (the music and the pictures not needed for the menu, fetched after it shows)\n' \
+  "assets/" "$(du -sb "$site/assets" 2>/dev/null | cut -f1)"
 
 if [ "$serve" = 1 ]; then
   echo "serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"

@@ -5,24 +5,33 @@ protocol on a pipe (nothing but Python and Chromium). Serves the site itself on 
 Usage: drive_browser.py PLAN.json OUT_DIR
 
 The plan: {"site": DIR, "profile": DIR, "width": CSS px, "height": CSS px, "scale": device scale,
-           "touch": true|false, "port": N, "query": "?name=value", "steps": [...]} with steps (the storage belongs to the
-page's origin: a later session on the same profile needs the same port, which report.json gives)
-  {"open": true}                      load the page and wait for the game's first frame
+           "touch": true|false, "port": N, "query": "?name=value", "steps": [...]}
+Without "steps" the steps come one a line (JSON) on stdin, each answered by one line on stdout,
+{"ok": true, "value": ...} or {"ok": false, "error": ...}: a test works out its next steps from
+what the page did, with one browser for the whole session. Steps:
+  {"open": true}                      load the page and wait for the game's first frame (value:
+                                      its time in ms since the page started loading)
   {"reload": true}                    reload it, and wait again
   {"wait": SECONDS}                   of game time (60 updates a second), however slow the frames
+  {"until": "CLASS"}                  until the running scene is of that class (MainMenu,
+                                      MainPack, MainGame, ...) and no transition runs; with
+                                      "tap": [X, Y] it taps there first
   {"tap": [X, Y]}                     a tap in points of the visible area (origin bottom-left)
   {"key": "Escape"}
   {"type": TEXT}                      typed as a keyboard would (into what has the focus)
   {"back": true}                      the browser's back button
-  {"eval": EXPRESSION, "as": NAME}    report.json's "values"[NAME] = the expression's value
+  {"eval": EXPRESSION, "as": NAME}    its value (report.json's "values"[NAME] with "as"; "await":
+                                      true waits for a promise)
+  {"requests": true}                  the files the page has asked for so far (their names)
   {"shot": NAME}                      OUT_DIR/NAME.png of the page
   {"export": FILE}                    OUT_DIR/FILE from the data folder as stored in IndexedDB
   {"import": FILE, "from": PATH}      PATH into the stored data folder as FILE (the game reads it
                                       after a reload)
   {"storage_idle": true}              wait until the data folder is written to IndexedDB
   {"frame_times": SECONDS}            measure animation frames for that long
-Writes OUT_DIR/console.json (every console line and page error) and OUT_DIR/report.json (the
-times measured). Exits non-zero when a step fails.
+The storage belongs to the page's origin: a later session on the same profile needs the same
+port, which report.json gives. Writes OUT_DIR/console.json (every console line and page error)
+and OUT_DIR/report.json (the times measured). Exits non-zero when a step fails.
 """
 import base64
 import functools
@@ -187,6 +196,19 @@ class Page:
             time.sleep(0.05)
         raise RuntimeError("timed out waiting for " + what)
 
+    def scene(self):
+        """The running scene's class once it is settled (no transition), else ""."""
+        return self.eval("UTF8ToString(Module._flumo_scene())")
+
+    def wait_until(self, scene, timeout):
+        """Waits until the running scene is of that class and settled."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.scene() == scene:
+                return
+            time.sleep(0.05)
+        raise RuntimeError("timed out waiting for the scene %s (now %r)" % (scene, self.scene()))
+
     def wait_game_time(self, seconds):
         target = self.eval("Module._flumo_updates()") + round(seconds * 60)
         self.wait_for("Module._flumo_updates() >= %d" % target, 30 + seconds * 20, "%g s of game time" % seconds)
@@ -288,6 +310,60 @@ class Page:
                 "main_thread_ms_per_frame": round(busy * 1000 / max(1, len(gaps)), 2)}
 
 
+def run_step(page, step, url, out, report):
+    """Runs one step; returns its value (an eval's, a measurement's) or None."""
+    if "open" in step or "reload" in step:
+        start = time.time()
+        if "open" in step:
+            page.call("Page.navigate", {"url": url})
+        else:
+            page.call("Page.reload", {"ignoreCache": False})
+            time.sleep(0.2)
+        first = page.first_frame()
+        report.setdefault("first_frame_ms", []).append(round(first))
+        report.setdefault("load_wall_s", []).append(round(time.time() - start, 2))
+        report["frame"] = page.eval("[Module.flumoPage.frameWidth, Module.flumoPage.frameHeight]")
+        return round(first)
+    if "wait" in step:
+        page.wait_game_time(step["wait"])
+    elif "until" in step:
+        if "tap" in step:
+            page.tap(*step["tap"])
+        page.wait_until(step["until"], step.get("timeout", 60))
+    elif "tap" in step:
+        page.tap(*step["tap"])
+    elif "key" in step:
+        page.key(step["key"])
+    elif "type" in step:
+        page.call("Input.insertText", {"text": step["type"]})
+    elif "eval" in step:
+        value = page.eval(step["eval"], await_promise=bool(step.get("await")))
+        if "as" in step:
+            report.setdefault("values", {})[step["as"]] = value
+        return value
+    elif "back" in step:
+        page.eval("history.back()")
+    elif "shot" in step:
+        page.shot(os.path.join(out, step["shot"] + ".png"))
+    elif "export" in step:
+        with open(os.path.join(out, step["export"]), "wb") as f:
+            f.write(page.export(step["export"]))
+    elif "import" in step:
+        with open(step["from"], "rb") as f:
+            page.import_file(step["import"], f.read())
+    elif "storage_idle" in step:
+        page.wait_for("Module.flumoPage.storageIdle()", 30, "the storage to be written")
+    elif "frame_times" in step:
+        report["frame_times"] = page.frame_times(step["frame_times"])
+        return report["frame_times"]
+    elif "requests" in step:
+        page.drain()
+        return list(page.requests)
+    else:
+        raise RuntimeError("unknown step %s" % json.dumps(step))
+    return None
+
+
 def main():
     plan = json.load(open(sys.argv[1]))
     out = sys.argv[2]
@@ -298,44 +374,25 @@ def main():
     report = {"url": url, "port": server.server_address[1]}
     page = None
     status = 0
+    # Without "steps" in the plan, steps come one a line on stdin, each answered by one line on
+    # stdout ({"ok": true, "value": ...} or {"ok": false, "error": ...}), so that a test can
+    # work out the next steps from what the page did.
+    interactive = "steps" not in plan
     try:
         page = Page(browser, plan)
-        for step in plan["steps"]:
-            if "open" in step or "reload" in step:
-                start = time.time()
-                if "open" in step:
-                    page.call("Page.navigate", {"url": url})
-                else:
-                    page.call("Page.reload", {"ignoreCache": False})
-                    time.sleep(0.2)
-                first = page.first_frame()
-                report.setdefault("first_frame_ms", []).append(round(first))
-                report.setdefault("load_wall_s", []).append(round(time.time() - start, 2))
-                report["frame"] = page.eval("[Module.flumoPage.frameWidth, Module.flumoPage.frameHeight]")
-            elif "wait" in step:
-                page.wait_game_time(step["wait"])
-            elif "tap" in step:
-                page.tap(*step["tap"])
-            elif "key" in step:
-                page.key(step["key"])
-            elif "type" in step:
-                page.call("Input.insertText", {"text": step["type"]})
-            elif "eval" in step:
-                report.setdefault("values", {})[step["as"]] = page.eval(step["eval"])
-            elif "back" in step:
-                page.eval("history.back()")
-            elif "shot" in step:
-                page.shot(os.path.join(out, step["shot"] + ".png"))
-            elif "export" in step:
-                with open(os.path.join(out, step["export"]), "wb") as f:
-                    f.write(page.export(step["export"]))
-            elif "import" in step:
-                with open(step["from"], "rb") as f:
-                    page.import_file(step["import"], f.read())
-            elif "storage_idle" in step:
-                page.wait_for("Module.flumoPage.storageIdle()", 30, "the storage to be written")
-            elif "frame_times" in step:
-                report["frame_times"] = page.frame_times(step["frame_times"])
+        steps = plan["steps"] if not interactive else (json.loads(line) for line in sys.stdin if line.strip())
+        for step in steps:
+            try:
+                value = run_step(page, step, url, out, report)
+            except Exception as e:
+                if not interactive:
+                    raise
+                report.setdefault("errors", []).append(str(e))
+                status = 1
+                print(json.dumps({"ok": False, "error": str(e)}), flush=True)
+            else:
+                if interactive:
+                    print(json.dumps({"ok": True, "value": value}), flush=True)
             page.drain()
     except Exception as e:  # the report says what failed; the caller asserts on it
         report["error"] = str(e)
@@ -350,7 +407,7 @@ def main():
         server.shutdown()
         json.dump(report, open(os.path.join(out, "report.json"), "w"), indent=1)
     if status:
-        print("browser run failed: " + report["error"], file=sys.stderr)
+        print("browser run failed: " + report.get("error", "; ".join(report.get("errors", []))), file=sys.stderr)
     return status
 
 

@@ -1,7 +1,8 @@
 // The page glue of the browser build, linked into flumo.js ahead of the runtime. It owns what the
 // engine asks of the page (engine/backend/web/web_page.h): the data folder on the browser's
-// storage (IndexedDB), the text field a phone's keyboard types into, the back button, fetch()
-// for HTTP, the log on the console, and what the page shows when the game ends.
+// storage (IndexedDB), the game's files that come after its first frame, the text field a
+// phone's keyboard types into, the back button, fetch() for HTTP, the log on the console, and
+// what the page shows when the game ends.
 Module.flumoPage = (function () {
   const layout = Module.flumoLayout || { frameWidth: 720, frameHeight: 1280 };
   const field = document.getElementById('text-field');
@@ -51,6 +52,70 @@ Module.flumoPage = (function () {
   // The page's own text field taking the keyboard is no loss of focus: only the window's blur.
   window.addEventListener('blur', function () { blurred = true; });
 
+  // The files that come after the first frame (scripts/web.sh lists them in config.js: the rest
+  // of this page's picture bucket and the music). Each is in the file system from the start, its
+  // size known; its bytes come from a download started at the first frame, or, when the game
+  // reads it before that download is done, from a request made there and then (the read waits).
+  // A file that is not there yet is not "ready": the game's music waits for it instead.
+  const late = {};
+  let lateArrived = 0;
+  function fetchNow(url) {
+    const xhr = new XMLHttpRequest();
+    xhr.open('GET', url, false);
+    xhr.overrideMimeType('text/plain; charset=x-user-defined');  // bytes, as a synchronous request allows
+    xhr.send(null);
+    if (xhr.status !== 200) {
+      console.warn('FLUMO: ' + url + ': HTTP ' + xhr.status);
+      throw new FS.ErrnoError(29);  // EIO: the reader sees a failed read
+    }
+    const text = xhr.responseText;
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+    return bytes;
+  }
+  function addLateFile(name, size) {
+    const path = '/assets/' + name;
+    const slash = path.lastIndexOf('/');
+    FS.mkdirTree(path.slice(0, slash));
+    const node = FS.createFile(path.slice(0, slash), path.slice(slash + 1), {}, true, false);
+    const file = { url: 'assets/' + name, bytes: null, fetchedNow: false };
+    Object.defineProperties(node, {
+      contents: {
+        get: function () {
+          if (!file.bytes) {
+            file.bytes = fetchNow(file.url);
+            file.fetchedNow = true;
+            lateArrived++;
+          }
+          return file.bytes;
+        },
+        set: function () {},
+      },
+      usedBytes: { get: function () { return file.bytes ? file.bytes.length : size; }, set: function () {} },
+    });
+    late[path] = file;
+  }
+  function downloadLateFiles(names) {
+    let next = 0;
+    function one() {
+      if (next >= names.length) return Promise.resolve();
+      const file = late['/assets/' + names[next++]];
+      return window.fetch(file.url).then(function (r) {
+        if (!r.ok) throw new Error(file.url + ': HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buf) {
+        if (!file.bytes) {
+          file.bytes = new Uint8Array(buf);
+          lateArrived++;
+        }
+      }).catch(function (e) {
+        console.warn('FLUMO: ' + e.message + ' (read when the game needs it)');
+      }).then(one);
+    }
+    // A few at a time, in the listed order.
+    return Promise.all([one(), one(), one(), one()]);
+  }
+
   function deliver(id, status, bytes, error) {
     const n = bytes ? bytes.length : 0;
     const body = Module._malloc(n + 1);
@@ -92,6 +157,20 @@ Module.flumoPage = (function () {
       if (this.firstFrameAt) return;
       this.firstFrameAt = performance.now();
       if (Module.flumoFirstFrame) Module.flumoFirstFrame();
+      // A test may hold the downloads back to see the game read files that are not there yet.
+      if (!layout.holdLateFiles) this.fetchLateFiles();
+    },
+
+    addLateFiles: function () { for (const f of layout.lateFiles || []) addLateFile(f[0], f[1]); },
+    fetchLateFiles: function () {
+      if (this.lateFetching) return this.lateFetching;
+      this.lateFetching = downloadLateFiles((layout.lateFiles || []).map(function (f) { return f[0]; }));
+      return this.lateFetching;
+    },
+    fileReady: function (path) { const f = late[path]; return !f || !!f.bytes; },
+    lateFilesArrived: function () { return lateArrived; },
+    lateFilesReadAtOnce: function () {
+      return Object.keys(late).filter(function (p) { return late[p].fetchedNow; }).sort();
     },
 
     // One sync at a time; a save during a sync is written by another right after it. Each sync
@@ -164,6 +243,7 @@ Module.preRun.push(function () {
   const settings = (Module.flumoLayout && Module.flumoLayout.env) || {};
   for (const name in settings) ENV[name] = settings[name];
   // The data folder lives in IndexedDB; the game starts once it has been read back.
+  Module.flumoPage.addLateFiles();
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('flumo-storage');

@@ -142,11 +142,9 @@ TEST(Browser, LinkCodeBringsTheProgressToTheBrowser) {
                                     step({{"wait", 1}}),
                                     step({{"storage_idle", true}}),
                                     step({{"export", "prefs.ext"}}),
-                                    tap(menu.play.x, menu.play.y),
-                                    step({{"wait", 5}}),
+                                    step({{"until", "MainPack"}, {"tap", {menu.play.x, menu.play.y}}}),
                                     step({{"shot", "map"}}),
-                                    tap(180, 320),
-                                    step({{"wait", 4}}),
+                                    step({{"until", "MainGame"}, {"tap", {180, 320}}}),
                                     step({{"shot", "level"}}),
                                     step({{"wait", 2}})};
 

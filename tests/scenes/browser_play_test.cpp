@@ -1,58 +1,50 @@
-// The browser build (scripts/web.sh) played in headless Chromium as a player would. First: the menu,
-// Play, the house map, a tap into the first level, the level solved with the taps flumo-tool
-// gives, Next back onto the map, then a reload: the progress read back from the browser's
-// storage must be there. The menu's picture must match the native headless frame of the same
-// size, and the console must stay free of errors. web/drive_browser.py speaks to Chromium.
+// The browser build (scripts/web.sh) played in headless Chromium as a player would, one browser
+// session per test (browser_session.h). First: the menu, Play, the house map, a tap into the
+// first level, the level solved with the taps flumo-tool gives, Next back onto the map, then a
+// reload: the progress read back from the browser's storage must be there. Only what the menu
+// needs is downloaded before it shows; the rest comes after it, and a file the game reads before
+// it came is fetched there and then (held back here to see it), the music waiting for its file.
+// The menu's picture must match the native headless frame of the same size, the idle menu must
+// draw again only what moves, and the console must stay free of errors.
 #include <cmath>
-#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "engine/render/image.h"
 #include "game/layout.h"
+#include "tests/scenes/browser_session.h"
 #include "tests/scenes/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::BrowserSession;
 using e2e::jsonField;
 using e2e::kFlumo;
 using e2e::kTool;
 using e2e::playButtonPoint;
 using e2e::readText;
 using e2e::runWithErrors;
+using json = nlohmann::json;
 
 const std::string kSite = FLUMO_BINARY_DIR "/web";
 const std::string kUnavailable = FLUMO_BINARY_DIR "/web-unavailable";
-const std::string kDriver = FLUMO_SOURCE_DIR "/web/drive_browser.py";
 
-// The run's folder stays in the build folder for a look: plans, pictures, console, reports.
-struct RunDir {
-  explicit RunDir(const std::string& name) : path(FLUMO_BINARY_DIR "/browser-" + name) {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-    fs::create_directories(path, ec);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
-std::string tapStep(double x, double y) {
-  return "{\"tap\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}";
+// The run's folder stays in the build folder for a look: plan, pictures, console, report.
+std::string runDir(const std::string& name) {
+  const std::string path = FLUMO_BINARY_DIR "/browser-" + name;
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  fs::create_directories(path, ec);
+  return path;
 }
 
-// One browser session: a phone-shaped page of 360x640 CSS pixels at device scale 2, so the
-// canvas is the native 720x1280 frame; the profile folder keeps the storage between sessions.
-// The storage belongs to the page's origin, so a later session serves on the port of the first.
-std::string drive(const RunDir& dir, const std::string& name, const std::vector<std::string>& steps, int* status,
-                  const std::string& port = "0") {
-  std::string plan = "{\"site\": \"" + kSite + "\", \"profile\": \"" + dir.file("profile") +
-                     "\", \"width\": 360, \"height\": 640, \"scale\": 2, \"touch\": true, \"port\": " + port +
-                     ", \"steps\": [";
-  for (std::size_t i = 0; i < steps.size(); ++i) plan += (i ? ", " : "") + steps[i];
-  plan += "]}";
-  std::ofstream(dir.file(name + ".json")) << plan;
-  return runWithErrors("python3 " + kDriver + " " + dir.file(name + ".json") + " " + dir.file(name), status);
+// A phone-shaped page of 360x640 CSS pixels at device scale 2, so the canvas is the native
+// 720x1280 frame.
+json phonePage(const std::string& dir, const std::string& query = "") {
+  return {{"site", kSite}, {"profile", dir + "/profile"}, {"width", 360}, {"height", 640}, {"scale", 2},
+          {"touch", true}, {"port", 0}, {"query", query}};
 }
 
 // Mean absolute difference of 8x8 block averages (0..255): loose enough for an animation a
@@ -99,80 +91,118 @@ std::vector<std::string> consoleErrors(const std::string& consoleJson) {
   return errors;
 }
 
-// The steps from the house map into the first level (its lesson closed) and through its solution.
-std::vector<std::string> solvingSteps(const RunDir& dir, const std::string& packFile) {
-  runWithErrors(kTool + " board --pack-file " + dir.file(packFile) + " --system 0 --level 0 --out " + dir.file("b.bin"));
-  const std::vector<e2e::Tap> taps = e2e::parseSolution(runWithErrors(kTool + " solve " + dir.file("b.bin")));
-  EXPECT_FALSE(taps.empty());
+bool shows(const std::string& consoleJson, const std::string& screen) {
+  return consoleJson.find("\\\"name\\\":\\\"" + screen + "\\\"") != std::string::npos;
+}
+
+// From the house map into the first level of the house the page made (its lesson closed) and
+// through its solution, to its results.
+void solveFirstLevel(BrowserSession& b) {
+  b.step({{"storage_idle", true}});
+  b.step({{"export", "lp0.lev"}});
+  const std::string board = b.file("b.bin");
+  runWithErrors(kTool + " board --pack-file " + b.file("lp0.lev") + " --system 0 --level 0 --out " + board);
+  const std::vector<e2e::Tap> taps = e2e::parseSolution(runWithErrors(kTool + " solve " + board));
+  ASSERT_FALSE(taps.empty());
   const GameLayout layout = GameLayout::make(360, 640, 0, 0);
-  std::vector<std::string> steps = {tapStep(180, 320), "{\"wait\": 4}", tapStep(180, 214), "{\"wait\": 1}"};
+  b.step({{"until", "MainGame"}, {"tap", {180, 320}}});
+  b.wait(1);
+  b.tap(180, 214);  // the lesson's OK
+  b.wait(0.5);
   for (const e2e::Tap& t : taps)
     for (int i = 0; i < t.times; ++i) {
-      steps.push_back(tapStep(layout.cellCentreX(t.column), layout.cellCentreY(t.row)));
-      steps.push_back("{\"wait\": 0.4}");
+      b.tap(layout.cellCentreX(t.column), layout.cellCentreY(t.row));
+      b.wait(0.4);
     }
-  return steps;
+  b.wait(3);  // the results, with Next
+}
+
+bool isLateFile(const std::string& request) {
+  return request.size() > 4 && (request.ends_with(".png") || request.ends_with(".ogg") || request.ends_with(".plist"));
 }
 
 TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
   if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
   ASSERT_TRUE(fs::exists(kTool));
-  RunDir dir("first-level");
+  const std::string dir = runDir("first-level");
   const engine::Vec2 play = playButtonPoint();
+  // The menu as the native build draws it at the same frame size and moment, made meanwhile.
+  std::ofstream(dir + "/menu.flumo") << "wait 2\nshot native-menu\nquit\n";
+  std::future<std::string> native = std::async(std::launch::async, [&] {
+    return runWithErrors(kFlumo + " --headless --frame 720x1280 --data-dir " + dir + "/native --script " + dir +
+                         "/menu.flumo --screenshots " + dir + "/");
+  });
 
-  // First session: the menu (pictured), Play, the map; the house the map made is in storage.
-  int status = -1;
-  // The sound waits for the player's first touch, as browsers require, and starts with it.
-  const std::string audio = "{\"eval\": \"Module.flumoPage.audioState()\", \"as\": ";
+  // The files that come after the first frame are held back: the game asks for each as it reads it.
+  BrowserSession b(phonePage(dir, "?hold-late-files"), dir);
+  b.step({{"open", true}});
+  const json beforeFirstFrame = b.step({{"requests", true}});
+  b.wait(2);
+  b.step({{"shot", "menu"}});
+  // The sound waits for the player's first touch, as browsers require, and starts with it (the
+  // audio may not even be open yet: the menu's music waits for its file besides).
+  const json audioBefore = b.eval("Module.flumoPage.audioState()");
+  const json musicWaiting = b.eval("Module._flumo_waiting_sounds()");
   // The canvas keeps its pixels: the idle menu paints again only the little that moves.
-  const std::string redrawn = "{\"eval\": \"Module._flumo_redrawn_share()\", \"as\": ";
-  std::string out = drive(dir, "map", {"{\"open\": true}", "{\"wait\": 2}", "{\"shot\": \"menu\"}", audio + "\"before\"}",
-                                       redrawn + "\"since_start\"}", "{\"wait\": 1}", redrawn + "\"menu_redrawn\"}",
-                                       tapStep(play.x, play.y), "{\"wait\": 5}", audio + "\"after\"}",
-                                       "{\"storage_idle\": true}", "{\"export\": \"lp0.lev\"}"},
-                          &status);
-  ASSERT_EQ(status, 0) << out;
-  const std::string report = readText(dir.file("map/report.json"));
-  EXPECT_NE(report.find("\"before\": \"suspended\""), std::string::npos) << report;
-  EXPECT_NE(report.find("\"after\": \"running\""), std::string::npos) << report;
-  const std::string menuRedrawn = jsonField(report, "menu_redrawn");
-  ASSERT_FALSE(menuRedrawn.empty()) << report;
-  EXPECT_LT(std::stod(menuRedrawn), 0.5) << "the idle menu is drawn whole: " << report;
-  // A 720x1280 canvas needs the 72 bucket (a point is two pixels), and only that one is downloaded.
-  EXPECT_NE(report.find("\"pictures-72.data\""), std::string::npos) << report;
-  for (const char* other : {"\"pictures-36.data\"", "\"pictures-108.data\"", "\"pictures-144.data\""})
+  b.eval("Module._flumo_redrawn_share()");
+  b.wait(1);
+  const json menuRedrawn = b.eval("Module._flumo_redrawn_share()");
+  b.step({{"until", "MainPack"}, {"tap", {play.x, play.y}}});
+  const json audioAfter = b.eval("Module.flumoPage.audioState()");
+  const json readAtOnce = b.eval("Module.flumoPage.lateFilesReadAtOnce()");
+  b.step({{"shot", "map"}});
+
+  // The level, solved; Next onto the map.
+  solveFirstLevel(b);
+  b.step({{"shot", "solved"}});
+  b.tap(180, 320);  // Next
+  b.until("MainPack");
+  b.step({{"shot", "map-after"}});
+  // Now the rest arrives, and the music with it.
+  b.step({{"eval", "Module.flumoPage.fetchLateFiles().then(function () { return 1; })"}, {"await", true}});
+  b.wait(0.2);
+  const json musicWaitingAfter = b.eval("Module._flumo_waiting_sounds()");
+  // A reload: the progress comes back from the browser's storage.
+  b.step({{"storage_idle", true}});
+  b.step({{"reload", true}});
+  b.wait(0.5);
+  b.step({{"export", "prefs.ext"}});
+  ASSERT_TRUE(b.finish()) << readText(dir + "/driver.log");
+
+  // Before the first frame: the game, the start files and only the 72 bucket's (a 720x1280
+  // canvas draws a point as two pixels); no music, no single picture, no other bucket.
+  std::string before;
+  for (const json& r : beforeFirstFrame) before += r.get<std::string>() + " ";
+  EXPECT_NE(before.find("pictures-72.data"), std::string::npos) << before;
+  for (const json& r : beforeFirstFrame) EXPECT_FALSE(isLateFile(r.get<std::string>())) << before;
+  const std::string report = readText(b.file("report.json"));
+  for (const char* other : {"pictures-36.", "pictures-108.", "pictures-144.", "/36/", "/108/", "/144/"})
     EXPECT_EQ(report.find(other), std::string::npos) << other << " downloaded too: " << report;
+  EXPECT_NE(audioBefore, "running") << "sound before the first touch";  // none yet, or held
+  EXPECT_EQ(audioAfter, "running");
+  EXPECT_EQ(musicWaiting, 1);
+  EXPECT_EQ(musicWaitingAfter, 0);
+  ASSERT_TRUE(menuRedrawn.is_number()) << menuRedrawn;
+  EXPECT_LT(menuRedrawn.get<double>(), 0.5) << "the idle menu is drawn whole";
+  // The map drew from pictures it had to fetch there and then.
+  EXPECT_FALSE(readAtOnce.empty()) << readAtOnce;
+  for (const json& path : readAtOnce) EXPECT_EQ(path.get<std::string>().rfind("/assets/72/", 0), 0u) << path;
 
-  // Second session on the same storage: back to the map, the level opened (its lesson closed
-  // with OK), solved, Next onto the map; then a reload, and the progress read from storage.
-  std::vector<std::string> steps = {"{\"open\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}"};
-  for (const std::string& s : solvingSteps(dir, "map/lp0.lev")) steps.push_back(s);
-  for (const char* s : {"{\"wait\": 4}", "{\"shot\": \"solved\"}", "{\"tap\": [180, 320]}", "{\"wait\": 5}",
-                        "{\"shot\": \"map-after\"}", "{\"storage_idle\": true}", "{\"reload\": true}",
-                        "{\"wait\": 2}", "{\"export\": \"prefs.ext\"}", "{\"frame_times\": 3}"})
-    steps.push_back(s);
-  out = drive(dir, "level", steps, &status, jsonField(report, "port"));
-  ASSERT_EQ(status, 0) << out;
+  const std::string progress = runWithErrors(kTool + " prefs show " + b.file("prefs.ext"));
+  EXPECT_EQ(jsonField(progress, "valid"), "true") << progress;
+  EXPECT_EQ(jsonField(progress, "coins"), "5") << progress;
+  EXPECT_EQ(jsonField(progress, "score"), "12") << progress;
+  EXPECT_EQ(jsonField(progress, "currentLevel"), "1") << progress;
+  const std::string console = readText(b.file("console.json"));
+  EXPECT_TRUE(consoleErrors(console).empty()) << consoleErrors(console).front();
 
-  const std::string json = runWithErrors(kTool + " prefs show " + dir.file("level/prefs.ext"));
-  EXPECT_EQ(jsonField(json, "valid"), "true") << json;
-  EXPECT_EQ(jsonField(json, "coins"), "5") << json;
-  EXPECT_EQ(jsonField(json, "score"), "12") << json;
-  EXPECT_EQ(jsonField(json, "currentLevel"), "1") << json;
-
-  for (const char* session : {"map", "level"}) {
-    const std::string console = readText(dir.file(std::string(session) + "/console.json"));
-    EXPECT_TRUE(consoleErrors(console).empty()) << session << ": " << consoleErrors(console).front();
-  }
-
-  // The menu as the native build draws it at the same frame size and moment.
-  std::ofstream(dir.file("menu.flumo")) << "wait 2\nshot native-menu\nquit\n";
-  runWithErrors(kFlumo + " --headless --frame 720x1280 --data-dir " + dir.file("native") + " --script " +
-      dir.file("menu.flumo") + " --screenshots " + dir.path + "/");
-  engine::Image browserShot, nativeShot;
-  ASSERT_TRUE(engine::loadImageFile(dir.file("map/menu.png"), browserShot));
-  ASSERT_TRUE(engine::loadImageFile(dir.file("native-menu.png"), nativeShot));
+  native.get();
+  engine::Image browserShot, nativeShot, mapShot;
+  ASSERT_TRUE(engine::loadImageFile(b.file("menu.png"), browserShot));
+  ASSERT_TRUE(engine::loadImageFile(dir + "/native-menu.png", nativeShot));
+  ASSERT_TRUE(engine::loadImageFile(b.file("map.png"), mapShot));
+  EXPECT_GT(spread(mapShot), 10.0) << "the map is blank";
   ASSERT_EQ(browserShot.width, nativeShot.width);
   ASSERT_EQ(browserShot.height, nativeShot.height);
   EXPECT_GT(spread(browserShot), 10.0) << "the browser's menu is blank";
@@ -181,64 +211,61 @@ TEST(Browser, FirstLevelSolvedAndKeptAcrossAReload) {
   EXPECT_LT(difference, 12.0);
 }
 
-}  // namespace
-
-namespace {
-
-bool shows(const std::string& consoleJson, const std::string& screen) {
-  return consoleJson.find("\\\"name\\\":\\\"" + screen + "\\\"") != std::string::npos;
-}
-
 // The bonus games in the browser: the water main from the menu's Play while it is pending (paused
 // while the page has lost the focus), and the tree (Chipmunk2D's physics) after the first level;
 // each must appear and draw.
 TEST(Browser, BonusGamesOpenAndDraw) {
   if (fs::exists(kUnavailable)) GTEST_SKIP() << readText(kUnavailable);
   if (!fs::exists(kSite + "/index.html")) GTEST_SKIP() << "no browser build in " << kSite << ": bash scripts/web.sh";
-  RunDir dir("bonus");
+  const std::string dir = runDir("bonus");
   const engine::Vec2 play = playButtonPoint();
   for (const char* pending : {"1", "3"}) {
-    const std::string file = dir.file(std::string("prefs-") + pending + ".ext");
+    const std::string file = dir + "/prefs-" + pending + ".ext";
     runWithErrors(kTool + " prefs new --out " + file + " && " + kTool + " prefs set " + file + " pendingBonus=" + pending);
   }
-  int status = -1;
-  std::string out = drive(dir, "water",
-                          {"{\"open\": true}", "{\"storage_idle\": true}",
-                           "{\"import\": \"prefs.ext\", \"from\": \"" + dir.file("prefs-1.ext") + "\"}",
-                           "{\"reload\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 4}",
-                           "{\"shot\": \"watermain\"}",
-                           // The page losing the focus pauses the game: nothing moves until a tap.
-                           "{\"eval\": \"window.dispatchEvent(new Event('blur'))\", \"as\": \"blur\"}",
-                           "{\"wait\": 0.5}", "{\"shot\": \"paused-a\"}", "{\"wait\": 2}",
-                           "{\"shot\": \"paused-b\"}", tapStep(180, 40), "{\"wait\": 2}",
-                           "{\"shot\": \"going-on\"}", "{\"key\": \"Escape\"}", "{\"wait\": 2}",
-                           "{\"storage_idle\": true}",
-                           "{\"import\": \"prefs.ext\", \"from\": \"" + dir.file("prefs-3.ext") + "\"}",
-                           "{\"reload\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}",
-                           "{\"storage_idle\": true}", "{\"export\": \"lp0.lev\"}"},
-                          &status);
-  ASSERT_EQ(status, 0) << out;
-  std::vector<std::string> steps = {"{\"open\": true}", "{\"wait\": 2}", tapStep(play.x, play.y), "{\"wait\": 5}"};
-  for (const std::string& s : solvingSteps(dir, "water/lp0.lev")) steps.push_back(s);
-  for (const char* s : {"{\"wait\": 4}", "{\"tap\": [180, 320]}", "{\"wait\": 6}", "{\"shot\": \"tree\"}"})
-    steps.push_back(s);
-  out = drive(dir, "tree", steps, &status, jsonField(readText(dir.file("water/report.json")), "port"));
-  ASSERT_EQ(status, 0) << out;
+  BrowserSession b(phonePage(dir), dir);
+  b.step({{"open", true}});
+  b.step({{"storage_idle", true}});
+  b.step({{"import", "prefs.ext"}, {"from", dir + "/prefs-1.ext"}});
+  b.step({{"reload", true}});
+  b.step({{"until", "Disasters"}, {"tap", {play.x, play.y}}});
+  b.wait(1.5);
+  b.step({{"shot", "watermain"}});
+  // The page losing the focus pauses the game: nothing moves until a tap.
+  b.eval("window.dispatchEvent(new Event('blur'))");
+  b.wait(0.5);
+  b.step({{"shot", "paused-a"}});
+  b.wait(2);
+  b.step({{"shot", "paused-b"}});
+  b.tap(180, 40);
+  b.wait(2);
+  b.step({{"shot", "going-on"}});
+  b.key("Escape");
+  b.until("MainMenu");
+  b.step({{"storage_idle", true}});
+  b.step({{"import", "prefs.ext"}, {"from", dir + "/prefs-3.ext"}});
+  b.step({{"reload", true}});
+  b.step({{"until", "MainPack"}, {"tap", {play.x, play.y}}});
+  solveFirstLevel(b);
+  b.tap(180, 320);  // Next
+  b.until("DisasterTree");
+  b.wait(1.5);
+  b.step({{"shot", "tree"}});
+  ASSERT_TRUE(b.finish()) << readText(dir + "/driver.log");
 
-  const std::string water = readText(dir.file("water/console.json")), tree = readText(dir.file("tree/console.json"));
-  EXPECT_TRUE(shows(water, "DisasterWater")) << water;
-  EXPECT_TRUE(shows(tree, "DisasterTree")) << tree;
-  for (const std::string* console : {&water, &tree})
-    EXPECT_TRUE(consoleErrors(*console).empty()) << consoleErrors(*console).front();
-  for (const char* shot : {"water/watermain.png", "tree/tree.png"}) {
+  const std::string console = readText(b.file("console.json"));
+  EXPECT_TRUE(shows(console, "DisasterWater")) << console;
+  EXPECT_TRUE(shows(console, "DisasterTree")) << console;
+  EXPECT_TRUE(consoleErrors(console).empty()) << consoleErrors(console).front();
+  for (const char* shot : {"watermain.png", "tree.png"}) {
     engine::Image image;
-    ASSERT_TRUE(engine::loadImageFile(dir.file(shot), image)) << shot;
+    ASSERT_TRUE(engine::loadImageFile(b.file(shot), image)) << shot;
     EXPECT_GT(spread(image), 10.0) << shot << " is blank";
   }
   engine::Image pausedA, pausedB, goingOn;
-  ASSERT_TRUE(engine::loadImageFile(dir.file("water/paused-a.png"), pausedA));
-  ASSERT_TRUE(engine::loadImageFile(dir.file("water/paused-b.png"), pausedB));
-  ASSERT_TRUE(engine::loadImageFile(dir.file("water/going-on.png"), goingOn));
+  ASSERT_TRUE(engine::loadImageFile(b.file("paused-a.png"), pausedA));
+  ASSERT_TRUE(engine::loadImageFile(b.file("paused-b.png"), pausedB));
+  ASSERT_TRUE(engine::loadImageFile(b.file("going-on.png"), goingOn));
   const double still = blockDifference(pausedA, pausedB), moved = blockDifference(pausedB, goingOn);
   std::printf("water main paused by the page's blur: %.2f of 255 apart over 2 s; after the tap %.2f\n", still, moved);
   EXPECT_LT(still, 0.5);

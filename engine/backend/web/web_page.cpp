@@ -22,6 +22,8 @@ EM_JS(void, pageCanvasSized, (int w, int h), { Module.flumoPage.canvasSized(w, h
 EM_JS(void, pageFrameShown, (), { Module.flumoPage.frameShown(); });
 EM_JS(void, pageSyncStorage, (), { Module.flumoPage.syncStorage(); });
 EM_JS(void, pageGameEnded, (), { Module.flumoPage.gameEnded(); });
+EM_JS(int, pageFileReady, (const char* path), { return Module.flumoPage.fileReady(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(int, pageLateFilesArrived, (), { return Module.flumoPage.lateFilesArrived(); });
 
 char gTyped[256];
 bool gSyncAsked = false;
@@ -52,5 +54,8 @@ void flushStorageSync() {
 }
 
 void gameEnded() { pageGameEnded(); }
+
+bool fileReady(const std::string& path) { return pageFileReady(path.c_str()) != 0; }
+int lateFilesArrived() { return pageLateFilesArrived(); }
 
 }  // namespace engine::web

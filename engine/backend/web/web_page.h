@@ -1,7 +1,9 @@
 // What the engine asks of the page around the canvas (its script is web/page.js): the page's
 // text field that a phone's keyboard types into, the browser's back button, the tab being
-// hidden or losing the focus, persisting the data folder into the browser's storage, and the end of the game.
+// hidden or losing the focus, persisting the data folder into the browser's storage, the files
+// that arrive after the first frame, and the end of the game.
 #pragma once
+#include <string>
 
 namespace engine::web {
 
@@ -32,5 +34,11 @@ void flushStorageSync();
 
 // The game ended (the back key on the main menu): the page says so.
 void gameEnded();
+
+// Whether a file the page lists as coming after the first frame has arrived (every other file
+// is ready); reading one that has not waits for it. The hook of engine/io/file_utils.h.
+bool fileReady(const std::string& path);
+// How many of those files have arrived so far.
+int lateFilesArrived();
 
 }  // namespace engine::web

@@ -4,11 +4,18 @@
 // coming back, as minimising the desktop window is.
 #include "engine/backend/web/web_shell.h"
 
+#include <cxxabi.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+#include "engine/audio/audio.h"
 #include "engine/backend/web/web_page.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 #include "engine/io/file_io.h"
 #include "engine/io/file_utils.h"
 #include "engine/base/log.h"
@@ -27,6 +34,7 @@ struct Loop {
   double acc = 0;
   bool background = false;
   double updates = 0;  // 60 a second of game time, for scripts that wait in game time
+  int lateFilesArrived = 0;
   // Frames drawn and frame pixels painted since a test last asked (a whole frame counts all).
   double framesDrawn = 0, pixelsDrawn = 0, framePixels = 1;
 };
@@ -42,6 +50,11 @@ void frame() {
   l.acc += now - l.last;
   l.last = now;
   l.view->pollEvents();
+  // Music asked for before its file arrived starts now.
+  if (const int arrived = web::lateFilesArrived(); arrived != l.lateFilesArrived) {
+    l.lateFilesArrived = arrived;
+    Audio::startArrived();
+  }
   if (!d->isAnimating()) {
     d->runQueuedFunctions();
     l.acc = 0;
@@ -96,6 +109,7 @@ int runBrowserApp(AppDelegate& app, const BrowserOptions& o) {
   setWritablePath(o.dataDir);
   setAssetsRoot(o.assetsDir);
   setFileChangedHook(fileChanged);
+  setFileReadyHook(web::fileReady);
 
   if (!launchApp(app, false, o.frameWidth, o.frameHeight)) return 1;
   gLoop.director = d;
@@ -123,3 +137,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE double flumo_redrawn_share() {
   l.framesDrawn = l.pixelsDrawn = 0;
   return share;
 }
+// The running scene's class ("MainMenu", "MainGame", ...) once it is settled (no transition
+// runs or is about to start), else "": a test driving the page waits for a scene by it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* flumo_scene() {
+  static std::string name;
+  name.clear();
+  const engine::Director* d = engine::gLoop.director;
+  if (d && d->getRunningScene() && !d->isInTransition() && !d->isSceneChangePending()) {
+    const engine::Scene& scene = *d->getRunningScene();
+    int status = -1;
+    char* plain = abi::__cxa_demangle(typeid(scene).name(), nullptr, nullptr, &status);
+    name = status == 0 && plain ? plain : typeid(scene).name();
+    std::free(plain);
+  }
+  return name.c_str();
+}
+// Loops waiting for a file that has not arrived.
+extern "C" EMSCRIPTEN_KEEPALIVE int flumo_waiting_sounds() { return engine::Audio::waitingCount(); }
