@@ -94,13 +94,19 @@ engine::Sprite* BoardView::litBadge(int row, int column) const {
   return fixture ? static_cast<engine::Sprite*>(fixture->getChildByTag(kBadgeTag)) : nullptr;
 }
 
-void BoardView::markPiece(engine::Sprite* piece, bool lit, float delay) {
+void BoardView::markPiece(engine::Sprite* piece, int slot, bool lit, float delay) {
   auto* mark = static_cast<engine::Sprite*>(piece->getChildByTag(kMarkTag));
   if (!colourAid() && !mark) return;
   if (!mark) {
     auto made = engine::Sprite::create("flow_mark.png");
     made->setVisible(false);
     addCentred(piece, made.get(), 1);
+    // A corner's pipe bends around its top right corner and passes beside the middle: the mark
+    // goes onto its bend (the picture's own frame, so it turns with the piece).
+    if (slot == kSlotCorner) {
+      const engine::Size s = piece->getContentSize();
+      made->setPosition(made->getPosition() + Vec2(s.width * 0.147f, s.height * 0.147f));
+    }
     made->setTag(kMarkTag);
     mark = made.get();
   }
@@ -253,7 +259,7 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
       piece->stopAllActionsByTag(kTintTag);
       if (!board_.data.highlighted) {
         piece->setColor(kWhite);
-        markPiece(piece, false, 0);
+        markPiece(piece, slot, false, 0);
         return;
       }
       Ref<act::Action> tint;
@@ -263,10 +269,10 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
         const int e = d >= latest ? latest : 0;
         const float delay = 0.2f * float(d + 1 - e);
         tint = act::Sequence::create(act::DelayTime::create(delay), act::TintTo::create(0.5f, flowColour));
-        markPiece(piece, true, delay + 0.25f);
+        markPiece(piece, slot, true, delay + 0.25f);
       } else {
         tint = act::Sequence::create(act::DelayTime::create(0.5f), act::TintTo::create(0.5f, kWhite));
-        markPiece(piece, false, 0.75f);
+        markPiece(piece, slot, false, 0.75f);
       }
       tint->setTag(kTintTag);
       piece->runAction(tint);
@@ -285,7 +291,7 @@ void BoardView::LoadSprite(int slot, const char* picture, int row, int column) {
     sprite->setScale(scale);
     if (cell.powered && board_.data.highlighted) sprite->setColor(flowColour);
     shown.piece = scene_.addChild(sprite, 10);
-    markPiece(shown.piece, cell.powered && board_.data.highlighted, 0);
+    markPiece(shown.piece, slot, cell.powered && board_.data.highlighted, 0);
     shown.drawnPiece = static_cast<std::uint8_t>(slot);
     return;
   }

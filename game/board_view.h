@@ -85,7 +85,7 @@ class BoardView {
   void updateFlowTint();
   // The colour aid's shapes: a mark on a lit piece (after delay seconds, with its tint) and a
   // badge on a powered end; nothing while the aid is off.
-  void markPiece(engine::Sprite* piece, bool lit, float delay);
+  void markPiece(engine::Sprite* piece, int slot, bool lit, float delay);
   void badgeEnd(engine::Sprite* fixture, bool lit);
   void decorateSource(int row, int column);
   void makeIndicators();
