@@ -14,12 +14,15 @@
 
 #include "bonus/watermain/disasters.h"
 #include "core/texts.h"
+#include "engine/base/clock.h"
 #include "engine/io/kv_store.h"
 #include "engine/2d/sprite.h"
 #include "engine/text/label.h"
 #include "engine/ui/focus_ring.h"
 #include "game/main_game.h"
 #include "menu/main_menu.h"
+#include "model/daily_board.h"
+#include "model/level_play.h"
 #include "packmap/main_pack.h"
 #include "platform/services_overlay.h"
 #include "tests/scenes/game_fixture.h"
@@ -139,6 +142,11 @@ class TextFit : public ::testing::TestWithParam<Frame> {
     static_cast<MainMenu*>(menu.get())->menuFeedback();
     harness.advanceSeconds(1.5);
     measure("feedback", out);
+    harness.keyBack();
+    harness.advanceSeconds(1);
+    static_cast<MainMenu*>(menu.get())->menuSettings();
+    harness.advanceSeconds(1.5);
+    measure("settings", out);
 
     openGame(0, 0, 0, 0);  // the first level's lesson
     measure("starter", out);
@@ -157,6 +165,23 @@ class TextFit : public ::testing::TestWithParam<Frame> {
     harness.tap(coinAt.x, coinAt.y);
     harness.advanceSeconds(1);
     measure("progress", out);
+
+    // The daily board and, solved, its results: in every language from a fresh start.
+    freshRecord();
+    for (const char* key : {kDailyBoardKey, kDailyBoardDayKey, kDailyLastSolvedKey, kDailyStreakKey})
+      engine::KeyValueStore::instance().removeKey(key);
+    auto daily = MainGame::createDaily(dailyDayNumber(engine::wallClockSeconds()));
+    harness.run(daily);
+    harness.advanceSeconds(2.5);
+    measure("daily", out);
+    for (int guard = 0; guard < 600 && !daily->board().data.solved; ++guard) {
+      const auto wrong = wrongCells(daily->board());
+      if (wrong.empty()) break;
+      const engine::Vec2 at = daily->boardView().cellCentre(wrong[0].row, wrong[0].column);
+      harness.tap(at.x, at.y);
+    }
+    harness.advanceSeconds(3.5);
+    measure("daily-solved", out);
 
     freshRecord();
     prefsCrypted->currentPack = 10;
