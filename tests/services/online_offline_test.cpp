@@ -87,8 +87,9 @@ TEST_F(OnlineOfflineTest, RefusedSignInsFailOnALaterFrameAndTwoSwitchTheServices
     PlayServices play(*services);
     play.init();
     services->signIn(true);
-    harness.advance();
-    EXPECT_FALSE(play.failed);  // the refusal comes back on a later frame, through the queue
+    // The refusal comes back through the queue, on a frame after the call (the worker may be done
+    // before the very next frame, so only the call itself is checked).
+    EXPECT_FALSE(play.failed);
     ASSERT_TRUE(pumpUntil([&] { return play.failed; }));
     EXPECT_FALSE(play.disabled);  // the first failure retries (interactively)
     ASSERT_TRUE(pumpUntil([&] { return play.disabled; }));
