@@ -43,9 +43,8 @@ unavailable() {
   exit 0
 }
 
-# Tools: emscripten (with its node), chromium for the browser test, what deps.sh uses, and strace
-# to see what the game reads before its first frame.
-packages=(emscripten chromium ninja-build dpkg-dev python3 gzip strace)
+# Tools: emscripten (with its node), chromium for the browser test, and what deps.sh uses.
+packages=(emscripten chromium ninja-build dpkg-dev python3 gzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -92,25 +91,23 @@ cmake --build "$wasm" -j "$jobs"
 t2=$(date +%s)
 
 # What the game reads up to its first frames, per picture bucket: a headless run of the host
-# build at a frame of that bucket, under strace. Those files (and the texts and the sounds that
-# are not music) are downloaded before the game starts; the rest of the page's bucket and the music come after
-# its first frame (web/site_files.py). Without strace everything comes first.
+# build at a frame of that bucket, which lists every file it opens (FLUMO_FILES_OPENED). Those
+# files (and the texts and the sounds that are not music) are downloaded before the game starts;
+# the rest of the page's bucket and the music come after its first frame (web/site_files.py).
+# Without the lists everything comes first.
 traces="$wasm/traces"
 rm -rf "$traces"
 mkdir -p "$traces"
-if command -v strace >/dev/null 2>&1; then
-  for frame_bucket in 360x640:36 720x1280:72 1080x1920:108 1440x2560:144; do
-    run="$(mktemp -d)"
-    printf 'wait 0.5\nquit\n' > "$run/menu.flumo"
-    if SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy strace -f -qq -e trace=openat -o "$run/trace" "$build/flumo" \
-        --headless --frame "${frame_bucket%%:*}" --data-dir "$run/data" --script "$run/menu.flumo" > /dev/null 2>&1; then
-      grep -o "\"$build/assets/[^\"]*\"" "$run/trace" | sed "s#^\"$build/assets/##; s#\"\$##" | sort -u \
-        > "$traces/${frame_bucket##*:}.trace"
-    fi
-    rm -rf "$run"
-  done
-fi
-[ "$(ls "$traces" | wc -l)" = 4 ] || echo "no trace of the game's first frames (strace): every file downloads before it starts" >&2
+for frame_bucket in 360x640:36 720x1280:72 1080x1920:108 1440x2560:144; do
+  run="$(mktemp -d)"
+  printf 'wait 0.5\nquit\n' > "$run/menu.flumo"
+  if FLUMO_FILES_OPENED="$run/opened" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$build/flumo" \
+      --headless --frame "${frame_bucket%%:*}" --data-dir "$run/data" --script "$run/menu.flumo" > /dev/null 2>&1; then
+    grep "^$build/assets/" "$run/opened" | sed "s#^$build/assets/##" | sort -u > "$traces/${frame_bucket##*:}.trace"
+  fi
+  rm -rf "$run"
+done
+[ "$(ls "$traces" | wc -l)" = 4 ] || echo "no list of the files the game's first frames open: every file downloads before it starts" >&2
 
 # The site: the page, the game, the data files to download first (sounds and fonts; pictures per
 # bucket) and the files that come later under assets/.

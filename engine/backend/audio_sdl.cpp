@@ -14,6 +14,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/scene/director.h"
 #include "engine/base/log.h"
+#include "engine/io/file_io.h"
 #include "engine/scene/view.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ constexpr int kMusicVoice = 1000;
 long fileBytes(const std::string& path) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return -1;
+  noteFileOpened(path);
   Sint64 n = SDL_RWsize(rw);
   SDL_RWclose(rw);
   return static_cast<long>(n);
@@ -157,6 +159,7 @@ class SdlAudioBackend final : public AudioBackend {
     // The stream that played last is finished (nothing is playing): free it first.
     if (music_) Mix_FreeMusic(music_);
     music_ = Mix_LoadMUS(path.c_str());
+    if (music_) noteFileOpened(path);
     if (!music_) return false;  // decoded as a chunk instead
     Mix_VolumeMusic(toMix(volume));
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/io/file_io.h"
 #include "engine/text/script_fonts.h"
 #include "engine/text/text_render.h"
 
@@ -43,6 +44,7 @@ TTF_Font* openFont(const std::string& path, int size, bool bold, bool italic) {
     FLUMO_LOGW("FLUMO: font not opened: %s (%s)", path.c_str(), TTF_GetError());
     return nullptr;
   }
+  noteFileOpened(path);
   TTF_SetFontStyle(f, style);
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts[key] = f;

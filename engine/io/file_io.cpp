@@ -97,6 +97,36 @@ const char* kindOf(mode_t mode) {
 
 }  // namespace
 
+namespace {
+struct OpenedLog {
+  std::FILE* file = nullptr;
+  bool chosen = false;
+};
+OpenedLog& openedLog() {
+  static OpenedLog log;
+  return log;
+}
+}  // namespace
+
+void setOpenedFilesLog(const std::string& logPath) {
+  OpenedLog& log = openedLog();
+  if (log.file) std::fclose(log.file);
+  log.file = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
+  log.chosen = true;
+}
+
+void noteFileOpened(const std::string& path) {
+  OpenedLog& log = openedLog();
+  if (!log.chosen) {
+    log.chosen = true;
+    const char* env = std::getenv("FLUMO_FILES_OPENED");
+    if (env && *env) log.file = std::fopen(env, "w");
+  }
+  if (!log.file) return;
+  std::fprintf(log.file, "%s\n", path.c_str());
+  std::fflush(log.file);  // each line on disk at once, however the run ends
+}
+
 int openRegularFile(const std::string& path, int flags, unsigned mode, std::string* why) {
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   std::string held;
@@ -110,6 +140,7 @@ int openRegularFile(const std::string& path, int flags, unsigned mode, std::stri
     if (why) *why = std::strerror(errno);
     return -1;
   }
+  if (!writing) noteFileOpened(path);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int err = errno;

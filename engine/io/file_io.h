@@ -31,6 +31,14 @@ FileRead readFile(const std::string& path, std::size_t maxBytes);
 // place is refused, not waited on), then made blocking again for the reads and writes. With a
 // writing flag, a held data folder refuses too. -1 with the reason in *why otherwise.
 int openRegularFile(const std::string& path, int flags, unsigned mode = 0644, std::string* why = nullptr);
+
+// A run can list every file it opens for reading, a path a line, into the file named by the
+// environment variable FLUMO_FILES_OPENED (or set here; "" stops): the browser build's packer runs
+// the game to its first frames so to learn which files must download before it starts.
+// openRegularFile reports its own opens; code that opens files through other libraries (sounds,
+// fonts) reports them with noteFileOpened.
+void setOpenedFilesLog(const std::string& logPath);
+void noteFileOpened(const std::string& path);
 // The same as an optional: nothing when missing, unreadable or too large (one "FLUMO" line then).
 std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 

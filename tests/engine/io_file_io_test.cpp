@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/io/file_io.h"
 #include "engine/base/log.h"
@@ -200,6 +201,24 @@ TEST_F(FileIo, TemporaryFilesOfDeadProcessesAreRemovedAtStart) {
   EXPECT_TRUE(fs::exists(path("notes.tmp-x1")));
   EXPECT_TRUE(fs::exists(path("prefs.ext")));
   EXPECT_EQ(removeStaleTempFiles(path("missing-folder")), 0);
+}
+
+// The browser build's packer learns what the first frames need from this list: every file opened
+// for reading, each time; no file that was only written or not there; nothing once it is stopped.
+TEST_F(FileIo, FilesOpenedForReadingAreListed) {
+  const std::string list = path("opened.txt");
+  ASSERT_TRUE(writeFileAtomically(path("a.png"), "a", 1));
+  setOpenedFilesLog(list);
+  EXPECT_TRUE(readWholeFile(path("a.png")));
+  EXPECT_FALSE(readWholeFile(path("missing.png")));
+  ASSERT_TRUE(writeFileAtomically(path("b.png"), "b", 1));
+  noteFileOpened(path("font.ttf"));
+  setOpenedFilesLog("");
+  EXPECT_TRUE(readWholeFile(path("b.png")));
+  std::ifstream in(list);
+  std::stringstream lines;
+  lines << in.rdbuf();
+  EXPECT_EQ(lines.str(), path("a.png") + "\n" + path("font.ttf") + "\n");
 }
 
 }  // namespace
