@@ -63,6 +63,7 @@ subprocess.run([tool, "prefs", "new", "--out", os.path.join(data, "prefs.ext")],
 rng = random.Random(int(os.environ.get("FLUMO_KILL_SEED", time.time())))
 best = (0, 0, 0)  # house, level in the house (system * 7 + level), score
 mid_save = 0
+kept_runs = {}  # an earlier run's temporary file: how many runs since have kept it
 start = time.time()
 for k in range(1, kills + 1):
     child = subprocess.Popen([game, "--headless", "--autoplay", "0", "--data-dir", data],
@@ -74,10 +75,15 @@ for k in range(1, kills + 1):
     temps = glob.glob(os.path.join(data, "**", "*.tmp-*"), recursive=True)
     if temps:
         mid_save += 1
-    # What a killed run leaves is for the next start to clear: never an older run's leftovers.
-    stale = [t for t in temps if not t.endswith(f".tmp-{child.pid}")]
+    # What a killed run leaves is for the next start to clear. One run may rightly keep it: killed
+    # before its start got that far, or the dead run's process id already taken by another process
+    # (on a busy machine ids come round within seconds, and a file of a running id is kept). Three
+    # runs in a row that all keep it are no such chance.
+    kept = {t: kept_runs.get(t, 0) + 1 for t in temps if not t.endswith(f".tmp-{child.pid}")}
+    kept_runs = kept
+    stale = [t for t, runs in kept.items() if runs >= 3]
     if stale:
-        fail(f"kill {k}: temporary files of an earlier run were not cleared: {stale}")
+        fail(f"kill {k}: temporary files of an earlier run were not cleared by three runs: {stale}")
     record, why = prefs(os.path.join(data, "prefs.ext"))
     if record is None:
         fail(f"kill {k}: prefs.ext does not load: {why}")
