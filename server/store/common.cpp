@@ -70,4 +70,22 @@ void assignRanks(std::vector<LeaderboardEntry>& window, std::int64_t firstRank, 
   }
 }
 
+std::string levelFunnelSql(std::string_view marksSteps) {
+  std::string sql = "WITH ";
+  sql += marksSteps;
+  sql += R"sql(, finished AS (
+  SELECT player_id, level FROM marks WHERE name = 'level_end'
+), stopped AS (
+  SELECT player_id, max(level) AS level FROM marks WHERE name = 'level_start' GROUP BY player_id
+)
+SELECT level, sum(started), sum(finished), sum(stopped) FROM (
+  SELECT level, 1 AS started, 0 AS finished, 0 AS stopped FROM marks WHERE name = 'level_start'
+  UNION ALL SELECT level, 0, 1, 0 FROM finished
+  UNION ALL SELECT level, 0, 0, 1 FROM stopped s
+    WHERE NOT EXISTS (SELECT 1 FROM finished f WHERE f.player_id = s.player_id AND f.level = s.level)
+) AS counted GROUP BY level ORDER BY level
+)sql";
+  return sql;
+}
+
 }  // namespace server

@@ -22,4 +22,11 @@ void requireText(std::initializer_list<std::string_view> texts);
 // rank of its first entry (1 + entries with a higher value) and its 1-based position on the board.
 void assignRanks(std::vector<LeaderboardEntry>& window, std::int64_t firstRank, std::int64_t firstPosition);
 
+// The level funnel's query from a store's own "marks" step, written in its SQL dialect: one or more
+// WITH steps, the last named marks (player_id, name, level), holding each player's distinct
+// level_start marks and successful level_end marks. What follows is the same on both backends:
+// started, finished and stopped-at counts per level, a player stopping at their highest started
+// level when they did not finish it.
+std::string levelFunnelSql(std::string_view marksSteps);
+
 }  // namespace server

@@ -97,23 +97,11 @@ const std::vector<Statement>& statements() {
       {"feedback_add",
        "INSERT INTO feedback (game, version, rate, resolution, level, text, request_id, received_at) "
        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (request_id) DO NOTHING"},
-      {"level_funnel", R"sql(
-WITH marks AS (
+      {"level_funnel", levelFunnelSql(R"sql(marks AS (
   SELECT DISTINCT player_id, name, (params ->> 'level')::bigint AS level FROM events
   WHERE name IN ('level_start', 'level_end') AND params ->> 'level' ~ '^[0-9]{1,9}$'
     AND (name = 'level_start' OR coalesce(params ->> 'success', '1') <> '0')
-), finished AS (
-  SELECT player_id, level FROM marks WHERE name = 'level_end'
-), stopped AS (
-  SELECT player_id, max(level) AS level FROM marks WHERE name = 'level_start' GROUP BY player_id
-)
-SELECT level, sum(started), sum(finished), sum(stopped) FROM (
-  SELECT level, 1 AS started, 0 AS finished, 0 AS stopped FROM marks WHERE name = 'level_start'
-  UNION ALL SELECT level, 0, 1, 0 FROM finished
-  UNION ALL SELECT level, 0, 0, 1 FROM stopped s
-    WHERE NOT EXISTS (SELECT 1 FROM finished f WHERE f.player_id = s.player_id AND f.level = s.level)
-) AS counted GROUP BY level ORDER BY level
-)sql"},
+))sql")},
       {"schema_version", "SELECT coalesce(max(version), 0) FROM schema_version"},
   };
   return list;

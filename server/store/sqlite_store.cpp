@@ -478,8 +478,7 @@ class SqliteStore final : public Store {
   std::vector<LevelFunnel> levelFunnel() override {
     auto lease = acquire();
     Connection& c = *lease;
-    Query q(c, R"sql(
-WITH raw AS (
+    static const std::string sql = levelFunnelSql(R"sql(raw AS (
   SELECT player_id, name, CAST(json_extract(params, '$.level') AS TEXT) AS level,
          json_extract(params, '$.success') AS success
   FROM events WHERE name IN ('level_start', 'level_end')
@@ -487,18 +486,8 @@ WITH raw AS (
   SELECT DISTINCT player_id, name, CAST(level AS INTEGER) AS level FROM raw
   WHERE level <> '' AND level NOT GLOB '*[^0-9]*' AND length(level) <= 9
     AND (name = 'level_start' OR success IS NULL OR CAST(success AS TEXT) <> '0')
-), finished AS (
-  SELECT player_id, level FROM marks WHERE name = 'level_end'
-), stopped AS (
-  SELECT player_id, max(level) AS level FROM marks WHERE name = 'level_start' GROUP BY player_id
-)
-SELECT level, sum(started), sum(finished), sum(stopped) FROM (
-  SELECT level, 1 AS started, 0 AS finished, 0 AS stopped FROM marks WHERE name = 'level_start'
-  UNION ALL SELECT level, 0, 1, 0 FROM finished
-  UNION ALL SELECT level, 0, 0, 1 FROM stopped s
-    WHERE NOT EXISTS (SELECT 1 FROM finished f WHERE f.player_id = s.player_id AND f.level = s.level)
-) GROUP BY level ORDER BY level
-)sql");
+))sql");
+    Query q(c, sql.c_str());
     std::vector<LevelFunnel> out;
     while (q.step()) out.push_back({q.integer(0), q.integer(1), q.integer(2), q.integer(3)});
     return out;
