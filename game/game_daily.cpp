@@ -57,18 +57,10 @@ void MainGame::dailyFinish() {
 
 void MainGame::showDailyResults() {
   const float W = layout_.width;
-  const float panelHeight = 3.0f * static_cast<float>(layout_.cell);
   const float rowY = static_cast<float>(3 * layout_.cell / 2);
-  auto panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), W, panelHeight);
-  panel->setPosition(layout_.originX, layout_.originY - panelHeight);
+  auto panel = makeResultsPanel();
 
-  auto next = GameButton::create("next.png", "next1.png");
-  next->setPosition(W - kResultsButtonInset, rowY);
-  next->setScale(0.2f);
-  next->setOpacity(0);
-  next->setHandler([this](GameButton*, ButtonPhase p) {
-    if (p == ButtonPhase::Ended) GameNext();
-  });
+  auto next = makeResultsButton("next.png", "next1.png", W - kResultsButtonInset, &MainGame::GameNext);
   next->runAction(act::Sequence::create(act::DelayTime::create(1),
                                         act::Spawn::create(act::FadeIn::create(0.5f), act::ScaleTo::create(0.5f, 1))));
   panel->addChild(next, 110);

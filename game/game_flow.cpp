@@ -64,6 +64,25 @@ void MainGame::showRing(int z, Vec2 position, float delay) {
                                         })));
 }
 
+engine::Ref<engine::LayerColor> MainGame::makeResultsPanel() const {
+  const float panelHeight = 3.0f * static_cast<float>(layout_.cell);
+  auto panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), layout_.width, panelHeight);
+  panel->setPosition(layout_.originX, layout_.originY - panelHeight);
+  return panel;
+}
+
+engine::Ref<GameButton> MainGame::makeResultsButton(const char* image, const char* pressedImage, float x,
+                                                    void (MainGame::*onPress)()) {
+  auto button = GameButton::create(image, pressedImage);
+  button->setPosition(x, static_cast<float>(3 * layout_.cell / 2));
+  button->setScale(0.2f);
+  button->setOpacity(0);
+  button->setHandler([this, onPress](GameButton*, ButtonPhase p) {
+    if (p == ButtonPhase::Ended) (this->*onPress)();
+  });
+  return button;
+}
+
 void MainGame::ShowResults() {
   if (isDaily()) {
     showDailyResults();
@@ -72,34 +91,18 @@ void MainGame::ShowResults() {
   if (isSound) engine::Audio::preload("sound.ogg/star.ogg");
   const int stars = coinsEarned_;
   const float W = layout_.width, H = layout_.height;
-  const float panelHeight = 3.0f * layout_.cell;
-  const float rowY = static_cast<float>(3 * layout_.cell / 2);
-
-  auto panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), W, panelHeight);
-  panel->setPosition(layout_.originX, layout_.originY - panelHeight);
+  auto panel = makeResultsPanel();
 
   auto appear = [] {
     return act::Sequence::create(act::DelayTime::create(2),
                                  act::Spawn::create(act::FadeIn::create(0.5f), act::ScaleTo::create(0.5f, 1)));
   };
   if (stars <= 4) {
-    auto reload = GameButton::create("reload.png", "reload1.png");
-    reload->setPosition(kResultsButtonInset, rowY);
-    reload->setScale(0.2f);
-    reload->setOpacity(0);
-    reload->setHandler([this](GameButton*, ButtonPhase p) {
-      if (p == ButtonPhase::Ended) GameReload();
-    });
+    auto reload = makeResultsButton("reload.png", "reload1.png", kResultsButtonInset, &MainGame::GameReload);
     reload->runAction(appear());
     panel->addChild(reload, 110);
   }
-  auto next = GameButton::create("next.png", "next1.png");
-  next->setPosition(W - kResultsButtonInset, rowY);
-  next->setScale(0.2f);
-  next->setOpacity(0);
-  next->setHandler([this](GameButton*, ButtonPhase p) {
-    if (p == ButtonPhase::Ended) GameNext();
-  });
+  auto next = makeResultsButton("next.png", "next1.png", W - kResultsButtonInset, &MainGame::GameNext);
   next->runAction(act::Sequence::create(
       appear(), act::CallFuncN::create([](engine::Node* n) {
         n->runAction(act::RepeatForever::create(act::Sequence::create(

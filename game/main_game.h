@@ -141,6 +141,11 @@ class MainGame : public engine::Scene {
   // The daily board's results: "Solved today" and the streak where the stars would be (it pays
   // nothing), and Next back to the menu.
   void showDailyResults();
+  // The results' half-dark panel along the bottom, and a button on its row at x, hidden (scaled
+  // down, transparent) until the caller's action shows it, running `onPress` when tapped.
+  engine::Ref<engine::LayerColor> makeResultsPanel() const;
+  engine::Ref<GameButton> makeResultsButton(const char* image, const char* pressedImage, float x,
+                                            void (MainGame::*onPress)());
   void addKeyListener();
   void onBackKey();
   void leaveToMenu(bool vibrate);
