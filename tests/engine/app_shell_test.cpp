@@ -115,7 +115,9 @@ TEST(AppScript, AByteOrderMarkBeforeTheFirstCommandIsNotPartOfIt) {
     std::string err;
     auto s = parseScript(c.text, &err);
     ASSERT_EQ(s.has_value(), c.read) << c.text << ": " << err;
-    if (s) EXPECT_EQ(s->size(), c.commands) << c.text;
+    if (s) {
+      EXPECT_EQ(s->size(), c.commands) << c.text;
+    }
   }
 }
 

@@ -51,7 +51,9 @@ TEST(OutputFile, PlacesAreCheckedFirstAndTheProbeLeavesNothing) {
     std::string why;
     const bool usable = c.isFile ? checkOutputFile(c.place, &why) : checkOutputFolder(c.place, &why);
     EXPECT_EQ(usable, c.usable) << c.place << ": " << why;
-    if (!c.usable) EXPECT_FALSE(why.empty()) << c.place;
+    if (!c.usable) {
+      EXPECT_FALSE(why.empty()) << c.place;
+    }
   }
   EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -74,7 +76,9 @@ TEST(OutputFile, PlantedNamesAreReplacedNeverWrittenThrough) {
       fs::remove(name);
       if (planted == Planted::LinkToFile) fs::create_symlink(victim, name);
       if (planted == Planted::DanglingLink) fs::create_symlink(folder.file("absent"), name);
-      if (planted == Planted::Fifo) ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+      if (planted == Planted::Fifo) {
+        ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+      }
       std::string why;
       if (png) {
         ASSERT_TRUE(saveImagePng(picture, name));

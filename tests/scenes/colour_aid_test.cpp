@@ -55,10 +55,13 @@ TEST_F(ColourAid, LitPipesAndPoweredEndsShowByShapeAndFollowTheFlow) {
   EXPECT_GT(lit, 0);
   shots::keep(*harness, "colour_aid", shots::Frame{720, 1280});
   // A lit piece wears the tint the view chose for this background.
-  for (int r = 0; r < kBoardRows; ++r)
-    for (int c = 0; c < kBoardColumns; ++c)
-      if (g->board().cell(r, c).powered && g->boardView().pieceSprite(r, c))
+  for (int r = 0; r < kBoardRows; ++r) {
+    for (int c = 0; c < kBoardColumns; ++c) {
+      if (g->board().cell(r, c).powered && g->boardView().pieceSprite(r, c)) {
         EXPECT_EQ(g->boardView().pieceSprite(r, c)->getColor(), g->boardView().flowTint());
+      }
+    }
+  }
   // Turning pieces changes the flow; the marks follow it once the tints have run.
   for (int i = 0; i < 6; ++i) {
     int row = 0, column = 0;
