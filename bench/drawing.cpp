@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scene_setup.h"
 #include "app/asset_bucket.h"
 #include "bonus/boiler/disaster_boiler.h"
 #include "bonus/platform/disaster_platform.h"
@@ -180,22 +181,10 @@ struct Case {
   bool whole;  // every frame drawn whole, not only where it changed
 };
 
-engine::HarnessOptions optionsFor(const Case& c) {
-  engine::HarnessOptions o;
-  o.frameWidth = c.width;
-  o.frameHeight = c.height;
-  const AssetBucket bucket = assetBucketForWidth(c.width);
-  o.bucket = bucket.folder;
-  o.contentScale = bucket.scale;
-  o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-  o.clockEpoch = 1'700'000'000;
-  o.renderer = c.renderer;
-  return o;
-}
 
 // One open scene, settled past its opening animations.
 struct Open {
-  explicit Open(const Case& c) : harness(optionsFor(c)) {
+  explicit Open(const Case& c) : harness(bench::harnessOptionsAt(c.width, c.height, c.renderer)) {
     engine::Audio::forceNullBackend(true);
     isSound = isMusic = false;
     prefsCrypted = std::make_unique<prefsCryptedType>(defaultPrefsRecord());
@@ -265,18 +254,7 @@ struct Open {
       harness.director().queueKey(engine::KeyCode::Space, true);
     } else {
       // Pack 6 has all seven systems; level 3 of the system becomes a full board.
-      auto pack = generatePack(6);
-      LevelEntry& e = pack->levels[c.system][3];
-      e.seed = 20201 + static_cast<std::uint32_t>(c.system);
-      e.columns = 10;
-      e.rows = 12;
-      e.ends = 60;
-      e.nightmare = 0;
-      engine::writeFileAtomically(packFilePath(6), pack.get(), sizeof(PackRecord));
-      prefsCrypted->currentPack = 6;
-      prefsCrypted->currentSystem = static_cast<std::uint16_t>(c.system);
-      prefsCrypted->currentLevel = 3;
-      prefsCrypted->packOpen[6] = 1;
+      bench::makeFullBoardCurrent(c.system);
       harness.run(MainGame::createScene());
     }
     for (int i = 0; i < 8 * 60; ++i) frame();

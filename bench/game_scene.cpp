@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/scene_setup.h"
 #include "core/prefs.h"
 #include "core/switches.h"
 #include "engine/audio/audio.h"
@@ -32,19 +33,8 @@ struct Fixture {
     engine::Audio::forceNullBackend(true);
     isSound = isMusic = false;
     // Pack 6 has all seven systems; its level 3 of the system becomes a full board.
-    auto pack = generatePack(6);
-    LevelEntry& e = pack->levels[system][3];
-    e.seed = 20201 + static_cast<std::uint32_t>(system);
-    e.columns = 10;
-    e.rows = 12;
-    e.ends = 60;
-    e.nightmare = 0;
-    engine::writeFileAtomically(packFilePath(6), pack.get(), sizeof(PackRecord));
     prefsCrypted = loadCryptedSettings();
-    prefsCrypted->currentPack = 6;
-    prefsCrypted->currentSystem = static_cast<std::uint16_t>(system);
-    prefsCrypted->currentLevel = 3;
-    prefsCrypted->packOpen[6] = 1;
+    bench::makeFullBoardCurrent(system);
     prefsCrypted->coins = 10;
     scene = MainGame::createScene();
     harness->run(scene);

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scene_setup.h"
 #include "app/asset_bucket.h"
 #include "bonus/boiler/disaster_boiler.h"
 #include "bonus/platform/disaster_platform.h"
@@ -158,16 +159,7 @@ long statusKb(const std::string& field) {
 
 // Opens the scene, draws it for a while and prints "peak_kb anon_kb renderer".
 int sceneChild(const std::string& scene, const std::string& renderer, FrameSize size) {
-  engine::HarnessOptions o;
-  o.frameWidth = size.w;
-  o.frameHeight = size.h;
-  const AssetBucket bucket = assetBucketForWidth(size.w);
-  o.bucket = bucket.folder;
-  o.contentScale = bucket.scale;
-  o.assetsRoot = FLUMO_BINARY_DIR "/assets";
-  o.clockEpoch = 1'700'000'000;
-  o.renderer = renderer;
-  auto harness = std::make_unique<engine::TestHarness>(o);
+  auto harness = std::make_unique<engine::TestHarness>(bench::harnessOptionsAt(size.w, size.h, renderer));
   engine::Audio::forceNullBackend(true);
   engine::Audio::keepRecord(false);
   isSound = isMusic = true;
@@ -187,18 +179,7 @@ int sceneChild(const std::string& scene, const std::string& renderer, FrameSize 
   } else if (scene.rfind("puzzle", 0) == 0) {
     // Pack 6 has all seven systems; level 3 of the system becomes a full 10 x 12 board.
     const int system = std::atoi(scene.c_str() + 6);
-    auto pack = generatePack(6);
-    LevelEntry& e = pack->levels[system][3];
-    e.seed = 20201 + static_cast<std::uint32_t>(system);
-    e.columns = 10;
-    e.rows = 12;
-    e.ends = 60;
-    e.nightmare = 0;
-    engine::writeFileAtomically(packFilePath(6), pack.get(), sizeof(PackRecord));
-    prefsCrypted->currentPack = 6;
-    prefsCrypted->currentSystem = static_cast<std::uint16_t>(system);
-    prefsCrypted->currentLevel = 3;
-    prefsCrypted->packOpen[6] = 1;
+    bench::makeFullBoardCurrent(system);
     harness->run(MainGame::createScene());
   } else if (scene == "watermain") {
     prefsCrypted->pendingBonus = 1;
