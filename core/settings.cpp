@@ -1,6 +1,7 @@
 // The settings' keys in the store and the values each takes.
 #include "core/settings.h"
 
+#include "core/texts.h"
 #include "engine/audio/audio.h"
 #include "engine/io/kv_store.h"
 
@@ -10,7 +11,8 @@ namespace {
 
 constexpr const char* kKeyMusicVolume = "musicVolume";
 constexpr const char* kKeySoundVolume = "soundVolume";
-constexpr const char* kKeyLanguage = "language";
+// The language pick is the texts' own key: the panel shows it, pickLanguage() writes it.
+constexpr const char* kKeyLanguage = kLanguageSettingKey;
 constexpr const char* kKeyColourAid = "colourAid";
 constexpr const char* kKeyReduceMotion = "reduceMotion";
 
